@@ -1,0 +1,70 @@
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "platform/Log.h"
+#include "platform/SceneLoader.h"
+#include "platform/headless/HeadlessBackend.h"
+
+#ifndef MT_CONTENT_DIR
+#define MT_CONTENT_DIR "content"
+#endif
+
+namespace {
+
+int CheckScene(const std::string& aFile, const std::filesystem::path& aContent) {
+  platform::SceneLoader lLoader(aContent);
+  platform::LoadedScene lScene = lLoader.LoadFile(aFile);
+  if (!lScene.Ok()) {
+    std::fputs(lScene.ErrorText().c_str(), stdout);
+    std::printf("%zu error%s\n", lScene.mErrors.size(), lScene.mErrors.size() == 1 ? "" : "s");
+    return 1;
+  }
+  std::puts("ok");
+  return 0;
+}
+
+int RunHeadless(const app::CommandLine& aOptions, const std::filesystem::path& aContent) {
+  platform::HeadlessBackend lBackend(aOptions.mStep);
+  platform::Engine& lEngine = lBackend.GetEngine();
+  lEngine.SetContentFolder(aContent);
+  if (aOptions.mSeed) lEngine.GetRandom().Seed(*aOptions.mSeed);
+  const std::filesystem::path lFile = aOptions.mScene ? std::filesystem::path(*aOptions.mScene) : lEngine.SceneFile("splash");
+  platform::SceneLoader lLoader(aContent);
+  platform::LoadedScene lScene = lLoader.LoadFile(lFile);
+  if (!lScene.Ok()) {
+    for (const auto& lError : lScene.mErrors) platform::Log::Error(lError.ToString());
+    platform::Log::Error("moneytales: the scene " + lFile.string() + " has errors and was not started");
+    return 1;
+  }
+  lEngine.StartScene(std::move(lScene));
+  const long lFrames = aOptions.mFrames < 0 ? 600 : aOptions.mFrames;
+  lBackend.RunFrames(lFrames);
+  platform::Log::Info("moneytales: ran " + std::to_string(lFrames) + " frames headless, scene \"" + lEngine.SceneName() + "\"");
+  return 0;
+}
+
+}  // namespace
+
+int main(int aArgc, char** aArgv) {
+  std::vector<std::string> lArgs(aArgv + 1, aArgv + aArgc);
+  app::CommandLine lOptions;
+  std::string lError;
+  if (!app::CommandLine::Parse(lArgs, lOptions, lError)) {
+    std::fprintf(stderr, "moneytales: %s\n%s", lError.c_str(), app::CommandLine::Usage().c_str());
+    return 2;
+  }
+  if (lOptions.mHelp) {
+    std::fputs(app::CommandLine::Usage().c_str(), stdout);
+    return 0;
+  }
+  const std::filesystem::path lContent = lOptions.mContent ? std::filesystem::path(*lOptions.mContent) : MT_CONTENT_DIR;
+  if (lOptions.mCheckScene) return CheckScene(*lOptions.mCheckScene, lContent);
+  if (!lOptions.mHeadless) {
+    std::fprintf(stderr, "moneytales: this build has no window backend yet; run with --headless\n");
+    return 2;
+  }
+  return RunHeadless(lOptions, lContent);
+}

@@ -1,0 +1,60 @@
+#include "platform/Component.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/TypeInfo.h"
+
+namespace platform {
+
+Component::~Component() = default;
+
+const std::string& Component::TypeName() const { return mType->Name(); }
+
+void Component::SetEnabled(bool aEnabled) {
+  if (mEnabled == aEnabled) return;
+  mEnabled = aEnabled;
+  if (mOwner != nullptr && mOwner->mEngine != nullptr) mOwner->mEngine->Refresh(*this);
+}
+
+namespace {
+Engine* EngineOf(const Component& aComponent, const char* aOperation) {
+  Engine* lEngine = aComponent.GetObject().IsAttached() ? Engine::Current() : nullptr;
+  if (lEngine == nullptr) {
+    Log::Error(aComponent.TypeName() + "." + aOperation + "(): the component is not in a running scene");
+  }
+  return lEngine;
+}
+}  // namespace
+
+void Component::Schedule(std::string_view aOperation, float aSeconds) {
+  if (Engine* lEngine = EngineOf(*this, "Schedule")) lEngine->Schedule(*this, aOperation, aSeconds);
+}
+
+void Component::CancelScheduled(std::string_view aOperation) {
+  if (Engine* lEngine = Engine::Current()) lEngine->CancelScheduled(*this, aOperation);
+}
+
+bool Component::IsScheduled(std::string_view aOperation) const {
+  Engine* lEngine = Engine::Current();
+  return lEngine != nullptr && lEngine->IsScheduled(*this, aOperation);
+}
+
+TaskId Component::StartTask(Task aTask) {
+  if (Engine* lEngine = EngineOf(*this, "StartTask")) return lEngine->StartTask(*this, std::move(aTask));
+  return 0;
+}
+
+void Component::StopTask(TaskId aTask) {
+  if (Engine* lEngine = Engine::Current()) lEngine->StopTask(aTask);
+}
+
+void Component::StopAllTasks() {
+  if (Engine* lEngine = Engine::Current()) lEngine->StopTasksOf(*this);
+}
+
+bool Component::IsTaskRunning(TaskId aTask) const {
+  Engine* lEngine = Engine::Current();
+  return lEngine != nullptr && lEngine->IsTaskRunning(aTask);
+}
+
+}  // namespace platform
