@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace platform {
+
+// How the device reaches the network.
+enum class NetworkReachability {
+  NotReachable = 0,
+  ReachableViaCarrierDataNetwork = 1,
+  ReachableViaLocalAreaNetwork = 2,
+};
+
+// Device services of the running engine: the persistent data folder, free space, network
+// reachability, keep-awake, screen size, web addresses and the operating system's name.
+// One per engine (Device::Get() makes it on first use), so every test starts from the defaults.
+class Device : public Service {
+public:
+  static constexpr int kSleepNever = -1;
+
+  static Device& Get();
+
+  // The persistent data folder: set by the app (--data-dir), else $XDG_DATA_HOME/moneytales, else
+  // ~/.local/share/moneytales. Created when missing.
+  std::filesystem::path PersistentDataPath();
+  void SetPersistentDataPath(std::filesystem::path aPath) { mDataPath = std::move(aPath); }
+
+  // Megabytes available to the app on the volume of the data folder (tests may set it).
+  std::int64_t FreeSpaceMegabytes();
+  void SetFreeSpaceOverride(std::optional<std::int64_t> aMegabytes) { mFreeSpace = aMegabytes; }
+
+  // Detected from the machine's network interfaces unless set (--reachability, tests).
+  NetworkReachability Reachability();
+  void SetReachabilityOverride(std::optional<NetworkReachability> aReachability) { mReachability = aReachability; }
+  std::function<NetworkReachability()> mDetectReachability;  // the detector (set by the app)
+
+  // Screen sleep timeout (kSleepNever keeps the screen awake); the window backend applies it.
+  int SleepTimeout() const { return mSleepTimeout; }
+  void SetSleepTimeout(int aTimeout);
+  std::function<void(int)> mApplySleepTimeout;
+
+  // Screen size in pixels (the window backend keeps it current).
+  int ScreenWidth() const { return mScreenWidth; }
+  int ScreenHeight() const { return mScreenHeight; }
+  void SetScreenSize(int aWidth, int aHeight);
+
+  // Opens a web address in the system browser (the window backend's handler); every address
+  // opened is also recorded.
+  void OpenUrl(const std::string& aUrl);
+  std::function<void(const std::string&)> mOpenUrlHandler;
+  const std::vector<std::string>& OpenedUrls() const { return mOpenedUrls; }
+
+  // The operating system's name.
+  std::string OperatingSystem() const;
+
+private:
+  std::filesystem::path mDataPath;
+  std::optional<std::int64_t> mFreeSpace;
+  std::optional<NetworkReachability> mReachability;
+  int mSleepTimeout = 0;
+  int mScreenWidth = 1280;
+  int mScreenHeight = 720;
+  std::vector<std::string> mOpenedUrls;
+};
+
+}  // namespace platform
