@@ -1,0 +1,260 @@
+// The frame loop: the order of one frame, first activation, first frames, destroys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Describe.h"
+#include "support/Harness.h"
+
+namespace {
+
+std::vector<std::string> gTrace;
+
+// Records every hook it receives as "name:Hook".
+class Recorder : public platform::Component {
+public:
+  std::string mLabel = "R";
+  void OnCreate() override { Note("OnCreate"); }
+  void OnShown() override { Note("OnShown"); }
+  void OnHidden() override { Note("OnHidden"); }
+  void OnFirstFrame() override { Note("OnFirstFrame"); }
+  void OnFrame() override { Note("OnFrame"); }
+  void OnAfterFrame() override { Note("OnAfterFrame"); }
+  void OnContact(platform::SceneObject& aOther) override { Note("OnContact " + aOther.GetName()); }
+  void Tick() { Note("Tick"); }
+  void Note(const std::string& aHook) { gTrace.push_back(mLabel + ":" + aHook); }
+  static void Describe(platform::TypeBuilder<Recorder>& aType) {
+    aType.Field("mLabel", &Recorder::mLabel);
+    aType.Operation("Tick", &Recorder::Tick);
+  }
+};
+MT_COMPONENT(Recorder)
+
+// Records the service stages and plays a contact between two objects in the contacts stage.
+class StageRecorder : public platform::FrameSystem {
+public:
+  platform::SceneObject* mContactA = nullptr;
+  platform::SceneObject* mContactB = nullptr;
+  void RunStage(platform::FrameStage aStage) override {
+    static const char* const kNames[] = {"Input", "Contacts", "UiEvents", "Animation", "Render"};
+    gTrace.push_back(std::string("stage:") + kNames[static_cast<int>(aStage)]);
+    if (aStage == platform::FrameStage::Contacts && mContactA != nullptr) {
+      for (std::size_t lIndex = 0; lIndex < mContactA->ComponentCount(); ++lIndex) {
+        mContactA->GetComponentAt(lIndex)->OnContact(*mContactB);
+      }
+      mContactA = nullptr;
+    }
+  }
+};
+
+class FrameLoop : public ::testing::Test {
+protected:
+  void SetUp() override { gTrace.clear(); }
+  Recorder* AddRecorder(platform::SceneObject* aObject, const std::string& aLabel) {
+    auto* lRecorder = aObject->AddComponent<Recorder>();
+    lRecorder->mLabel = aLabel;
+    return lRecorder;
+  }
+  test::Harness mHarness;
+};
+
+platform::Task TaskSteps(std::vector<std::string>& aTrace) {
+  for (int lStep = 0;; ++lStep) {
+    aTrace.push_back("task:" + std::to_string(lStep));
+    co_await platform::NextFrame{};
+  }
+}
+
+TEST_F(FrameLoop, OneFrameRunsEveryPassInOrder) {
+  // Built detached so that creation does not enter the trace before the frame.
+  auto lRoot = std::make_unique<platform::SceneObject>("A");
+  auto* lA = lRoot->AddComponent<Recorder>();
+  lA->mLabel = "A";
+  auto* lOther = lRoot->AdoptChild(std::make_unique<platform::SceneObject>("B"));
+  lOther->AddComponent<Recorder>()->mLabel = "B";
+  platform::SceneObject* lRootObject = mHarness.Engine().Attach(std::move(lRoot));
+  StageRecorder lStages;
+  mHarness.Engine().AddSystem(&lStages);
+  // The second frame is the one under test; the first one runs the first-frame hooks.
+  mHarness.Step();
+  lStages.mContactA = lRootObject;
+  lStages.mContactB = lOther;
+  lA->Schedule("Tick", 0.0f);
+  lA->StartTask(TaskSteps(gTrace));
+  mHarness.Engine().Destroy(lOther);
+  gTrace.clear();
+  // A component that appears this frame has its first frame in the next one.
+  AddRecorder(mHarness.Create("C"), "C");
+  gTrace.clear();
+
+  mHarness.Step();
+
+  const std::vector<std::string> lExpected = {
+      "stage:Input",    "C:OnFirstFrame",  "stage:Contacts", "A:OnContact B", "stage:UiEvents", "A:OnFrame", "C:OnFrame",
+      "A:Tick",         "task:1",          "stage:Animation", "A:OnAfterFrame", "C:OnAfterFrame", "stage:Render",
+      "B:OnHidden",
+  };
+  EXPECT_EQ(gTrace, lExpected);
+  EXPECT_EQ(mHarness.Engine().FindObject("/A/B"), nullptr);
+  mHarness.Engine().RemoveSystem(&lStages);
+}
+
+TEST_F(FrameLoop, CreateRunsAtFirstActivationThenShownAndHiddenOnEachToggle) {
+  std::string lErrors;
+  ASSERT_TRUE(mHarness.Load(R"({"objects": [
+      {"name": "Off", "active": false, "components": [{"type": "Recorder", "mLabel": "off"}],
+       "children": [{"name": "Child", "components": [{"type": "Recorder", "mLabel": "child"}]}]},
+      {"name": "On", "components": [{"type": "Recorder", "mLabel": "on"}]}]})",
+                             &lErrors))
+      << lErrors;
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"on:OnCreate", "on:OnShown"}));
+  mHarness.Step();
+  gTrace.clear();
+
+  platform::SceneObject* lOff = mHarness.Find("/Off");
+  lOff->SetActive(true);
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"off:OnCreate", "off:OnShown", "child:OnCreate", "child:OnShown"}));
+  gTrace.clear();
+  lOff->SetActive(false);
+  lOff->SetActive(true);
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"off:OnHidden", "child:OnHidden", "off:OnShown", "child:OnShown"}));
+  gTrace.clear();
+  // A disabled component is created with its object but not shown.
+  auto* lChild = mHarness.Find("/Off/Child")->GetComponent<Recorder>();
+  lChild->SetEnabled(false);
+  lChild->SetEnabled(true);
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"child:OnHidden", "child:OnShown"}));
+}
+
+TEST_F(FrameLoop, ComponentActivatedDuringAFrameGetsFirstFrameBeforeItsFirstFrame) {
+  // "Late" comes after "Switch" in scene order: activated during Switch's OnFrame, it must still not
+  // get OnFrame before OnFirstFrame.
+  class Switch : public platform::Component {
+  public:
+    platform::SceneObject* mTarget = nullptr;
+    void OnFrame() override {
+      if (mTarget != nullptr) mTarget->SetActive(true);
+      mTarget = nullptr;
+    }
+  };
+  static const bool kRegistered = platform::RegisterComponent<Switch>("FrameLoopSwitch");
+  (void)kRegistered;
+  auto* lSwitch = mHarness.Create("Switch")->AddComponent<Switch>();
+  platform::SceneObject* lLate = mHarness.Create("Late");
+  lLate->SetActive(false);
+  AddRecorder(lLate, "late");
+  mHarness.Step();
+  lSwitch->mTarget = lLate;
+  gTrace.clear();
+  mHarness.Step(2);
+  // No OnAfterFrame either in the frame of the activation: the first frame comes first.
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"late:OnCreate", "late:OnShown", "late:OnFirstFrame", "late:OnFrame",
+                                              "late:OnAfterFrame"}));
+}
+
+TEST_F(FrameLoop, DestroyTakesEffectAtTheEndOfTheFrame) {
+  platform::SceneObject* lObject = mHarness.Create("Doomed");
+  Recorder* lRecorder = AddRecorder(lObject, "d");
+  platform::SceneObject* lChild = mHarness.Create("Child", lObject);
+  Recorder* lChildRecorder = AddRecorder(lChild, "c");
+  platform::Ref<Recorder> lRef(lRecorder);
+  platform::Ref<platform::SceneObject> lChildRef(lChild);
+  mHarness.Step();
+  lRecorder->Schedule("Tick", 0.0f);
+
+  mHarness.Engine().Destroy(lObject);
+  // Still readable until the end of the frame, but no hook runs any more.
+  EXPECT_TRUE(lRef);
+  EXPECT_EQ(lObject->GetName(), "Doomed");
+  gTrace.clear();
+  mHarness.Step();
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"d:OnHidden", "c:OnHidden"}));
+  EXPECT_FALSE(lRef);
+  EXPECT_FALSE(lChildRef);
+  EXPECT_EQ(mHarness.Engine().ScheduledCount(), 0u);
+  gTrace.clear();
+  mHarness.Step();
+  EXPECT_TRUE(gTrace.empty());
+  (void)lChildRecorder;
+}
+
+TEST_F(FrameLoop, ObjectsMadeDuringAPassStartInsideInstantiateAndRunFromTheNextFrame) {
+  class Spawner : public platform::Component {
+  public:
+    platform::Ref<platform::SceneObject> mTemplate;
+    int mLeft = 1;
+    void OnAfterFrame() override {
+      if (mLeft-- > 0) platform::Instantiate(*mTemplate, &GetObject());
+    }
+  };
+  static const bool kRegistered = platform::RegisterComponent<Spawner>("FrameLoopSpawner");
+  (void)kRegistered;
+  auto lTemplate = std::make_shared<platform::SceneObject>("Spawned");
+  lTemplate->AddComponent<Recorder>()->mLabel = "s";
+  auto* lSpawner = mHarness.Create("Spawner")->AddComponent<Spawner>();
+  lSpawner->mTemplate = lTemplate.get();
+  gTrace.clear();
+  mHarness.Step();
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"s:OnCreate", "s:OnShown"}));
+  gTrace.clear();
+  mHarness.Step();
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"s:OnFirstFrame", "s:OnFrame", "s:OnAfterFrame"}));
+  // The template itself is detached and never ran a hook.
+  EXPECT_FALSE(lTemplate->IsActiveInHierarchy());
+}
+
+TEST_F(FrameLoop, InstantiateRemapsReferencesInsideTheClone) {
+  class Holder : public platform::Component {
+  public:
+    platform::Ref<platform::SceneObject> mInside;
+    platform::Ref<platform::SceneObject> mOutside;
+    platform::Ref<Recorder> mRecorder;
+    static void Describe(platform::TypeBuilder<Holder>& aType) {
+      aType.Field("mInside", &Holder::mInside).Field("mOutside", &Holder::mOutside).Field("mRecorder", &Holder::mRecorder);
+    }
+  };
+  static const bool kRegistered = platform::RegisterComponent<Holder>("FrameLoopHolder");
+  (void)kRegistered;
+  std::string lErrors;
+  ASSERT_TRUE(mHarness.Load(R"({"objects": [
+      {"name": "World"},
+      {"name": "Source", "children": [
+        {"name": "Part", "components": [{"type": "Recorder", "mLabel": "part"}]},
+        {"name": "Holder", "components": [{"type": "FrameLoopHolder", "mInside": "../Part", "mOutside": "/World",
+                                           "mRecorder": "../Part"}]}]}]})",
+                             &lErrors))
+      << lErrors;
+  platform::SceneObject* lClone = mHarness.Engine().Instantiate(*mHarness.Find("/Source"), mHarness.Find("/World"));
+  ASSERT_NE(lClone, nullptr);
+  auto* lHolder = lClone->Find("Holder")->GetComponent<Holder>();
+  EXPECT_EQ(lHolder->mInside.Get(), lClone->Find("Part"));
+  EXPECT_EQ(lHolder->mOutside.Get(), mHarness.Find("/World"));
+  EXPECT_EQ(lHolder->mRecorder.Get(), lClone->Find("Part")->GetComponent<Recorder>());
+}
+
+TEST_F(FrameLoop, SceneLoadedByNameReplacesTheSceneAtTheEndOfTheFrame) {
+  test::TempDir lContent;
+  lContent.Write("scenes/next.json", R"({"objects": [{"name": "Next", "components": [{"type": "Recorder", "mLabel": "next"}]}]})");
+  lContent.Write("scenes/broken.json", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+  mHarness.SetContentFolder(lContent.Path());
+  AddRecorder(mHarness.Create("First"), "first");
+  mHarness.Step();
+  gTrace.clear();
+
+  platform::LoadScene("broken");
+  mHarness.Step();
+  EXPECT_NE(mHarness.Find("/First"), nullptr) << "a scene with errors is not started";
+  EXPECT_TRUE(mHarness.LogHasError("unknown component type \"Nope\""));
+
+  platform::LoadScene("next");
+  gTrace.clear();
+  mHarness.Step();
+  EXPECT_EQ(mHarness.Find("/First"), nullptr);
+  ASSERT_NE(mHarness.Find("/Next"), nullptr);
+  EXPECT_EQ(mHarness.Engine().SceneName(), "next");
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"first:OnFrame", "first:OnAfterFrame", "first:OnHidden", "next:OnCreate",
+                                              "next:OnShown"}));
+}
+
+}  // namespace
