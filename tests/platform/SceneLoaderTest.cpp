@@ -1,0 +1,230 @@
+// Scene files: what loads, and the message for each kind of bad file.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Describe.h"
+#include "support/Harness.h"
+
+namespace {
+
+enum class Mood { Calm, Busy, Gone };
+constexpr std::array<std::string_view, 3> EnumNamesOf(Mood) { return {"Calm", "Busy", "Gone"}; }
+
+struct Answer {
+  std::string mText;
+  int mScore = 0;
+  static void Describe(platform::TypeBuilder<Answer>& aType) {
+    aType.Field("mText", &Answer::mText).Field("mScore", &Answer::mScore);
+  }
+};
+
+struct Round {
+  std::string mTitle = "untitled";
+  std::vector<Answer> mAnswers;
+  static void Describe(platform::TypeBuilder<Round>& aType) {
+    aType.Field("mTitle", &Round::mTitle).Field("mAnswers", &Round::mAnswers);
+  }
+};
+
+class Panel : public platform::Component {
+public:
+  bool mFlag = false;
+  int mCount = 7;
+  float mSpeed = 1.5f;
+  std::string mLabel = "default";
+  Mood mMood = Mood::Calm;
+  std::vector<int> mNumbers;
+  std::vector<std::shared_ptr<Round>> mRounds;
+  platform::Ref<platform::SceneObject> mTarget;
+  platform::Ref<Panel> mPeer;
+  platform::Ref<platform::SceneObject> mTemplate;
+  platform::SceneEvent mOnPress;
+  std::vector<std::string> mCalls;
+
+  void Press() { mCalls.push_back("Press"); }
+  void Say(std::string aText) { mCalls.push_back("Say " + aText); }
+  void Add(int aValue) { mCalls.push_back("Add " + std::to_string(aValue)); }
+  void Point(platform::SceneObject* aObject) { mCalls.push_back("Point " + (aObject ? aObject->GetName() : "null")); }
+
+  static void Describe(platform::TypeBuilder<Panel>& aType) {
+    aType.Field("mFlag", &Panel::mFlag)
+        .Field("mCount", &Panel::mCount)
+        .Field("mSpeed", &Panel::mSpeed)
+        .Field("mLabel", &Panel::mLabel)
+        .Field("mMood", &Panel::mMood)
+        .Field("mNumbers", &Panel::mNumbers)
+        .Field("mRounds", &Panel::mRounds)
+        .Field("mTarget", &Panel::mTarget)
+        .Field("mPeer", &Panel::mPeer)
+        .Field("mTemplate", &Panel::mTemplate)
+        .Field("mOnPress", &Panel::mOnPress);
+    aType.Operation("Press", &Panel::Press)
+        .Operation("Say", &Panel::Say)
+        .Operation("Add", &Panel::Add)
+        .Operation("Point", &Panel::Point);
+  }
+};
+MT_COMPONENT(Panel)
+
+constexpr const char* kGoodScene = R"({
+  "templates": {
+    "Card": {"name": "Card", "components": [{"type": "Panel", "mLabel": "card"}],
+             "children": [{"name": "Face", "components": [{"type": "Panel", "mCount": 1}]}]}
+  },
+  "objects": [
+    {"name": "Root", "tag": "Player", "components": [
+      {"type": "Panel", "mFlag": true, "mCount": -3, "mSpeed": 2, "mLabel": "root", "mMood": "Busy",
+       "mNumbers": [1, 2, 3], "mTarget": "Child", "mPeer": "/Other:Panel",
+       "mRounds": [{"mTitle": "first", "mAnswers": [{"mText": "yes", "mScore": 2}, {"mText": "no"}]}, {}],
+       "mTemplate": {"template": "Card"},
+       "mOnPress": [
+         {"target": ".", "operation": "Press"},
+         {"target": "/Other", "component": "Panel", "operation": "Say", "argument": "hello"},
+         {"target": ".", "operation": "Add", "argument": 4},
+         {"target": ".", "operation": "Point", "argument": "/Other"}
+       ]}],
+     "children": [{"name": "Child", "active": false}]},
+    {"name": "Other", "components": [{"type": "Panel", "mMood": 2}]},
+    {"template": "Card", "name": "Card 1", "active": false,
+     "overrides": {"": {"Panel": {"mLabel": "first card"}}, "Face": {"name": "Front", "Panel": {"mCount": 9}}}}
+  ]
+})";
+
+TEST(SceneLoader, ReadsEveryKindOfValue) {
+  test::Harness lHarness;
+  std::string lErrors;
+  ASSERT_TRUE(lHarness.Load(kGoodScene, &lErrors)) << lErrors;
+  platform::SceneObject* lRoot = lHarness.Find("/Root");
+  ASSERT_NE(lRoot, nullptr);
+  EXPECT_EQ(lRoot->GetTag(), "Player");
+  auto* lPanel = lRoot->GetComponent<Panel>();
+  EXPECT_TRUE(lPanel->mFlag);
+  EXPECT_EQ(lPanel->mCount, -3);
+  EXPECT_FLOAT_EQ(lPanel->mSpeed, 2.0f);
+  EXPECT_EQ(lPanel->mLabel, "root");
+  EXPECT_EQ(lPanel->mMood, Mood::Busy);
+  EXPECT_EQ(lPanel->mNumbers, (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(lPanel->mRounds.size(), 2u);
+  EXPECT_EQ(lPanel->mRounds[0]->mTitle, "first");
+  ASSERT_EQ(lPanel->mRounds[0]->mAnswers.size(), 2u);
+  EXPECT_EQ(lPanel->mRounds[0]->mAnswers[0].mScore, 2);
+  EXPECT_EQ(lPanel->mRounds[0]->mAnswers[1].mText, "no");
+  EXPECT_EQ(lPanel->mRounds[1]->mTitle, "untitled") << "missing fields keep their defaults";
+  EXPECT_EQ(lPanel->mTarget.Get(), lHarness.Find("/Root/Child"));
+  EXPECT_EQ(lPanel->mPeer.Get(), lHarness.Find("/Other")->GetComponent<Panel>());
+  EXPECT_EQ(lHarness.Find("/Other")->GetComponent<Panel>()->mMood, Mood::Gone);
+  EXPECT_EQ(lHarness.Find("/Other")->GetComponent<Panel>()->mLabel, "default");
+
+  // A template held by a field is detached: it clones into the scene.
+  ASSERT_TRUE(lPanel->mTemplate);
+  EXPECT_FALSE(lPanel->mTemplate->IsAttached());
+  platform::SceneObject* lClone = lHarness.Engine().Instantiate(*lPanel->mTemplate, lRoot);
+  ASSERT_NE(lClone, nullptr);
+  EXPECT_EQ(lClone->GetComponent<Panel>()->mLabel, "card");
+
+  // A template instance with overrides.
+  platform::SceneObject* lCard = lHarness.Find("/Card 1");
+  ASSERT_NE(lCard, nullptr);
+  EXPECT_FALSE(lCard->IsActiveSelf());
+  EXPECT_EQ(lCard->GetComponent<Panel>()->mLabel, "first card");
+  ASSERT_NE(lCard->Find("Front"), nullptr);
+  EXPECT_EQ(lCard->Find("Front")->GetComponent<Panel>()->mCount, 9);
+
+  // Scene events call operations by name with their arguments.
+  lPanel->mOnPress.Invoke();
+  EXPECT_EQ(lPanel->mCalls, (std::vector<std::string>{"Press", "Add 4", "Point Other"}));
+  EXPECT_EQ(lHarness.Find("/Other")->GetComponent<Panel>()->mCalls, (std::vector<std::string>{"Say hello"}));
+}
+
+struct BadCase {
+  const char* mName;
+  const char* mJson;
+  const char* mMessage;  // "/json/path: message" (the file name comes first)
+};
+
+void PrintTo(const BadCase& aCase, std::ostream* aOut) { *aOut << aCase.mName; }
+
+class BadScene : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadScene, IsRefusedWithItsMessage) {
+  test::Harness lHarness;
+  const platform::LoadedScene lScene = lHarness.Parse(GetParam().mJson, "bad.json");
+  ASSERT_FALSE(lScene.Ok());
+  EXPECT_TRUE(lScene.mRoots.empty());
+  const std::string lText = lScene.ErrorText();
+  EXPECT_NE(lText.find(std::string("bad.json: ") + GetParam().mMessage), std::string::npos) << lText;
+}
+
+const BadCase kBadCases[] = {
+    {"MalformedJson", R"({"objects": [ {"name": "A",] })", "(document): malformed JSON: parse error at line 1, column 28"},
+    {"NotAScene", R"([1, 2])", "(document): expected a scene"},
+    {"NoObjects", R"({"templates": {}})", "(document): expected \"objects\""},
+    {"UnknownSceneKey", R"({"objects": [], "object": []})", "/object: unknown key \"object\" of a scene"},
+    {"UnknownType", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+     "/objects/0/components/0/type: unknown component type \"Nope\""},
+    {"MissingType", R"({"objects": [{"components": [{"mCount": 1}]}]})",
+     "/objects/0/components/0: expected \"type\""},
+    {"UnknownField", R"({"objects": [{"components": [{"type": "Panel", "mCuont": 1}]}]})",
+     "/objects/0/components/0/mCuont: unknown field \"mCuont\" of Panel"},
+    {"WrongTypeNumber", R"({"objects": [{"components": [{"type": "Panel", "mSpeed": "fast"}]}]})",
+     "/objects/0/components/0/mSpeed: expected a number, found \"fast\""},
+    {"WrongTypeInteger", R"({"objects": [{"components": [{"type": "Panel", "mCount": 1.5}]}]})",
+     "/objects/0/components/0/mCount: expected a 32-bit integer, found 1.5"},
+    {"IntegerOutOfRange", R"({"objects": [{"components": [{"type": "Panel", "mCount": 2147483648}]}]})",
+     "/objects/0/components/0/mCount: expected a 32-bit integer, found 2147483648 (out of range)"},
+    {"WrongTypeBool", R"({"objects": [{"components": [{"type": "Panel", "mFlag": 1}]}]})",
+     "/objects/0/components/0/mFlag: expected true or false, found 1"},
+    {"UnknownEnumName", R"({"objects": [{"components": [{"type": "Panel", "mMood": "Sleepy"}]}]})",
+     "/objects/0/components/0/mMood: expected one of Calm, Busy, Gone (or its number), found \"Sleepy\""},
+    {"WrongListItem", R"({"objects": [{"components": [{"type": "Panel", "mNumbers": [1, "2"]}]}]})",
+     "/objects/0/components/0/mNumbers/1: expected a 32-bit integer, found \"2\""},
+    {"UnknownRecordField", R"({"objects": [{"components": [{"type": "Panel", "mRounds": [{"mAnswers": [{"mTxt": "a"}]}]}]}]})",
+     "/objects/0/components/0/mRounds/0/mAnswers/0/mTxt: unknown field \"mTxt\" of Answer"},
+    {"DanglingPath", R"({"objects": [{"name": "A", "components": [{"type": "Panel", "mTarget": "Missing/Child"}]}]})",
+     "/objects/0/components/0/mTarget: no object at the path \"Missing/Child\" from /A"},
+    {"DanglingAbsolutePath", R"({"objects": [{"components": [{"type": "Panel", "mTarget": "/Nowhere"}]}]})",
+     "/objects/0/components/0/mTarget: no object at the path \"/Nowhere\""},
+    {"ReferenceWithoutTheComponent", R"({"objects": [{"name": "A", "components": [{"type": "Panel", "mPeer": "/B"}]}, {"name": "B"}]})",
+     "/objects/0/components/0/mPeer: the object /B has no Panel"},
+    {"UnknownOperation", R"({"objects": [{"name": "A", "components": [{"type": "Panel", "mOnPress": [{"target": ".", "operation": "Jump"}]}]}]})",
+     "/objects/0/components/0/mOnPress/0/target: no operation \"Jump\" on any component of /A"},
+    {"OperationArgumentWrongType", R"({"objects": [{"name": "A", "components": [{"type": "Panel", "mOnPress": [{"target": ".", "operation": "Add", "argument": "x"}]}]}]})",
+     "/objects/0/components/0/mOnPress/0/argument: expected a 32-bit integer, found \"x\""},
+    {"TemplateIncludesItself", R"({"templates": {"Loop": {"name": "L", "children": [{"template": "Loop"}]}}, "objects": [{"template": "Loop"}]})",
+     "/templates/Loop/children/0/template: the template \"Loop\" includes itself"},
+    {"TemplatesIncludingEachOther", R"({"templates": {"A": {"children": [{"template": "B"}]}, "B": {"children": [{"template": "A"}]}}, "objects": [{"template": "A"}]})",
+     "/templates/B/children/0/template: the template \"A\" includes itself"},
+    {"UnknownTemplate", R"({"objects": [{"template": "Ghost"}]})", "/objects/0/template: unknown template \"Ghost\""},
+    {"OverrideOfMissingObject", R"({"templates": {"T": {"name": "T"}}, "objects": [{"template": "T", "overrides": {"Arm": {"active": false}}}]})",
+     "/objects/0/overrides/Arm: no object \"Arm\" in the template \"T\""},
+    {"TagNotAString", R"({"objects": [{"name": "A", "tag": 3}]})", "/objects/0/tag: expected a tag (a string), found 3"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BadScene, ::testing::ValuesIn(kBadCases),
+                         [](const ::testing::TestParamInfo<BadCase>& aInfo) { return std::string(aInfo.param.mName); });
+
+TEST(SceneLoader, ReportsEveryErrorOfAFileNotOnlyTheFirst) {
+  test::Harness lHarness;
+  const platform::LoadedScene lScene = lHarness.Parse(R"({"objects": [
+      {"components": [{"type": "Nope"}, {"type": "Panel", "mCount": "x", "mSpeed": true}]},
+      {"components": [{"type": "Panel", "mTarget": "/Missing"}]}]})");
+  EXPECT_EQ(lScene.mErrors.size(), 4u) << lScene.ErrorText();
+}
+
+TEST(SceneLoader, TemplateFileErrorsNameThatFile) {
+  test::TempDir lContent;
+  lContent.Write("templates/part.json", R"({"name": "Part", "components": [{"type": "Panel", "mCount": "many"}]})");
+  test::Harness lHarness;
+  lHarness.SetContentFolder(lContent.Path());
+  const platform::LoadedScene lScene = lHarness.Parse(R"({"objects": [{"template": "templates/part.json"}]})");
+  ASSERT_FALSE(lScene.Ok());
+  EXPECT_NE(lScene.ErrorText().find((lContent.Path() / "templates/part.json").string() +
+                                    ": /components/0/mCount: expected a 32-bit integer"),
+            std::string::npos)
+      << lScene.ErrorText();
+}
+
+}  // namespace
