@@ -91,9 +91,11 @@ void Engine::RunFrame(double aDeltaSeconds) {
 }
 
 void Engine::RunStage(FrameStage aStage) {
+  ++mStageDepth;
   for (std::size_t lIndex = 0; lIndex < mSystems.size(); ++lIndex) {
     if (FrameSystem* lSystem = mSystems[lIndex]) lSystem->RunStage(aStage);
   }
+  if (--mStageDepth == 0) std::erase(mSystems, nullptr);
 }
 
 void Engine::AddSystem(FrameSystem* aSystem) {
@@ -105,7 +107,7 @@ void Engine::RemoveSystem(FrameSystem* aSystem) {
   for (auto& lSystem : mSystems) {
     if (lSystem == aSystem) lSystem = nullptr;
   }
-  std::erase(mSystems, nullptr);
+  if (mStageDepth == 0) std::erase(mSystems, nullptr);
 }
 
 void Engine::RunFirstFrames() {

@@ -177,6 +177,7 @@ private:
   bool mTasksDirty = false;
 
   std::vector<FrameSystem*> mSystems;
+  int mStageDepth = 0;
   std::unordered_map<std::type_index, std::unique_ptr<Service>> mServices;
   Engine* mPreviousCurrent = nullptr;
 };
