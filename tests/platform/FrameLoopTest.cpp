@@ -258,3 +258,34 @@ TEST_F(FrameLoop, SceneLoadedByNameReplacesTheSceneAtTheEndOfTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A service removing another (or itself) while a stage runs: the rest of the stage still runs, the
+// removed one runs no more.
+TEST(FrameSystems, RemovedDuringAStageRunNoMore) {
+  struct Counting : platform::FrameSystem {
+    platform::Engine* mEngine = nullptr;
+    FrameSystem* mRemove = nullptr;
+    int mRuns = 0;
+    void RunStage(platform::FrameStage) override {
+      ++mRuns;
+      if (mRemove != nullptr) mEngine->RemoveSystem(std::exchange(mRemove, nullptr));
+    }
+  };
+  test::Harness lHarness;
+  Counting lFirst, lSecond, lThird;
+  lFirst.mEngine = &lHarness.Engine();
+  lFirst.mRemove = &lSecond;
+  lHarness.Engine().AddSystem(&lFirst);
+  lHarness.Engine().AddSystem(&lSecond);
+  lHarness.Engine().AddSystem(&lThird);
+  lHarness.Step();
+  EXPECT_EQ(lFirst.mRuns, 5);
+  EXPECT_EQ(lSecond.mRuns, 0);
+  EXPECT_EQ(lThird.mRuns, 5);
+  lHarness.Engine().RemoveSystem(&lFirst);
+  lHarness.Engine().RemoveSystem(&lThird);
+}
+
+}  // namespace
