@@ -1,0 +1,9 @@
+#include "catalogue/VideoList.h"
+
+#include "platform/Describe.h"
+
+namespace app {
+
+void VideoList::Describe(platform::TypeBuilder<VideoList>& aType) { aType.Field("videos", &VideoList::videos); }
+
+}  // namespace app
