@@ -1,0 +1,369 @@
+// The local catalogue: first run, validation against the disk, unreadable lists, saves, lookups.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Printers.h"
+#include "catalogue/Library.h"
+#include "catalogue/VideoListXml.h"
+#include "platform/Device.h"
+#include "support/Harness.h"
+
+namespace {
+
+using app::EpisodeData;
+using app::Library;
+using app::VideoData;
+using app::VideoList;
+using app::VideoListXml;
+using Status = EpisodeData::EpisodeStatus;
+
+std::string ReadBytes(const std::filesystem::path& aFile) {
+  std::ifstream lIn(aFile, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(lIn), std::istreambuf_iterator<char>());
+}
+
+VideoData Entry(std::string aId, std::string aUrl, int aVersion, int aSize) {
+  VideoData lData;
+  lData.id = std::move(aId);
+  lData.url = std::move(aUrl);
+  lData.version = aVersion;
+  lData.size = aSize;
+  return lData;
+}
+
+VideoList List(std::vector<VideoData> aVideos) {
+  VideoList lList;
+  lList.videos = std::move(aVideos);
+  return lList;
+}
+
+// A readable local list in another layout than the one written (no byte-order mark, no
+// indentation), so that any save shows in the file's bytes.
+std::string CompactDocument(const VideoList& aList) {
+  std::string lText = "<videolist><videos>";
+  for (const VideoData& lData : aList.videos) {
+    lText += "<video><id>" + lData.id + "</id><url>" + lData.url + "</url><version>" + std::to_string(lData.version) +
+             "</version><size>" + std::to_string(lData.size) + "</size></video>";
+  }
+  return lText + "</videos></videolist>";
+}
+
+// A headless scene holding one Library, with its persistent data folder in a temporary folder.
+class LibraryScene : public ::testing::Test {
+protected:
+  LibraryScene() {
+    platform::Device::Get().SetPersistentDataPath(mData.Path());
+    mLibrary = mHarness.Create("Library")->AddComponent<Library>();
+  }
+
+  std::shared_ptr<EpisodeData> AddEpisode(const std::string& aId, Status aStatus = Status::Unavailable) {
+    auto lEpisode = std::make_shared<EpisodeData>();
+    lEpisode->mId = aId;
+    lEpisode->mStatus = aStatus;
+    lEpisode->EventStatusChange.Subscribe([this, aId] { mEvents.push_back(aId); });
+    mLibrary->mEpisodes.push_back(lEpisode);
+    return lEpisode;
+  }
+  // A video file in the data subfolder; its full path.
+  std::string AddVideoFile(const std::string& aName) { return mData.Write("data/" + aName, "video").string(); }
+  std::filesystem::path LocalFile() const { return mData / "videos_local.xml"; }
+  std::string LocalBytes() const { return ReadBytes(LocalFile()); }
+  VideoList LocalOnDisk() const {
+    const VideoListXml::ReadResult lRead = VideoListXml::ReadFile(LocalFile());
+    EXPECT_TRUE(lRead.mOk) << lRead.mError;
+    return lRead.mList;
+  }
+
+  test::TempDir mData;
+  test::Harness mHarness;
+  Library* mLibrary = nullptr;
+  std::vector<std::string> mEvents;  // ids of the episodes whose status changed, in order
+};
+
+TEST_F(LibraryScene, FirstRunWritesTheConfiguredListAndChangesNoStatus) {
+  // Even an entry whose file exists is not validated on the first run.
+  const std::string lVideo = AddVideoFile("E1.mp4");
+  const auto lE1 = AddEpisode("E1", Status::Downloading);
+  const auto lE2 = AddEpisode("E2", Status::Playable);
+  mLibrary->mLocalVideoList = List({Entry("E1", lVideo, 3, 120), Entry("E2", "", 0, 0)});
+
+  mHarness.Step();
+
+  EXPECT_EQ(LocalBytes(), VideoListXml::Write(mLibrary->mLocalVideoList));
+  EXPECT_EQ(lE1->mStatus, Status::Downloading);
+  EXPECT_EQ(lE2->mStatus, Status::Playable);
+  EXPECT_TRUE(mEvents.empty());
+  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+}
+
+TEST_F(LibraryScene, AnEmptyConfiguredListIsWrittenAsAnEmptyList) {
+  mHarness.Step();
+  EXPECT_EQ(LocalBytes(), VideoListXml::Write(VideoList{}));
+}
+
+// ---- validation of one entry against the disk ---------------------------------------------------
+
+struct ValidationCase {
+  const char* mName;
+  int mVersion;
+  enum { kFile, kNoFile, kFolder, kEmptyUrl } mAt;
+  Status mBefore;
+  Status mAfter;
+  bool mEvent;
+  bool mReset;  // the entry becomes "no copy" and the list is saved
+};
+
+class LibraryValidation : public LibraryScene, public ::testing::WithParamInterface<ValidationCase> {};
+
+TEST_P(LibraryValidation, BringsTheEpisodeInLineWithTheDisk) {
+  const ValidationCase& lCase = GetParam();
+  std::string lUrl;
+  switch (lCase.mAt) {
+    case ValidationCase::kFile: lUrl = AddVideoFile("E1.mp4"); break;
+    case ValidationCase::kNoFile: lUrl = (mData / "data" / "E1.mp4").string(); break;
+    case ValidationCase::kFolder:
+      lUrl = (mData / "data" / "E1.mp4").string();
+      std::filesystem::create_directories(lUrl);
+      break;
+    case ValidationCase::kEmptyUrl: break;
+  }
+  const auto lEpisode = AddEpisode("E1", lCase.mBefore);
+  const VideoList lOnDisk = List({Entry("E1", lUrl, lCase.mVersion, 120)});
+  const std::string lDocument = CompactDocument(lOnDisk);
+  mData.Write("videos_local.xml", lDocument);
+  mLibrary->mLocalVideoList = List({Entry("configured", "", 9, 9)});
+
+  mHarness.Step();
+
+  EXPECT_EQ(lEpisode->mStatus, lCase.mAfter);
+  EXPECT_EQ(mEvents.size(), lCase.mEvent ? 1u : 0u);
+  if (lCase.mAfter == Status::Playable) {
+    EXPECT_EQ(lEpisode->mVideoPath, lUrl);
+  }
+  const VideoList lExpected = lCase.mReset ? List({Entry("E1", "", 0, 0)}) : lOnDisk;
+  EXPECT_EQ(mLibrary->mLocalVideoList, lExpected) << "the file's list replaces the configured one";
+  if (lCase.mReset) {
+    EXPECT_EQ(LocalBytes(), VideoListXml::Write(lExpected));
+  } else {
+    EXPECT_EQ(LocalBytes(), lDocument) << "nothing is saved";
+  }
+  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, LibraryValidation,
+    ::testing::Values(
+        ValidationCase{"FilePresent", 3, ValidationCase::kFile, Status::Unavailable, Status::Playable, true, false},
+        ValidationCase{"FilePresentAlreadyPlayable", 3, ValidationCase::kFile, Status::Playable, Status::Playable,
+                       false, false},
+        ValidationCase{"FileMissing", 3, ValidationCase::kNoFile, Status::Playable, Status::Unavailable, true, true},
+        ValidationCase{"FileMissingAlreadyUnavailable", 3, ValidationCase::kNoFile, Status::Unavailable,
+                       Status::Unavailable, false, true},
+        ValidationCase{"UrlEmpty", 3, ValidationCase::kEmptyUrl, Status::Playable, Status::Unavailable, true, true},
+        ValidationCase{"UrlIsAFolder", 3, ValidationCase::kFolder, Status::Playable, Status::Unavailable, true, true},
+        ValidationCase{"VersionZeroWithAFile", 0, ValidationCase::kFile, Status::Playable, Status::Unavailable, true,
+                       false},
+        ValidationCase{"VersionZeroWithoutAFile", 0, ValidationCase::kNoFile, Status::Downloading,
+                       Status::Unavailable, true, false},
+        ValidationCase{"NegativeVersionWithAFile", -1, ValidationCase::kFile, Status::Unavailable, Status::Playable,
+                       true, false},
+        ValidationCase{"NegativeVersionWithoutAFile", -1, ValidationCase::kNoFile, Status::Unavailable,
+                       Status::Unavailable, false, true}),
+    [](const ::testing::TestParamInfo<ValidationCase>& aInfo) { return std::string(aInfo.param.mName); });
+
+TEST_F(LibraryScene, MissingFilesAreAllResetThenSavedOnce) {
+  const auto lE1 = AddEpisode("E1", Status::Playable);
+  const auto lE2 = AddEpisode("E2", Status::Playable);
+  const std::string lKept = AddVideoFile("E3.mp4");
+  AddEpisode("E3");
+  const std::string lDocument = CompactDocument(List({Entry("E1", (mData / "data" / "E1.mp4").string(), 3, 100),
+                                                      Entry("E2", (mData / "data" / "E2.mp4").string(), 3, 200),
+                                                      Entry("E3", lKept, 2, 50)}));
+  mData.Write("videos_local.xml", lDocument);
+  // What the disk holds whenever an episode announces its new status: the save comes after them all.
+  std::vector<std::string> lOnDiskAtEvents;
+  lE1->EventStatusChange.Subscribe([&] { lOnDiskAtEvents.push_back(LocalBytes()); });
+  lE2->EventStatusChange.Subscribe([&] { lOnDiskAtEvents.push_back(LocalBytes()); });
+
+  mHarness.Step();
+
+  EXPECT_EQ(lE1->mStatus, Status::Unavailable);
+  EXPECT_EQ(lE2->mStatus, Status::Unavailable);
+  EXPECT_EQ(mEvents, (std::vector<std::string>{"E1", "E2", "E3"}));
+  EXPECT_EQ(lOnDiskAtEvents, (std::vector<std::string>{lDocument, lDocument}));
+  EXPECT_EQ(LocalOnDisk(), List({Entry("E1", "", 0, 0), Entry("E2", "", 0, 0), Entry("E3", lKept, 2, 50)}));
+}
+
+TEST_F(LibraryScene, WithDuplicateIdsTheFirstIsFoundAndTheLastDecidesTheStatus) {
+  const std::string lVideo = AddVideoFile("E1.mp4");
+  const auto lE1 = AddEpisode("E1");
+  mData.Write("videos_local.xml", CompactDocument(List({Entry("E1", lVideo, 3, 100),
+                                                        Entry("E1", (mData / "data" / "gone.mp4").string(), 3, 90)})));
+  mHarness.Step();
+
+  EXPECT_EQ(lE1->mStatus, Status::Unavailable);
+  EXPECT_EQ(mEvents, (std::vector<std::string>{"E1", "E1"})) << "Playable by the first, then Unavailable";
+  ASSERT_NE(mLibrary->GetLocalVideoData("E1"), nullptr);
+  EXPECT_EQ(*mLibrary->GetLocalVideoData("E1"), Entry("E1", lVideo, 3, 100));
+  EXPECT_EQ(LocalOnDisk(), List({Entry("E1", lVideo, 3, 100), Entry("E1", "", 0, 0)}));
+}
+
+TEST_F(LibraryScene, AnEntryOfNoEpisodeIsCheckedAgainstTheDiskAlone) {
+  const auto lE1 = AddEpisode("E1");
+  const std::string lVideo = AddVideoFile("E1.mp4");
+  mData.Write("videos_local.xml", CompactDocument(List({Entry("OLD", (mData / "data" / "old.mp4").string(), 2, 10),
+                                                        Entry("E1", lVideo, 1, 5)})));
+  mHarness.Step();
+
+  EXPECT_EQ(lE1->mStatus, Status::Playable);
+  EXPECT_EQ(LocalOnDisk(), List({Entry("OLD", "", 0, 0), Entry("E1", lVideo, 1, 5)}));
+  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+}
+
+// ---- unreadable local lists --------------------------------------------------------------------
+
+class LibraryUnreadable : public LibraryScene, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(LibraryUnreadable, IsLoggedMovedAsideAndTheRunGoesOnAsAFirstRun) {
+  const std::string lDocument = GetParam().first;
+  const std::string lReason = GetParam().second;
+  const auto lE1 = AddEpisode("E1", Status::Downloading);
+  mLibrary->mLocalVideoList = List({Entry("E1", "", 0, 0)});
+  mData.Write("videos_local.xml", lDocument);
+  platform::Log::SetEcho(false);
+  mHarness.Step();
+  platform::Log::SetEcho(true);
+
+  ASSERT_EQ(mHarness.ErrorCount(), 1u) << mHarness.LogText();
+  const std::string lLine = mHarness.LogLines().back().mText;
+  EXPECT_EQ(lLine.rfind("Library.LoadLocalVideos(): cannot read " + LocalFile().string() + ": ", 0), 0u) << lLine;
+  EXPECT_NE(lLine.find(lReason), std::string::npos) << lLine;
+  EXPECT_NE(lLine.find("videos_local.xml.unreadable"), std::string::npos) << lLine;
+  EXPECT_EQ(ReadBytes(mData / "videos_local.xml.unreadable"), lDocument) << "nothing is lost";
+  EXPECT_EQ(LocalBytes(), VideoListXml::Write(List({Entry("E1", "", 0, 0)})));
+  EXPECT_EQ(lE1->mStatus, Status::Downloading) << "no validation, as on a first run";
+  EXPECT_TRUE(mEvents.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, LibraryUnreadable,
+    ::testing::Values(std::make_pair("not xml at all", "not well-formed XML"),
+                      std::make_pair("<videolist><videos><video><id>E1</id>", "not well-formed XML"),
+                      std::make_pair("", "not well-formed XML"),
+                      std::make_pair("<list><videos /></list>", "the root element is <list>"),
+                      std::make_pair("<videolist><videos><video><version>2147483648</version></video></videos>"
+                                     "</videolist>",
+                                     "the version \"2147483648\" is not a 32-bit integer")));
+
+TEST_F(LibraryScene, AnEarlierUnreadableFileIsKeptToo) {
+  mData.Write("videos_local.xml.unreadable", "first");
+  mData.Write("videos_local.xml", "second");
+  platform::Log::SetEcho(false);
+  mHarness.Step();
+  platform::Log::SetEcho(true);
+  EXPECT_EQ(ReadBytes(mData / "videos_local.xml.unreadable"), "first");
+  EXPECT_EQ(ReadBytes(mData / "videos_local.xml.unreadable.2"), "second");
+  EXPECT_EQ(LocalBytes(), VideoListXml::Write(VideoList{}));
+}
+
+// ---- saves ------------------------------------------------------------------------------------------
+
+TEST_F(LibraryScene, AFailedSaveIsLoggedAndLeavesThePreviousFile) {
+  mHarness.Step();
+  const std::string lPrevious = LocalBytes();
+  std::filesystem::create_directory(mData / "videos_local.xml.tmp");
+  mLibrary->mLocalVideoList = List({Entry("E1", "/x.mp4", 1, 1)});
+  platform::Log::SetEcho(false);
+  mLibrary->SaveLocalVideos();
+  platform::Log::SetEcho(true);
+  EXPECT_TRUE(mHarness.LogHasError("Library.SaveLocalVideos(): cannot create " + (mData / "videos_local.xml.tmp").string()))
+      << mHarness.LogText();
+  EXPECT_EQ(LocalBytes(), lPrevious);
+}
+
+TEST_F(LibraryScene, SetVideoUpToDateRecordsTheDownloadAndTellsWhenNothingIsDownloading) {
+  const auto lE1 = AddEpisode("E1", Status::Downloading);
+  const auto lE2 = AddEpisode("E2", Status::Downloading);
+  mLibrary->mLocalVideoList = List({Entry("E1", "", 0, 0), Entry("E2", "", 2, 80)});
+  mHarness.Step();
+  mLibrary->mOnlineVideoList = List({Entry("E1", "https://videos.example/E1.mp4", 4, 50),
+                                     Entry("E2", "https://videos.example/E2.mp4", 3, 90)});
+  mLibrary->mEpisodesUpdating = true;
+
+  // As the end of a download does it: size copied, episode playable, then recorded.
+  mLibrary->GetLocalVideoData("E1")->size = 50;
+  lE1->SetStatus(Status::Playable, "/data/E1.mp4");
+  mLibrary->SetVideoUpToDate("E1", "/data/E1.mp4");
+  EXPECT_EQ(LocalOnDisk(), List({Entry("E1", "/data/E1.mp4", 4, 50), Entry("E2", "", 2, 80)}));
+  EXPECT_FALSE(mLibrary->mEpisodesUpdated) << "E2 is still downloading";
+
+  lE2->SetStatus(Status::Playable, "/data/E2.mp4");
+  mLibrary->SetVideoUpToDate("E2", "/data/E2.mp4");
+  EXPECT_EQ(LocalOnDisk(), List({Entry("E1", "/data/E1.mp4", 4, 50), Entry("E2", "/data/E2.mp4", 3, 80)}));
+  EXPECT_TRUE(mLibrary->mEpisodesUpdated);
+  EXPECT_TRUE(mLibrary->mEpisodesUpdating) << "only stopping the update clears it";
+  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+}
+
+TEST_F(LibraryScene, SetVideoUpToDateWithoutBothEntriesChangesNoEntry) {
+  AddEpisode("E1", Status::Downloading);
+  mLibrary->mLocalVideoList = List({Entry("E1", "", 0, 0), Entry("LOCAL", "", 0, 0)});
+  mHarness.Step();
+  mLibrary->mOnlineVideoList = List({Entry("ONLINE", "https://videos.example/x.mp4", 4, 50)});
+  const std::string lBefore = LocalBytes();
+  platform::Log::SetEcho(false);
+  mLibrary->SetVideoUpToDate("ONLINE", "/data/x.mp4");
+  mLibrary->SetVideoUpToDate("LOCAL", "/data/y.mp4");
+  platform::Log::SetEcho(true);
+  EXPECT_TRUE(mHarness.LogHasError("Library.SetVideoUpToDate(): no local entry for \"ONLINE\"")) << mHarness.LogText();
+  EXPECT_TRUE(mHarness.LogHasError("Library.SetVideoUpToDate(): no online entry for \"LOCAL\"")) << mHarness.LogText();
+  EXPECT_EQ(LocalBytes(), lBefore);
+  EXPECT_EQ(*mLibrary->GetLocalVideoData("LOCAL"), Entry("LOCAL", "", 0, 0));
+  EXPECT_FALSE(mLibrary->mEpisodesUpdated) << "E1 is still downloading";
+}
+
+// ---- lookups and the instance --------------------------------------------------------------------
+
+TEST_F(LibraryScene, LookupsReturnTheRecordsThemselvesOrNothing) {
+  const auto lFirst = AddEpisode("E1");
+  const auto lSecond = AddEpisode("E2");
+  AddEpisode("E1");
+  mLibrary->mEpisodes.push_back(nullptr);  // a null written in the scene file
+  mLibrary->mLocalVideoList = List({Entry("E1", "a", 1, 1), Entry("E1", "b", 2, 2)});
+  mLibrary->mOnlineVideoList = List({Entry("E2", "c", 3, 3)});
+
+  EXPECT_EQ(mLibrary->GetEpisode(0), lFirst);
+  EXPECT_EQ(mLibrary->GetEpisode(1), lSecond);
+  EXPECT_EQ(mLibrary->GetEpisode(-1), nullptr);
+  EXPECT_EQ(mLibrary->GetEpisode(4), nullptr);
+  EXPECT_EQ(mLibrary->GetEpisode(std::string("E1")), lFirst);
+  EXPECT_EQ(mLibrary->GetEpisode(std::string("e1")), nullptr);
+  EXPECT_EQ(mLibrary->GetEpisode(std::string("")), nullptr);
+  EXPECT_EQ(mLibrary->GetLocalVideoData("E1"), &mLibrary->mLocalVideoList.videos[0]);
+  EXPECT_EQ(mLibrary->GetLocalVideoData("E2"), nullptr);
+  EXPECT_EQ(mLibrary->GetOnlineVideoData("E2"), &mLibrary->mOnlineVideoList.videos[0]);
+  EXPECT_EQ(mLibrary->GetOnlineVideoData("E1"), nullptr);
+}
+
+TEST(Library, TheFirstLibraryIsTheInstanceUntilItIsDestroyed) {
+  test::Harness lHarness;
+  test::TempDir lData;
+  platform::Device::Get().SetPersistentDataPath(lData.Path());
+  Library* lFirst = lHarness.Create("First")->AddComponent<Library>();
+  Library* lSecond = lHarness.Create("Second")->AddComponent<Library>();
+  EXPECT_EQ(Library::Instance.Get(), lFirst);
+  EXPECT_NE(lSecond, lFirst);
+  lHarness.Engine().Destroy(lHarness.Find("/First"));
+  lHarness.Step();
+  EXPECT_FALSE(Library::Instance);
+  Library* lThird = lHarness.Create("Third")->AddComponent<Library>();
+  EXPECT_EQ(Library::Instance.Get(), lThird);
+}
+
+}  // namespace
