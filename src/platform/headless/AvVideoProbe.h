@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/VideoBackend.h"
+
+namespace platform {
+
+// Reads the frame count, frame rate, length and picture size of a local video file with libavformat
+// (only the local-file protocol is allowed). The headless backend registers it as the VideoProbe.
+bool ProbeVideoWithLibav(const std::filesystem::path& aFile, VideoInfo& aOut, std::string& aError);
+
+}  // namespace platform
