@@ -1,12 +1,96 @@
 #include "platform/Device.h"
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <sys/utsname.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <map>
 
 #include "platform/Log.h"
+#include "platform/WebAddress.h"
 
 namespace platform {
+namespace {
+
+bool StartsWith(const std::string& aText, std::string_view aPrefix) { return aText.compare(0, aPrefix.size(), aPrefix) == 0; }
+
+// Interfaces of cellular modems.
+bool IsCarrierInterface(const std::string& aName) {
+  return StartsWith(aName, "wwan") || StartsWith(aName, "rmnet") || StartsWith(aName, "ppp");
+}
+
+// Link-local addresses come up on any cable or radio without a network behind it.
+bool IsUsableAddress(const sockaddr* aAddress) {
+  if (aAddress->sa_family == AF_INET) {
+    const auto* lIn = reinterpret_cast<const sockaddr_in*>(aAddress);
+    const std::uint32_t lHost = ntohl(lIn->sin_addr.s_addr);
+    return (lHost >> 16) != 0xA9FE && (lHost >> 24) != 127;  // not 169.254/16, not 127/8
+  }
+  if (aAddress->sa_family == AF_INET6) {
+    const auto* lIn = reinterpret_cast<const sockaddr_in6*>(aAddress);
+    const unsigned char* lBytes = lIn->sin6_addr.s6_addr;
+    const bool lLinkLocal = lBytes[0] == 0xFE && (lBytes[1] & 0xC0) == 0x80;
+    return !lLinkLocal && !IN6_IS_ADDR_LOOPBACK(&lIn->sin6_addr);
+  }
+  return false;
+}
+
+}  // namespace
+
+Device::Device() {
+  // Asking the kernel every frame is wasteful; once a second follows any change soon enough.
+  struct Cache {
+    std::chrono::steady_clock::time_point mAt;
+    NetworkReachability mValue = NetworkReachability::NotReachable;
+    bool mValid = false;
+  };
+  mDetectReachability = [lCache = std::make_shared<Cache>()] {
+    const auto lNow = std::chrono::steady_clock::now();
+    if (!lCache->mValid || lNow - lCache->mAt >= std::chrono::seconds(1)) {
+      lCache->mValue = DetectReachability();
+      lCache->mAt = lNow;
+      lCache->mValid = true;
+    }
+    return lCache->mValue;
+  };
+}
+
+NetworkReachability Device::ReachabilityOf(const std::vector<NetworkInterface>& aInterfaces) {
+  bool lLan = false;
+  bool lCarrier = false;
+  for (const NetworkInterface& lInterface : aInterfaces) {
+    if (!lInterface.mUp || lInterface.mLoopback || !lInterface.mHasAddress) continue;
+    (IsCarrierInterface(lInterface.mName) ? lCarrier : lLan) = true;
+  }
+  if (lLan) return NetworkReachability::ReachableViaLocalAreaNetwork;
+  if (lCarrier) return NetworkReachability::ReachableViaCarrierDataNetwork;
+  return NetworkReachability::NotReachable;
+}
+
+std::vector<Device::NetworkInterface> Device::ListInterfaces() {
+  std::vector<NetworkInterface> lResult;
+  ifaddrs* lList = nullptr;
+  if (getifaddrs(&lList) != 0) {
+    Log::Error("Device.ListInterfaces(): getifaddrs failed");
+    return lResult;
+  }
+  std::map<std::string, NetworkInterface> lByName;
+  for (const ifaddrs* lEntry = lList; lEntry != nullptr; lEntry = lEntry->ifa_next) {
+    if (lEntry->ifa_name == nullptr) continue;
+    NetworkInterface& lInterface = lByName[lEntry->ifa_name];
+    lInterface.mName = lEntry->ifa_name;
+    lInterface.mUp = (lEntry->ifa_flags & IFF_UP) != 0 && (lEntry->ifa_flags & IFF_RUNNING) != 0;
+    lInterface.mLoopback = (lEntry->ifa_flags & IFF_LOOPBACK) != 0;
+    if (lEntry->ifa_addr != nullptr && IsUsableAddress(lEntry->ifa_addr)) lInterface.mHasAddress = true;
+  }
+  freeifaddrs(lList);
+  for (auto& [lName, lInterface] : lByName) lResult.push_back(std::move(lInterface));
+  return lResult;
+}
 
 Device& Device::Get() {
   Engine* lEngine = Engine::Current();
@@ -14,8 +98,12 @@ Device& Device::Get() {
     static Device lDetached;
     return lDetached;
   }
-  if (Device* lDevice = lEngine->GetService<Device>()) return *lDevice;
-  return lEngine->SetService(std::make_unique<Device>());
+  return Of(*lEngine);
+}
+
+Device& Device::Of(Engine& aEngine) {
+  if (Device* lDevice = aEngine.GetService<Device>()) return *lDevice;
+  return aEngine.SetService(std::make_unique<Device>());
 }
 
 std::filesystem::path Device::PersistentDataPath() {
@@ -64,6 +152,11 @@ void Device::SetScreenSize(int aWidth, int aHeight) {
 }
 
 void Device::OpenUrl(const std::string& aUrl) {
+  // Only web pages: a file, a program or an option for the browser never comes in through here.
+  if (const std::string lProblem = CheckWebAddress(aUrl); !lProblem.empty()) {
+    Log::Error("Device.OpenUrl(): " + lProblem);
+    return;
+  }
   mOpenedUrls.push_back(aUrl);
   if (mOpenUrlHandler) mOpenUrlHandler(aUrl);
 }

@@ -25,21 +25,40 @@ class Device : public Service {
 public:
   static constexpr int kSleepNever = -1;
 
+  Device();
+
   static Device& Get();
+  static Device& Of(Engine& aEngine);
 
   // The persistent data folder: set by the app (--data-dir), else $XDG_DATA_HOME/moneytales, else
   // ~/.local/share/moneytales. Created when missing.
   std::filesystem::path PersistentDataPath();
   void SetPersistentDataPath(std::filesystem::path aPath) { mDataPath = std::move(aPath); }
 
-  // Megabytes available to the app on the volume of the data folder (tests may set it).
+  // Megabytes available to the app on the volume of the data folder (tests may set it); 0 when it
+  // cannot be told (logged).
   std::int64_t FreeSpaceMegabytes();
   void SetFreeSpaceOverride(std::optional<std::int64_t> aMegabytes) { mFreeSpace = aMegabytes; }
 
   // Detected from the machine's network interfaces unless set (--reachability, tests).
   NetworkReachability Reachability();
   void SetReachabilityOverride(std::optional<NetworkReachability> aReachability) { mReachability = aReachability; }
-  std::function<NetworkReachability()> mDetectReachability;  // the detector (set by the app)
+  // The detector; by default DetectReachability(), asked at most once a second.
+  std::function<NetworkReachability()> mDetectReachability;
+
+  // One network interface of the machine, as the detector sees it.
+  struct NetworkInterface {
+    std::string mName;
+    bool mUp = false;        // up and running (has a carrier)
+    bool mLoopback = false;
+    bool mHasAddress = false;  // an IPv4 or IPv6 address that is not link-local
+  };
+  // Any up interface with an address that is neither loopback nor a carrier modem (wwan*, rmnet*,
+  // ppp*) means a local area network; only carrier ones, the carrier network; none, not reachable.
+  static NetworkReachability ReachabilityOf(const std::vector<NetworkInterface>& aInterfaces);
+  // The machine's interfaces (getifaddrs), one entry per interface.
+  static std::vector<NetworkInterface> ListInterfaces();
+  static NetworkReachability DetectReachability() { return ReachabilityOf(ListInterfaces()); }
 
   // Screen sleep timeout (kSleepNever keeps the screen awake); the window backend applies it.
   int SleepTimeout() const { return mSleepTimeout; }
@@ -51,8 +70,8 @@ public:
   int ScreenHeight() const { return mScreenHeight; }
   void SetScreenSize(int aWidth, int aHeight);
 
-  // Opens a web address in the system browser (the window backend's handler); every address
-  // opened is also recorded.
+  // Opens a web address (http or https only) in the system browser (the window backend's handler);
+  // every address opened is also recorded. Anything else is refused with an error.
   void OpenUrl(const std::string& aUrl);
   std::function<void(const std::string&)> mOpenUrlHandler;
   const std::vector<std::string>& OpenedUrls() const { return mOpenedUrls; }

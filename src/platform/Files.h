@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// File helpers for the app's data folder. Failures are logged ("Files.Delete(): …") and reported as
+// false; nothing throws.
+class Files {
+public:
+  // A regular file / a folder at aPath.
+  static bool Exists(const std::filesystem::path& aPath);
+  static bool DirectoryExists(const std::filesystem::path& aPath);
+  // Deletes a file; true when there is none afterwards (also when there was none).
+  static bool Delete(const std::filesystem::path& aPath);
+  // Creates a folder and its parents; true when it exists afterwards.
+  static bool CreateDirectory(const std::filesystem::path& aPath);
+  // aFolder / aName (an absolute aName stands on its own).
+  static std::filesystem::path Combine(const std::filesystem::path& aFolder, std::string_view aName);
+  // The last segment of a path or of a web address, without the address's query or fragment:
+  // "https://host/videos/e01.mp4?v=2" → "e01.mp4". "" when there is none or it would name a folder
+  // ("", "." or ".."), so that the result joined to a folder always stays inside it.
+  static std::string LastSegment(std::string_view aPathOrUrl);
+  // Writes aText (UTF-8, as given, no byte-order mark) to aPath through a temporary file in the
+  // same folder that is renamed over it: readers see the old file or the whole new one, never a
+  // part. The folder must exist.
+  static bool WriteAllText(const std::filesystem::path& aPath, std::string_view aText);
+  // The whole file; false when it cannot be read.
+  static bool ReadAllText(const std::filesystem::path& aPath, std::string& aOut);
+};
+
+}  // namespace platform
