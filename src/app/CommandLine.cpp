@@ -3,6 +3,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+
 namespace app {
 namespace {
 bool ParseLong(const std::string& aText, long& aOut) {
@@ -15,10 +19,22 @@ bool ParseDouble(const std::string& aText, double& aOut) {
   auto [lPtr, lError] = std::from_chars(aText.data(), lEnd, aOut);
   return lError == std::errc() && lPtr == lEnd && std::isfinite(aOut);
 }
+// The flags that override a setting, and where each is kept.
+std::optional<std::pair<platform::Settings::Key, std::optional<std::string> CommandLine::*>> SettingOfFlag(
+    const std::string& aFlag) {
+  using Key = platform::Settings::Key;
+  if (aFlag == "--primary-server") return std::pair{Key::PrimaryServer, &CommandLine::mPrimaryServer};
+  if (aFlag == "--backup-server") return std::pair{Key::BackupServer, &CommandLine::mBackupServer};
+  if (aFlag == "--backup-host") return std::pair{Key::BackupHost, &CommandLine::mBackupHost};
+  if (aFlag == "--website") return std::pair{Key::Website, &CommandLine::mWebsite};
+  return std::nullopt;
+}
 }  // namespace
 
 std::string CommandLine::Usage() {
   return "usage: moneytales [--headless] [--scene FILE] [--frames N] [--dt SECONDS] [--content DIR] [--seed N]\n"
+         "                  [--data-dir DIR] [--reachability none|carrier|lan]\n"
+         "                  [--primary-server URL] [--backup-server URL] [--backup-host NAME] [--website URL]\n"
          "       moneytales --check-scene FILE [--content DIR]\n";
 }
 
@@ -67,11 +83,68 @@ bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut
         return false;
       }
       aOut.mSeed = static_cast<unsigned long long>(lSeed);
+    } else if (lFlag == "--data-dir") {
+      if (!lValue(lText)) return false;
+      if (lText.empty()) {
+        aError = "--data-dir expects a folder, not \"\"";
+        return false;
+      }
+      aOut.mDataDir = lText;
+    } else if (lFlag == "--reachability") {
+      if (!lValue(lText)) return false;
+      if (lText == "none") {
+        aOut.mReachability = platform::NetworkReachability::NotReachable;
+      } else if (lText == "carrier") {
+        aOut.mReachability = platform::NetworkReachability::ReachableViaCarrierDataNetwork;
+      } else if (lText == "lan") {
+        aOut.mReachability = platform::NetworkReachability::ReachableViaLocalAreaNetwork;
+      } else {
+        aError = "--reachability expects none, carrier or lan, not \"" + lText + "\"";
+        return false;
+      }
+    } else if (const auto lSetting = SettingOfFlag(lFlag)) {
+      if (!lValue(lText)) return false;
+      if (const std::string lProblem = platform::Settings::Check(lSetting->first, lText); !lProblem.empty()) {
+        aError = lFlag + ": " + lProblem;
+        return false;
+      }
+      aOut.*(lSetting->second) = lText;
     } else {
       aError = "unknown option \"" + lFlag + "\"";
       return false;
     }
   }
+  return true;
+}
+
+bool CommandLine::ApplyTo(platform::Engine& aEngine, const std::filesystem::path& aContent, std::string& aError) const {
+  auto& lSettings = aEngine.SetService(std::make_unique<platform::Settings>());
+  const std::filesystem::path lFile = aContent / platform::Settings::kFileName;
+  std::error_code lMissing;
+  if (std::filesystem::exists(lFile, lMissing)) {
+    if (!lSettings.LoadFile(lFile, aError)) return false;
+  } else {
+    platform::Log::Info("moneytales: no " + lFile.string() + "; the built-in settings apply");
+  }
+  const std::pair<platform::Settings::Key, const std::optional<std::string>*> lOverrides[] = {
+      {platform::Settings::Key::PrimaryServer, &mPrimaryServer},
+      {platform::Settings::Key::BackupServer, &mBackupServer},
+      {platform::Settings::Key::BackupHost, &mBackupHost},
+      {platform::Settings::Key::Website, &mWebsite},
+  };
+  for (const auto& [lKey, lValue] : lOverrides) {
+    if (*lValue && !lSettings.Set(lKey, **lValue, aError)) return false;
+  }
+  platform::Device& lDevice = platform::Device::Of(aEngine);
+  if (mDataDir) {
+    lDevice.SetPersistentDataPath(*mDataDir);
+    std::error_code lError;
+    if (!std::filesystem::is_directory(lDevice.PersistentDataPath(), lError)) {
+      aError = "--data-dir: cannot create the folder \"" + *mDataDir + "\"";
+      return false;
+    }
+  }
+  if (mReachability) lDevice.SetReachabilityOverride(*mReachability);
   return true;
 }
 

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace platform {
+class Engine;
+enum class NetworkReachability;
+}
 
 namespace app {
 
@@ -15,11 +21,22 @@ struct CommandLine {
   long mFrames = -1;                       // --frames N (headless: how many frames, -1 = until quit)
   double mStep = 1.0 / 60.0;               // --dt S
   std::optional<unsigned long long> mSeed; // --seed N
+  std::optional<std::string> mDataDir;     // --data-dir DIR: the persistent data folder
+  std::optional<platform::NetworkReachability> mReachability;  // --reachability none|carrier|lan
+  // Overrides of content/settings.json, checked as the settings file's values are.
+  std::optional<std::string> mPrimaryServer;  // --primary-server URL
+  std::optional<std::string> mBackupServer;   // --backup-server URL
+  std::optional<std::string> mBackupHost;     // --backup-host NAME
+  std::optional<std::string> mWebsite;        // --website URL
   bool mHelp = false;
 
   // Fills aOut from argv; false with aError naming the bad flag or value.
   static bool Parse(const std::vector<std::string>& aArgs, CommandLine& aOut, std::string& aError);
   static std::string Usage();
+
+  // Gives aEngine its settings (aContent's settings.json if there is one, then the overrides) and its device
+  // options (data folder, reachability); false with aError naming the file and key or the flag.
+  bool ApplyTo(platform::Engine& aEngine, const std::filesystem::path& aContent, std::string& aError) const;
 };
 
 }  // namespace app

@@ -30,6 +30,11 @@ int RunHeadless(const app::CommandLine& aOptions, const std::filesystem::path& a
   platform::HeadlessBackend lBackend(aOptions.mStep);
   platform::Engine& lEngine = lBackend.GetEngine();
   lEngine.SetContentFolder(aContent);
+  std::string lError;
+  if (!aOptions.ApplyTo(lEngine, aContent, lError)) {
+    std::fprintf(stderr, "moneytales: %s\n", lError.c_str());
+    return 2;
+  }
   if (aOptions.mSeed) lEngine.GetRandom().Seed(*aOptions.mSeed);
   const std::filesystem::path lFile = aOptions.mScene ? std::filesystem::path(*aOptions.mScene) : lEngine.SceneFile("splash");
   platform::SceneLoader lLoader(aContent);
