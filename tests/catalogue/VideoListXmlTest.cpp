@@ -66,6 +66,16 @@ TEST(VideoListXmlWrite, ReadsBackWhatItWrote) {
   EXPECT_EQ(lGolden.mList, GoldenList());
 }
 
+TEST(VideoListXmlLayout, CrlfLineEndsReadTheSame) {
+  std::string lDocument;
+  for (const char lChar : Golden("videos_local.xml")) {
+    lDocument += lChar == '\n' ? std::string("\r\n") : std::string(1, lChar);
+  }
+  const VideoListXml::ReadResult lRead = VideoListXml::Read(lDocument);
+  ASSERT_TRUE(lRead.mOk) << lRead.mError;
+  EXPECT_EQ(lRead.mList, GoldenList());
+}
+
 // ---- reading: one document per rule -----------------------------------------------------------------
 
 struct ReadCase {
