@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/Event.h"
+#include "platform/PointerEvents.h"
+#include "platform/Ref.h"
+#include "platform/SceneEvent.h"
+#include "platform/Selectable.h"
+
+namespace platform {
+
+class Graphic;
+
+// An on/off control: a click while interactable flips it. mGraphic (a check mark) is enabled while
+// it is on. Every change of the value invokes mOnValueChanged and raises EventValueChanged with the
+// new value.
+class Toggle : public Selectable, public PointerClickHandler {
+public:
+  bool mIsOn = false;
+  Ref<Graphic> mGraphic;
+  SceneEvent mOnValueChanged;
+  Event<bool> EventValueChanged;
+
+  static void Describe(TypeBuilder<Toggle>& aType);
+  void OnCreate() override;
+  void OnPointerClick(const PointerEventData& aData) override;
+
+  bool IsOn() const { return mIsOn; }
+  void SetIsOn(bool aOn);
+  void SetIsOnWithoutNotify(bool aOn);
+  // Flips the value when interactable.
+  void Flip();
+
+private:
+  void ShowGraphic();
+};
+
+}  // namespace platform

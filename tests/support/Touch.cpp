@@ -1,0 +1,109 @@
+#include "support/Touch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Input.h"
+#include "platform/RectTransform.h"
+
+namespace test {
+namespace {
+
+bool FingerPosition(int aFinger, platform::Vector2& aPosition) {
+  for (const platform::Touch& lTouch : platform::Input::Get().Touches()) {
+    if (lTouch.mFingerId == aFinger) {
+      aPosition = lTouch.mPosition;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+platform::Vector2 ScreenCenter(Harness& aHarness, std::string_view aPath) {
+  platform::SceneObject* lObject = aHarness.Find(aPath);
+  if (lObject == nullptr) {
+    ADD_FAILURE() << "no object " << aPath;
+    return {0.0f, 0.0f};
+  }
+  const platform::RectTransform* lRect = lObject->GetComponent<platform::RectTransform>();
+  if (lRect == nullptr) {
+    ADD_FAILURE() << aPath << " has no RectTransform";
+    return {0.0f, 0.0f};
+  }
+  return platform::Vector2(lRect->LocalPointToScreen(lRect->GetRect().Center()));
+}
+
+void TouchDown(Harness& aHarness, platform::Vector2 aPoint, int aFinger) {
+  platform::Input::Get().PressTouch(aFinger, aPoint);
+  aHarness.Step();
+}
+
+void TouchDown(Harness& aHarness, std::string_view aPath, int aFinger) {
+  TouchDown(aHarness, ScreenCenter(aHarness, aPath), aFinger);
+}
+
+void TouchMove(Harness& aHarness, platform::Vector2 aTo, int aFinger, int aFrames) {
+  platform::Vector2 lFrom;
+  if (!FingerPosition(aFinger, lFrom)) {
+    ADD_FAILURE() << "finger " << aFinger << " is not down";
+    return;
+  }
+  const int lFrames = aFrames < 1 ? 1 : aFrames;
+  for (int lFrame = 1; lFrame <= lFrames; ++lFrame) {
+    const float lFraction = static_cast<float>(lFrame) / static_cast<float>(lFrames);
+    platform::Input::Get().MoveTouch(aFinger, lFrom + (aTo - lFrom) * lFraction);
+    aHarness.Step();
+  }
+}
+
+void TouchMove(Harness& aHarness, std::string_view aPath, int aFinger, int aFrames) {
+  TouchMove(aHarness, ScreenCenter(aHarness, aPath), aFinger, aFrames);
+}
+
+void TouchUp(Harness& aHarness, int aFinger) {
+  platform::Input::Get().ReleaseTouch(aFinger);
+  aHarness.Step();
+}
+
+void TouchCancel(Harness& aHarness, int aFinger) {
+  platform::Input::Get().CancelTouch(aFinger);
+  aHarness.Step();
+}
+
+void Tap(Harness& aHarness, platform::Vector2 aPoint, int aFinger) {
+  TouchDown(aHarness, aPoint, aFinger);
+  TouchUp(aHarness, aFinger);
+}
+
+void Tap(Harness& aHarness, std::string_view aPath, int aFinger) { Tap(aHarness, ScreenCenter(aHarness, aPath), aFinger); }
+
+void Drag(Harness& aHarness, platform::Vector2 aFrom, platform::Vector2 aTo, int aFrames, int aFinger) {
+  TouchDown(aHarness, aFrom, aFinger);
+  TouchMove(aHarness, aTo, aFinger, aFrames);
+  TouchUp(aHarness, aFinger);
+}
+
+void TouchDownAll(Harness& aHarness, std::initializer_list<Finger> aFingers) {
+  for (const Finger& lFinger : aFingers) platform::Input::Get().PressTouch(lFinger.mId, lFinger.mPoint);
+  aHarness.Step();
+}
+
+void TouchUpAll(Harness& aHarness, std::initializer_list<int> aFingers) {
+  for (int lFinger : aFingers) platform::Input::Get().ReleaseTouch(lFinger);
+  aHarness.Step();
+}
+
+void MouseMove(Harness& aHarness, platform::Vector2 aPoint) {
+  platform::Input::Get().MovePointer(aPoint);
+  aHarness.Step();
+}
+
+void MouseButton(Harness& aHarness, bool aHeld, int aButton) {
+  platform::Input::Get().SetPointerButton(aButton, aHeld);
+  aHarness.Step();
+}
+
+}  // namespace test
