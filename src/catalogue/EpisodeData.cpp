@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/Describe.h"
+#include "platform/VideoClip.h"
 
 namespace app {
 
@@ -25,7 +26,7 @@ void EpisodeData::Describe(platform::TypeBuilder<EpisodeData>& aType) {
   aType.Field("mId", &EpisodeData::mId);
   aType.Field("mName", &EpisodeData::mName);
   aType.Field("mStatus", &EpisodeData::mStatus);
-  // mVideoClip is read from scene files once the platform has video clip assets.
+  aType.Field("mVideoClip", &EpisodeData::mVideoClip);
   aType.Field("mVideoPath", &EpisodeData::mVideoPath);
   aType.Field("mGameDescription", &EpisodeData::mGameDescription);
   aType.Field("mGame", &EpisodeData::mGame);

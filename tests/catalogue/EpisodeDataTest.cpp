@@ -101,6 +101,15 @@ TEST(EpisodeData, DefaultsAndTheSceneFileForm) {
   EXPECT_EQ(lLibrary->mLocalVideoList.videos[0].id, "E02");
 }
 
+TEST(EpisodeData, ABuiltInClipIsAVideoClipFileUnderTheContentFolder) {
+  test::Harness lHarness;
+  const platform::LoadedScene lScene = lHarness.Parse(
+      R"({"objects": [{"name": "Library", "components": [{"type": "Library",
+        "mEpisodes": [{"mId": "E01", "mVideoClip": null}, {"mId": "E02", "mVideoClip": "videos/none.mp4"}]}]}]})");
+  ASSERT_EQ(lScene.mErrors.size(), 1u) << lScene.ErrorText();
+  EXPECT_NE(lScene.mErrors[0].mPath.find("/mEpisodes/1/mVideoClip"), std::string::npos) << lScene.ErrorText();
+}
+
 TEST(EpisodeData, TheAppsEpisodeContentLoads) {
   test::Harness lHarness;
   std::string lErrors;
