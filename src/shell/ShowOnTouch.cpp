@@ -1,0 +1,54 @@
+#include "shell/ShowOnTouch.h"
+
+#include <cmath>
+
+#include "platform/CanvasGroup.h"
+#include "platform/Describe.h"
+#include "platform/Input.h"
+#include "platform/Time.h"
+
+namespace app {
+
+void ShowOnTouch::OnFirstFrame() {
+  if (mOpacityGroup) mOpacityGroup->SetAlpha(mVisibleByDefault ? 1.0f : 0.0f);
+}
+
+void ShowOnTouch::OnFrame() {
+  const platform::Input& lInput = platform::Input::Get();
+  for (const platform::Touch& lTouch : lInput.Touches()) {
+    if (lTouch.mPhase == platform::TouchPhase::Began) {
+      OnNewTouch();
+      break;
+    }
+  }
+  const float lNow = static_cast<float>(platform::Time::FrameTime());
+  if (lNow > mLastTouch + mDuration && mFadeTarget != 0.0f) mFadeTarget = 0.0f;
+  if (!mOpacityGroup) return;
+  const float lAlpha = mOpacityGroup->Alpha();
+  if (lAlpha != mFadeTarget) {
+    const float lStep = mFadeSpeed * platform::Time::DeltaTime();
+    if (std::fabs(mFadeTarget - lAlpha) <= lStep) {
+      mOpacityGroup->SetAlpha(mFadeTarget);
+    } else {
+      mOpacityGroup->SetAlpha(lAlpha + (mFadeTarget > lAlpha ? lStep : -lStep));
+    }
+  }
+}
+
+void ShowOnTouch::OnNewTouch() {
+  mLastTouch = static_cast<float>(platform::Time::FrameTime());
+  if (!mOpacityGroup || mOpacityGroup->Alpha() != 1.0f) mFadeTarget = 1.0f;
+}
+
+void ShowOnTouch::Describe(platform::TypeBuilder<ShowOnTouch>& aType) {
+  aType.Field("mOpacityGroup", &ShowOnTouch::mOpacityGroup)
+      .Field("mVisibleByDefault", &ShowOnTouch::mVisibleByDefault)
+      .Field("mDuration", &ShowOnTouch::mDuration)
+      .Field("mLastTouch", &ShowOnTouch::mLastTouch)
+      .Field("mFadeSpeed", &ShowOnTouch::mFadeSpeed)
+      .Field("mFadeTarget", &ShowOnTouch::mFadeTarget);
+}
+
+MT_COMPONENT(ShowOnTouch)
+
+}  // namespace app

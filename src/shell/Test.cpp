@@ -1,0 +1,20 @@
+#include "shell/Test.h"
+
+#include "platform/Describe.h"
+#include "platform/Format.h"
+#include "platform/Log.h"
+#include "platform/RectTransform.h"
+
+namespace app {
+
+void Test::OnCreate() { mTransform = GetComponent<platform::RectTransform>(); }
+
+void Test::OnFrame() {
+  if (mTransform) platform::Log::Info(platform::FormatFloat(mTransform->GetRect().Width()));
+}
+
+void Test::Describe(platform::TypeBuilder<Test>& aType) { aType.Field("mTransform", &Test::mTransform); }
+
+MT_COMPONENT(Test)
+
+}  // namespace app

@@ -1,0 +1,156 @@
+// Main: screen scaling, screen roots and their announcements, effects and music, the website.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/AudioSource.h"
+#include "platform/CanvasScaler.h"
+#include "platform/Device.h"
+#include "platform/Settings.h"
+#include "platform/headless/HeadlessAudioDevice.h"
+#include "shell/Main.h"
+#include "support/Harness.h"
+
+namespace {
+
+// A mono 16-bit PCM WAV file of aSeconds of silence at 8 kHz.
+std::string SilentWav(double aSeconds) {
+  const std::uint32_t lSamples = static_cast<std::uint32_t>(aSeconds * 8000.0);
+  const std::uint32_t lDataBytes = lSamples * 2;
+  std::string lFile;
+  auto lPut32 = [&](std::uint32_t aValue) {
+    for (int lByte = 0; lByte < 4; ++lByte) lFile.push_back(static_cast<char>((aValue >> (8 * lByte)) & 0xff));
+  };
+  auto lPut16 = [&](std::uint16_t aValue) {
+    lFile.push_back(static_cast<char>(aValue & 0xff));
+    lFile.push_back(static_cast<char>(aValue >> 8));
+  };
+  lFile += "RIFF";
+  lPut32(36 + lDataBytes);
+  lFile += "WAVEfmt ";
+  lPut32(16);
+  lPut16(1);
+  lPut16(1);
+  lPut32(8000);
+  lPut32(16000);
+  lPut16(2);
+  lPut16(16);
+  lFile += "data";
+  lPut32(lDataBytes);
+  lFile.append(lDataBytes, '\0');
+  return lFile;
+}
+
+constexpr const char* kScene = R"({"objects": [
+  {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "CanvasScaler", "mMatchWidthOrHeight": 0.25}],
+   "children": [{"name": "Library"}, {"name": "Video"}, {"name": "Game"}, {"name": "Quiz"}, {"name": "Info"}]},
+  {"name": "Main",
+   "components": [{"type": "Main", "mCanvas": "/Canvas", "mUiScaler": "/Canvas", "mLibrary": "/Canvas/Library",
+                   "mVideo": "/Canvas/Video", "mGame": "/Canvas/Game", "mQuiz": "/Canvas/Quiz",
+                   "mInfoWindow": "/Canvas/Info", "mEffectsSource": "Effects", "mMusicSource": "Music",
+                   "mClipStartEpisode": "sounds/start.wav"}],
+   "children": [{"name": "Effects", "components": [{"type": "AudioSource"}]},
+                {"name": "Music", "components": [{"type": "AudioSource"}]}]}]})";
+
+class MainTest : public ::testing::Test {
+protected:
+  void Load(int aWidth = 1920, int aHeight = 1080) {
+    mContent.Write("sounds/start.wav", SilentWav(1.0));
+    mHarness.SetContentFolder(mContent.Path());
+    platform::Device::Get().SetScreenSize(aWidth, aHeight);
+    std::string lErrors;
+    ASSERT_TRUE(mHarness.Load(kScene, &lErrors)) << lErrors;
+    mMain = mHarness.Find("/Main")->GetComponent<app::Main>();
+    ASSERT_NE(mMain, nullptr);
+  }
+  std::vector<std::string> ActiveRoots() {
+    std::vector<std::string> lActive;
+    for (const char* lName : {"Library", "Video", "Game", "Quiz", "Info"}) {
+      if (mHarness.Find(std::string("/Canvas/") + lName)->IsActiveSelf()) lActive.push_back(lName);
+    }
+    return lActive;
+  }
+  test::TempDir mContent;
+  test::Harness mHarness;
+  app::Main* mMain = nullptr;
+};
+
+struct ScreenCase {
+  int mWidth;
+  int mHeight;
+  float mWeight;
+};
+
+class MainScaling : public MainTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(MainScaling, MatchWeightFollowsTheWholeNumberAspectRatio) {
+  Load(GetParam().mWidth, GetParam().mHeight);
+  EXPECT_EQ(mHarness.Find("/Canvas")->GetComponent<platform::CanvasScaler>()->MatchWidthOrHeight(), GetParam().mWeight);
+  EXPECT_EQ(platform::Device::Get().SleepTimeout(), platform::Device::kSleepNever);
+  EXPECT_EQ(app::Main::Instance.Get(), mMain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MainScaling,
+                         ::testing::Values(ScreenCase{2000, 1000, 0.5f}, ScreenCase{1999, 1000, 0.0f},
+                                           ScreenCase{2340, 1080, 0.5f}, ScreenCase{1920, 1080, 0.0f},
+                                           ScreenCase{1080, 2340, 0.0f}, ScreenCase{1280, 0, 0.0f}));
+
+TEST_F(MainTest, ShowsOneScreenRootAndAnnouncesEverySwitch) {
+  Load();
+  std::vector<app::ApplicationState> lAnnounced;
+  mMain->OnStateChanged.Subscribe([&](app::ApplicationState aState) { lAnnounced.push_back(aState); });
+  mHarness.Step();  // the first frame shows the library
+  EXPECT_EQ(ActiveRoots(), std::vector<std::string>{"Library"});
+  mMain->ShowVideo();
+  EXPECT_EQ(ActiveRoots(), std::vector<std::string>{"Video"});
+  mMain->ShowGame();
+  mMain->ShowQuiz();
+  mMain->ShowInfo();
+  EXPECT_EQ(ActiveRoots(), std::vector<std::string>{"Info"});
+  mMain->ShowLibrary();
+  mMain->ShowLibrary();  // again: announced again
+  using S = app::ApplicationState;
+  EXPECT_EQ(lAnnounced, (std::vector<S>{S::Library, S::Video, S::Game, S::Quiz, S::Info, S::Library, S::Library}));
+  EXPECT_EQ(mMain->mState, S::Library);
+}
+
+TEST_F(MainTest, EffectsOverlapOnTheEffectsSourceAndMusicLoopsOnItsOwn) {
+  Load();
+  mHarness.Step();
+  auto* lDevice = platform::HeadlessAudioDevice::Of(mHarness.Engine());
+  ASSERT_NE(lDevice, nullptr);
+  auto* lEffects = mHarness.Find("/Main/Effects")->GetComponent<platform::AudioSource>();
+  auto* lMusic = mHarness.Find("/Main/Music")->GetComponent<platform::AudioSource>();
+
+  mMain->StopMusic();  // nothing playing: nothing happens
+  EXPECT_TRUE(lDevice->Plays().empty());
+
+  mMain->PlayEffect(mMain->mClipStartEpisode);
+  mMain->PlayEffect(mMain->mClipStartEpisode);
+  EXPECT_EQ(lDevice->SoundingCount(), 2u) << "one-shots sound at the same time";
+  EXPECT_FALSE(lMusic->IsPlaying());
+
+  mMain->PlayMusic(mMain->mClipStartEpisode);
+  ASSERT_EQ(lDevice->Plays().size(), 3u);
+  const auto& lMusicPlay = lDevice->Plays().back();
+  EXPECT_EQ(lMusicPlay.mSource.Get(), lMusic);
+  EXPECT_TRUE(lMusicPlay.mLoop);
+  EXPECT_EQ(lDevice->Plays()[0].mSource.Get(), lEffects);
+  EXPECT_TRUE(lDevice->Plays()[0].mOneShot);
+
+  mHarness.StepSeconds(3.0);  // the 1 s effects are over; the music loops on
+  EXPECT_TRUE(lMusic->IsPlaying());
+  EXPECT_EQ(lDevice->SoundingCount(), 1u);
+  mMain->StopMusic();
+  EXPECT_FALSE(lMusic->IsPlaying());
+}
+
+TEST_F(MainTest, GoToWebsiteOpensTheWebsiteSetting) {
+  Load();
+  mMain->GoToWebsite();
+  EXPECT_EQ(platform::Device::Get().OpenedUrls(), std::vector<std::string>{platform::Settings::Get().mWebsite});
+}
+
+}  // namespace
