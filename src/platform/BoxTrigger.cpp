@@ -1,0 +1,54 @@
+#include "platform/BoxTrigger.h"
+
+#include "platform/ContactSystem.h"
+#include "platform/Describe.h"
+#include "platform/MathCodecs.h"
+#include "platform/RectTransform.h"
+
+namespace platform {
+
+BoxTrigger::BoxTrigger(const BoxTrigger& aOther)
+    : Component(aOther), mUseRectangle(aOther.mUseRectangle), mOffset(aOther.mOffset), mSize(aOther.mSize) {}
+
+void BoxTrigger::Describe(TypeBuilder<BoxTrigger>& aType) {
+  aType.Field("mUseRectangle", &BoxTrigger::mUseRectangle)
+      .Field("mOffset", &BoxTrigger::mOffset)
+      .Field("mSize", &BoxTrigger::mSize);
+}
+MT_COMPONENT(BoxTrigger)
+
+void BoxTrigger::OnCreate() { RectTransform::Of(GetObject()); }
+
+void BoxTrigger::OnShown() {
+  mSystem = &ContactSystem::Get();
+  mSystem->Add(*this);
+}
+
+void BoxTrigger::OnHidden() {
+  if (mSystem != nullptr) mSystem->Remove(*this);
+  mSystem = nullptr;
+}
+
+Rect BoxTrigger::LocalBox() const {
+  if (mUseRectangle) {
+    const RectTransform* lRect = GetObject().GetComponent<RectTransform>();
+    Rect lBox = lRect != nullptr ? lRect->GetRect() : Rect{};
+    lBox.mX += mOffset.x;
+    lBox.mY += mOffset.y;
+    return lBox;
+  }
+  return Rect{mOffset.x - 0.5f * mSize.x, mOffset.y - 0.5f * mSize.y, mSize.x, mSize.y};
+}
+
+std::array<Vector2, 4> BoxTrigger::ScreenCorners() const {
+  const Rect lBox = LocalBox();
+  const Vector2 lLocal[4] = {{lBox.XMin(), lBox.YMin()}, {lBox.XMin(), lBox.YMax()}, {lBox.XMax(), lBox.YMax()}, {lBox.XMax(), lBox.YMin()}};
+  std::array<Vector2, 4> lCorners{};
+  const RectTransform* lRect = GetObject().GetComponent<RectTransform>();
+  for (std::size_t lIndex = 0; lIndex < 4; ++lIndex) {
+    lCorners[lIndex] = lRect != nullptr ? Vector2(lRect->LocalPointToScreen(lLocal[lIndex])) : lLocal[lIndex];
+  }
+  return lCorners;
+}
+
+}  // namespace platform
