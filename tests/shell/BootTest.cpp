@@ -1,0 +1,83 @@
+// The app's own content: from the splash into the main scene, library shown, local list written.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "catalogue/Library.h"
+#include "platform/Device.h"
+#include "platform/SceneLoader.h"
+#include "shell/Main.h"
+#include "support/Harness.h"
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& aPath) {
+  std::ifstream lIn(aPath, std::ios::binary);
+  std::stringstream lText;
+  lText << lIn.rdbuf();
+  return lText.str();
+}
+
+TEST(Boot, SplashLeadsToTheMainSceneWithTheLibraryShown) {
+  test::TempDir lData;
+  test::Harness lHarness;
+  platform::Device::Get().SetPersistentDataPath(lData.Path());
+  platform::SceneLoader lLoader(lHarness.Engine().ContentFolder());
+  platform::LoadedScene lSplash = lLoader.LoadFile(lHarness.Engine().SceneFile("splash"));
+  ASSERT_TRUE(lSplash.Ok()) << lSplash.ErrorText();
+  lHarness.Engine().StartScene(std::move(lSplash));
+
+  ASSERT_TRUE(lHarness.StepUntil([&] { return lHarness.Engine().SceneName() == "main"; }, 4 * 60));
+  EXPECT_NEAR(lHarness.Engine().FrameTime(), 3.0, 0.05);
+  lHarness.Step();
+  ASSERT_TRUE(app::Main::Instance);
+  EXPECT_EQ(app::Main::Instance->mState, app::ApplicationState::Library);
+  EXPECT_TRUE(lHarness.Find("/Canvas/Library")->IsActiveInHierarchy());
+  EXPECT_FALSE(lHarness.Find("/Canvas/Video")->IsActiveInHierarchy());
+  EXPECT_FALSE(lHarness.Find("/Canvas/InfoWindow")->IsActiveInHierarchy());
+
+  ASSERT_TRUE(app::Library::Instance);
+  ASSERT_EQ(app::Library::Instance->mEpisodes.size(), 15u);
+  for (const auto& lEpisode : app::Library::Instance->mEpisodes) {
+    EXPECT_GE(lEpisode->mQuestions.size(), 6u) << lEpisode->mId;
+    for (const auto& lQuestion : lEpisode->mQuestions) {
+      EXPECT_GE(lQuestion.mValidAnswerID, 0) << lEpisode->mId;
+      EXPECT_LE(lQuestion.mValidAnswerID, 2) << lEpisode->mId;
+    }
+  }
+  const std::string lList = ReadFile(lData / "videos_local.xml");
+  EXPECT_EQ(lList.rfind("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u);
+  EXPECT_NE(lList.find("<id>E15</id>"), std::string::npos);
+  EXPECT_EQ(lHarness.ErrorCount(), 0u) << lHarness.LogText();
+}
+
+TEST(Boot, TheExecutableGoesFromTheSplashToTheMainSceneAndWritesTheLocalList) {
+  test::TempDir lData;
+  const std::string lCommand = std::string(MT_BINARY_DIR) + "/src/app/moneytales --headless --data-dir " +
+                               lData.Path().string() + " --frames 400 2>&1";
+  FILE* lPipe = popen(lCommand.c_str(), "r");
+  ASSERT_NE(lPipe, nullptr);
+  std::string lOutput;
+  std::array<char, 4096> lBuffer;
+  std::size_t lRead;
+  while ((lRead = std::fread(lBuffer.data(), 1, lBuffer.size(), lPipe)) > 0) lOutput.append(lBuffer.data(), lRead);
+  const int lStatus = pclose(lPipe);
+  ASSERT_TRUE(WIFEXITED(lStatus));
+  EXPECT_EQ(WEXITSTATUS(lStatus), 0) << lOutput;
+  EXPECT_NE(lOutput.find("scene \"main\""), std::string::npos) << lOutput;
+  EXPECT_NE(ReadFile(lData / "videos_local.xml").find("<videolist"), std::string::npos);
+}
+
+TEST(Boot, TheAppsScenesPassTheCheck) {
+  test::Harness lHarness;
+  platform::SceneLoader lLoader(lHarness.Engine().ContentFolder());
+  for (const char* lName : {"splash", "main"}) {
+    const platform::LoadedScene lScene = lLoader.LoadFile(lHarness.Engine().SceneFile(lName));
+    EXPECT_TRUE(lScene.Ok()) << lName << ":\n" << lScene.ErrorText();
+  }
+}
+
+}  // namespace
