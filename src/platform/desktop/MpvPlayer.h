@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/VideoBackend.h"
+
+namespace platform {
+
+// One video played through libmpv (the desktop backend's VideoPlayback): decoding and audio in mpv's
+// own threads, frames rendered with its software renderer into an RGBA buffer (rows 64-byte aligned).
+//
+// Everything is driven from the main thread: Update() (once a frame) drains mpv's events, renders a
+// new frame when mpv has one, and raises the notifications. A file is loaded paused; it is prepared
+// when its first frame is decoded. Play() before that prepares it and starts once prepared.
+class MpvPlayer : public VideoPlayback {
+public:
+  struct Options {
+    // False: no sound at all (mpv's null audio output, for tests). True: mpv's default output.
+    bool mAudio = true;
+  };
+
+  MpvPlayer();
+  explicit MpvPlayer(Options aOptions);
+  ~MpvPlayer() override;
+  MpvPlayer(const MpvPlayer&) = delete;
+  MpvPlayer& operator=(const MpvPlayer&) = delete;
+
+  // False when libmpv could not be started (logged once); every operation is then without effect.
+  bool IsAvailable() const;
+
+  // Loads aPath, a local file ("file://" accepted), paused. The previous file, if any, is dropped.
+  void Prepare(const std::string& aPath) override;
+  const std::string& Path() const { return mPath; }
+  void Play() override;
+  void Pause() override;
+  // Unloads the file and drops the picture; Play() or Prepare() loads it again from the start.
+  void Stop() override;
+  // Moves to aSeconds (clamped to the clip); SeekCompleted once the picture there is decoded.
+  void Seek(double aSeconds) override;
+  void SetVolume(float aVolume) override;  // 0..1
+  void SetLooping(bool aLooping) override;
+  bool IsLooping() const { return mLooping; }
+
+  bool IsPrepared() const override { return mPrepared; }
+  bool IsPlaying() const override { return mPrepared && mPlayRequested; }
+  bool IsSeeking() const { return mSeekPending; }
+  // Seconds from the start (the target of a seek in progress).
+  double Position() const override;
+  // The frame now shown, from 0; -1 before the first.
+  std::int64_t FrameIndex() const override;
+  std::int64_t FrameCount() const override;
+  double FrameRate() const override { return mFrameRate; }
+  double Length() const override { return mLength; }
+
+  // The picture: Width() × Height() RGBA pixels, Stride() bytes a row; empty until the first frame.
+  int Width() const override { return mWidth; }
+  int Height() const override { return mHeight; }
+  int Stride() const override { return mStride; }
+  const std::uint8_t* Pixels() const override { return mPixels.get(); }
+  // Counts the frames rendered into the picture (a renderer re-uploads when it changes).
+  std::uint64_t FrameSerial() const override { return mFrameSerial; }
+
+  // Drains mpv's events, renders a new frame when there is one, raises the notifications (mpv keeps
+  // its own time: aDeltaSeconds is not used).
+  void Update(double aDeltaSeconds = 0.0) override;
+
+private:
+  struct Mpv;
+  struct FreeAligned {
+    void operator()(std::uint8_t* aPointer) const;
+  };
+
+  void Load(bool aPlayWhenPrepared);
+  void SetPause(bool aPause);
+  void HandleEvent(const void* aEvent);
+  void RenderFrame();
+  void ResizePicture(int aWidth, int aHeight);
+  void ResetPlayback();
+  void RaiseError(const std::string& aText);
+
+  std::unique_ptr<Mpv> mMpv;
+  std::string mPath;
+  bool mLoaded = false;        // a loadfile is in mpv (until its end)
+  bool mPrepared = false;      // its first frame has been decoded
+  bool mPlayRequested = false; // play once prepared / playing
+  bool mSeekPending = false;
+  bool mLooping = false;
+  double mSeekTarget = 0.0;
+  double mPosition = 0.0;
+  double mLength = 0.0;
+  double mFrameRate = 0.0;
+  int mVideoWidth = 0;
+  int mVideoHeight = 0;
+  int mWidth = 0;
+  int mHeight = 0;
+  int mStride = 0;
+  std::unique_ptr<std::uint8_t[], FreeAligned> mPixels;
+  std::uint64_t mFrameSerial = 0;
+  // Events of a file that was replaced or stopped are ignored. mpv names each load by a playlist
+  // entry id, given in the reply to the load: the id of the file now loaded (-1: none or not known
+  // yet) and of the last one whose start was seen.
+  std::uint64_t mLoadsSent = 0;
+  std::uint64_t mLoadReplies = 0;
+  bool mAwaitingEntry = false;
+  std::int64_t mCurrentEntry = -1;
+  std::int64_t mStartedEntry = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#include "DesktopSupport.h"
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <thread>
+
+namespace desktoptest {
+
+int Run(const std::string& aCommand, std::string* aOutput) {
+  FILE* lPipe = popen((aCommand + " 2>&1").c_str(), "r");
+  if (lPipe == nullptr) return -1;
+  std::array<char, 4096> lBuffer;
+  std::size_t lRead;
+  while ((lRead = std::fread(lBuffer.data(), 1, lBuffer.size(), lPipe)) > 0) {
+    if (aOutput != nullptr) aOutput->append(lBuffer.data(), lRead);
+  }
+  const int lStatus = pclose(lPipe);
+  return WIFEXITED(lStatus) ? WEXITSTATUS(lStatus) : -1;
+}
+
+bool MakeVideo(const std::filesystem::path& aFile, double aSeconds, int aFps, const std::string& aColour) {
+  const std::string lSeconds = std::to_string(aSeconds);
+  const std::string lCommand = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i color=c=" + aColour +
+                               ":size=160x120:rate=" + std::to_string(aFps) + ":duration=" + lSeconds +
+                               " -f lavfi -i sine=frequency=440:duration=" + lSeconds +
+                               " -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest '" + aFile.string() + "'";
+  return Run(lCommand) == 0 && std::filesystem::exists(aFile);
+}
+
+bool MakeTone(const std::filesystem::path& aFile, double aSeconds, int aFrequency) {
+  const std::string lCommand = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=" +
+                               std::to_string(aFrequency) + ":duration=" + std::to_string(aSeconds) +
+                               " -c:a pcm_s16le '" + aFile.string() + "'";
+  return Run(lCommand) == 0 && std::filesystem::exists(aFile);
+}
+
+bool PollUntil(const std::function<bool()>& aDone, const std::function<void()>& aStep,
+               std::chrono::milliseconds aTimeout) {
+  const auto lEnd = std::chrono::steady_clock::now() + aTimeout;
+  for (;;) {
+    if (aStep) aStep();
+    if (aDone()) return true;
+    if (std::chrono::steady_clock::now() >= lEnd) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+}  // namespace desktoptest

@@ -1,0 +1,174 @@
+// Videos through libmpv, on files the test makes with ffmpeg, with mpv's null audio output.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "DesktopSupport.h"
+#include "platform/desktop/MpvPlayer.h"
+#include "support/Harness.h"
+
+namespace {
+
+using desktoptest::PollUntil;
+using platform::MpvPlayer;
+
+struct Notifications {
+  int mPrepared = 0, mFrames = 0, mEnds = 0, mSeeks = 0;
+  std::vector<std::string> mErrors;
+
+  void Attach(MpvPlayer& aPlayer) {
+    aPlayer.mOnPrepared = [this] { ++mPrepared; };
+    aPlayer.mOnFrameReady = [this] { ++mFrames; };
+    aPlayer.mOnEndReached = [this] { ++mEnds; };
+    aPlayer.mOnSeekCompleted = [this] { ++mSeeks; };
+    aPlayer.mOnError = [this](const std::string& aText) { mErrors.push_back(aText); };
+  }
+};
+
+class MpvPlayerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    platform::Log::ClearCapture();
+    mClip = mDir / "clip.mp4";
+    ASSERT_TRUE(desktoptest::MakeVideo(mClip, 2.0, 25, "red"));
+    mNotes.Attach(mPlayer);
+  }
+
+  bool Pump(const std::function<bool()>& aDone) {
+    return PollUntil(aDone, [this] { mPlayer.Update(); });
+  }
+
+  test::TempDir mDir;
+  std::filesystem::path mClip;
+  MpvPlayer mPlayer{MpvPlayer::Options{false}};
+  Notifications mNotes;
+};
+
+TEST_F(MpvPlayerTest, PreparesWithTheClipsMetadataAndItsFirstPicture) {
+  ASSERT_TRUE(mPlayer.IsAvailable());
+  mPlayer.Prepare(mClip.string());
+  EXPECT_FALSE(mPlayer.IsPrepared());
+  ASSERT_TRUE(Pump([&] { return mPlayer.IsPrepared() && mPlayer.FrameSerial() > 0; }));
+  EXPECT_EQ(mNotes.mPrepared, 1);
+  EXPECT_FALSE(mPlayer.IsPlaying());
+  EXPECT_DOUBLE_EQ(mPlayer.FrameRate(), 25.0);
+  EXPECT_NEAR(mPlayer.Length(), 2.0, 0.05);
+  EXPECT_EQ(mPlayer.FrameCount(), 50);
+  EXPECT_EQ(mPlayer.FrameIndex(), 0);
+  ASSERT_EQ(mPlayer.Width(), 160);
+  ASSERT_EQ(mPlayer.Height(), 120);
+  EXPECT_EQ(mPlayer.Stride() % 64, 0);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(mPlayer.Pixels()) % 64, 0u);
+  // A red picture, opaque, in RGBA byte order.
+  const std::uint8_t* lCentre = mPlayer.Pixels() + 60 * mPlayer.Stride() + 80 * 4;
+  EXPECT_GT(lCentre[0], 200);
+  EXPECT_LT(lCentre[1], 60);
+  EXPECT_LT(lCentre[2], 60);
+  EXPECT_EQ(lCentre[3], 255);
+  EXPECT_TRUE(mNotes.mErrors.empty());
+}
+
+TEST_F(MpvPlayerTest, PlaysSeeksAndNotifiesTheEndOnce) {
+  mPlayer.Prepare(mClip.string());
+  mPlayer.Play();  // before it is prepared: starts once it is
+  ASSERT_TRUE(Pump([&] { return mPlayer.FrameIndex() >= 3; }));
+  EXPECT_EQ(mNotes.mPrepared, 1);
+  EXPECT_TRUE(mPlayer.IsPlaying());
+  const std::int64_t lEarly = mPlayer.FrameIndex();
+  ASSERT_TRUE(Pump([&] { return mPlayer.FrameIndex() > lEarly; }));
+  EXPECT_GT(mNotes.mFrames, 3);
+
+  mPlayer.Seek(1.5);
+  EXPECT_TRUE(mPlayer.IsSeeking());
+  EXPECT_DOUBLE_EQ(mPlayer.Position(), 1.5);
+  ASSERT_TRUE(Pump([&] { return mNotes.mSeeks == 1; }));
+  EXPECT_FALSE(mPlayer.IsSeeking());
+  EXPECT_GE(mPlayer.FrameIndex(), 37);
+  EXPECT_NEAR(mPlayer.Position(), 1.5, 0.1);
+
+  ASSERT_TRUE(Pump([&] { return mNotes.mEnds > 0; }));
+  EXPECT_FALSE(mPlayer.IsPlaying());
+  EXPECT_NEAR(mPlayer.Position(), 2.0, 0.05);
+  EXPECT_EQ(mPlayer.FrameIndex(), 49);
+  EXPECT_EQ(mPlayer.FrameCount(), 50);
+  for (int lFrame = 0; lFrame < 20; ++lFrame) mPlayer.Update();
+  EXPECT_EQ(mNotes.mEnds, 1);
+  EXPECT_EQ(mNotes.mSeeks, 1);
+  EXPECT_TRUE(mNotes.mErrors.empty());
+}
+
+TEST_F(MpvPlayerTest, PausesAndPlaysOnFromThere) {
+  mPlayer.Prepare(mClip.string());
+  mPlayer.Play();
+  ASSERT_TRUE(Pump([&] { return mPlayer.FrameIndex() >= 2; }));
+  mPlayer.Pause();
+  EXPECT_FALSE(mPlayer.IsPlaying());
+  // Frames already on their way may still arrive; then the picture holds.
+  for (int lFrame = 0; lFrame < 20; ++lFrame) mPlayer.Update();
+  const std::int64_t lPaused = mPlayer.FrameIndex();
+  const std::uint64_t lSerial = mPlayer.FrameSerial();
+  EXPECT_FALSE(PollUntil([&] { return mPlayer.FrameSerial() != lSerial; }, [&] { mPlayer.Update(); },
+                         std::chrono::milliseconds(200)));
+  EXPECT_EQ(mPlayer.FrameIndex(), lPaused);
+  mPlayer.Play();
+  ASSERT_TRUE(Pump([&] { return mPlayer.FrameIndex() > lPaused; }));
+}
+
+TEST_F(MpvPlayerTest, StopDropsThePictureAndPlayStartsAgainFromTheBeginning) {
+  mPlayer.Prepare(mClip.string());
+  mPlayer.Play();
+  ASSERT_TRUE(Pump([&] { return mPlayer.FrameIndex() >= 5; }));
+  mPlayer.Stop();
+  EXPECT_FALSE(mPlayer.IsPrepared());
+  EXPECT_FALSE(mPlayer.IsPlaying());
+  EXPECT_EQ(mPlayer.Pixels(), nullptr);
+  EXPECT_DOUBLE_EQ(mPlayer.Position(), 0.0);
+  for (int lFrame = 0; lFrame < 20; ++lFrame) mPlayer.Update();
+  EXPECT_EQ(mNotes.mEnds, 0);
+  mPlayer.Play();
+  ASSERT_TRUE(Pump([&] { return mNotes.mPrepared == 2 && mPlayer.FrameSerial() > 0 && mPlayer.Pixels() != nullptr; }));
+  EXPECT_LT(mPlayer.Position(), 1.0);
+  EXPECT_TRUE(mNotes.mErrors.empty());
+}
+
+TEST_F(MpvPlayerTest, AnUnreadableFileRaisesTheErrorAndIsNeverPrepared) {
+  struct Case {
+    const char* mName;
+    std::string mPath;
+  };
+  const Case lCases[] = {
+      {"missing", (mDir / "missing.mp4").string()},
+      {"not a video", mDir.Write("text.mp4", "this is not a video").string()},
+      // Only local files: a stream address is taken as a file name.
+      {"an mpv protocol", "lavfi://testsrc"},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    mNotes = {};
+    mNotes.Attach(mPlayer);
+    mPlayer.Prepare(lCase.mPath);
+    ASSERT_TRUE(Pump([&] { return !mNotes.mErrors.empty(); }));
+    EXPECT_NE(mNotes.mErrors.front().find("MpvPlayer.Prepare(): cannot play"), std::string::npos) << mNotes.mErrors.front();
+    for (int lFrame = 0; lFrame < 20; ++lFrame) mPlayer.Update();
+    EXPECT_FALSE(mPlayer.IsPrepared());
+    EXPECT_EQ(mNotes.mPrepared, 0);
+  }
+}
+
+TEST_F(MpvPlayerTest, APreparedFileReplacedByAnotherReportsOnlyTheNewOne) {
+  const auto lSecond = mDir / "second.mp4";
+  ASSERT_TRUE(desktoptest::MakeVideo(lSecond, 1.0, 10, "blue"));
+  mPlayer.Prepare(mClip.string());
+  mPlayer.Prepare(lSecond.string());
+  ASSERT_TRUE(Pump([&] { return mPlayer.IsPrepared() && mPlayer.FrameSerial() > 0; }));
+  for (int lFrame = 0; lFrame < 20; ++lFrame) mPlayer.Update();
+  EXPECT_EQ(mNotes.mPrepared, 1);
+  EXPECT_DOUBLE_EQ(mPlayer.FrameRate(), 10.0);
+  EXPECT_EQ(mPlayer.FrameCount(), 10);
+  const std::uint8_t* lCentre = mPlayer.Pixels() + 60 * mPlayer.Stride() + 80 * 4;
+  EXPECT_GT(lCentre[2], 200);
+  EXPECT_LT(lCentre[0], 60);
+  EXPECT_TRUE(mNotes.mErrors.empty());
+}
+
+}  // namespace
