@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -20,7 +21,14 @@ Settings& Settings::Get() {
   std::error_code lError;
   if (std::filesystem::exists(lFile, lError)) {
     std::string lErrors;
-    if (!lSettings.LoadFile(lFile, lErrors)) Log::Error("Settings: " + lErrors);
+    if (!lSettings.LoadFile(lFile, lErrors)) {
+      std::size_t lStart = 0;
+      while (lStart <= lErrors.size()) {
+        const std::size_t lEnd = std::min(lErrors.find('\n', lStart), lErrors.size());
+        Log::Error("Settings: " + lErrors.substr(lStart, lEnd - lStart));
+        lStart = lEnd + 1;
+      }
+    }
   }
   return lSettings;
 }

@@ -1,0 +1,225 @@
+// Device services, file helpers and the checks of web addresses.
+#include <gtest/gtest.h>
+
+#include <sys/statvfs.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/Device.h"
+#include "platform/Files.h"
+#include "platform/WebAddress.h"
+#include "support/Harness.h"
+
+namespace {
+
+using platform::Device;
+using platform::Files;
+using platform::NetworkReachability;
+
+TEST(Device, FreeSpaceIsThatOfTheDataFoldersVolume) {
+  test::Harness lHarness;
+  test::TempDir lDir;
+  Device& lDevice = Device::Get();
+  lDevice.SetPersistentDataPath(lDir / "data");
+  const std::int64_t lMegabytes = lDevice.FreeSpaceMegabytes();
+  struct statvfs lStat {};
+  ASSERT_EQ(statvfs(lDir.Path().c_str(), &lStat), 0);
+  const auto lExpected = static_cast<std::int64_t>(static_cast<unsigned long long>(lStat.f_bavail) * lStat.f_frsize / (1024 * 1024));
+  EXPECT_GT(lMegabytes, 0);
+  EXPECT_NEAR(static_cast<double>(lMegabytes), static_cast<double>(lExpected), 64.0);  // others write meanwhile
+  EXPECT_TRUE(Files::DirectoryExists(lDir / "data"));  // asking made the folder
+
+  lDevice.SetFreeSpaceOverride(12);
+  EXPECT_EQ(lDevice.FreeSpaceMegabytes(), 12);
+  lDevice.SetFreeSpaceOverride(std::nullopt);
+  EXPECT_NEAR(static_cast<double>(lDevice.FreeSpaceMegabytes()), static_cast<double>(lMegabytes), 64.0);
+}
+
+TEST(Device, TheDataFolderDefaultsToXdgDataHome) {
+  test::TempDir lDir;
+  const char* lOld = std::getenv("XDG_DATA_HOME");
+  const std::string lSaved = lOld != nullptr ? lOld : "";
+  setenv("XDG_DATA_HOME", (lDir / "xdg").c_str(), 1);
+  {
+    test::Harness lHarness;
+    EXPECT_EQ(Device::Get().PersistentDataPath(), lDir / "xdg" / "moneytales");
+    EXPECT_TRUE(Files::DirectoryExists(lDir / "xdg" / "moneytales"));
+  }
+  if (lOld != nullptr) {
+    setenv("XDG_DATA_HOME", lSaved.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+}
+
+TEST(Device, AFolderThatCannotBeMadeIsLoggedAndHasNoSpace) {
+  test::Harness lHarness;
+  test::TempDir lDir;
+  const auto lFile = lDir.Write("plain", "a file, not a folder");
+  platform::Log::SetEcho(false);
+  Device::Get().SetPersistentDataPath(lFile / "data");
+  EXPECT_EQ(Device::Get().FreeSpaceMegabytes(), 0);
+  platform::Log::SetEcho(true);
+  EXPECT_TRUE(lHarness.LogHasError("Device.PersistentDataPath(): cannot create " + (lFile / "data").string()));
+}
+
+TEST(Device, ReachabilityFromTheInterfaces) {
+  using Interface = Device::NetworkInterface;
+  const Interface lLoopback{"lo", true, true, true};
+  const Interface lEthernet{"eth0", true, false, true};
+  const Interface lWifiDown{"wlan0", false, false, true};
+  const Interface lNoAddress{"eth1", true, false, false};
+  struct Case {
+    const char* mName;
+    std::vector<Interface> mInterfaces;
+    NetworkReachability mExpected;
+  };
+  const std::vector<Case> lCases = {
+      {"nothing", {}, NetworkReachability::NotReachable},
+      {"only loopback", {lLoopback}, NetworkReachability::NotReachable},
+      {"ethernet", {lLoopback, lEthernet}, NetworkReachability::ReachableViaLocalAreaNetwork},
+      {"down or without address", {lLoopback, lWifiDown, lNoAddress}, NetworkReachability::NotReachable},
+      {"modem wwan", {lLoopback, {"wwan0", true, false, true}}, NetworkReachability::ReachableViaCarrierDataNetwork},
+      {"modem rmnet", {{"rmnet_data0", true, false, true}}, NetworkReachability::ReachableViaCarrierDataNetwork},
+      {"modem ppp", {{"ppp0", true, false, true}}, NetworkReachability::ReachableViaCarrierDataNetwork},
+      {"modem down", {{"wwan0", false, false, true}}, NetworkReachability::NotReachable},
+      {"modem and wifi", {{"wwan0", true, false, true}, {"wlan0", true, false, true}},
+       NetworkReachability::ReachableViaLocalAreaNetwork},
+  };
+  for (const Case& lCase : lCases) {
+    EXPECT_EQ(Device::ReachabilityOf(lCase.mInterfaces), lCase.mExpected) << lCase.mName;
+  }
+}
+
+TEST(Device, ReachabilityIsDetectedUnlessSet) {
+  // The machine's own interfaces: the loopback one is always there and never counts.
+  const auto lInterfaces = Device::ListInterfaces();
+  bool lSawLoopback = false;
+  for (const auto& lInterface : lInterfaces) lSawLoopback = lSawLoopback || lInterface.mLoopback;
+  EXPECT_TRUE(lSawLoopback);
+
+  test::Harness lHarness;
+  Device& lDevice = Device::Get();
+  EXPECT_EQ(lDevice.Reachability(), Device::DetectReachability());
+  int lAsked = 0;
+  lDevice.mDetectReachability = [&lAsked] {
+    ++lAsked;
+    return NetworkReachability::ReachableViaCarrierDataNetwork;
+  };
+  EXPECT_EQ(lDevice.Reachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
+  lDevice.SetReachabilityOverride(NetworkReachability::NotReachable);
+  EXPECT_EQ(lDevice.Reachability(), NetworkReachability::NotReachable);
+  EXPECT_EQ(lAsked, 1);
+  lDevice.SetReachabilityOverride(std::nullopt);
+  EXPECT_EQ(lDevice.Reachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
+}
+
+TEST(Device, OnlyWebAddressesAreOpened) {
+  test::Harness lHarness;
+  Device& lDevice = Device::Get();
+  std::vector<std::string> lHandled;
+  lDevice.mOpenUrlHandler = [&lHandled](const std::string& aUrl) { lHandled.push_back(aUrl); };
+  lDevice.OpenUrl("https://www.example.org/moneytales/");
+  platform::Log::SetEcho(false);
+  lDevice.OpenUrl("file:///etc/passwd");
+  lDevice.OpenUrl("--new-window");
+  lDevice.OpenUrl("https://example.org/a b");
+  platform::Log::SetEcho(true);
+  EXPECT_EQ(lDevice.OpenedUrls(), std::vector<std::string>{"https://www.example.org/moneytales/"});
+  EXPECT_EQ(lHandled, lDevice.OpenedUrls());
+  EXPECT_EQ(lHarness.ErrorCount(), 3u);
+  EXPECT_TRUE(lHarness.LogHasError("Device.OpenUrl(): \"file:///etc/passwd\" is not an http or https address"));
+}
+
+TEST(Files, LastSegmentOfPathsAndAddresses) {
+  const std::vector<std::pair<std::string, std::string>> lCases = {
+      {"https://videos.example.org/videos/e01.mp4", "e01.mp4"},
+      {"https://videos.example.org/videos/e01.mp4?v=2#top", "e01.mp4"},
+      {"/data/videos_local.xml", "videos_local.xml"},
+      {"videos_local.xml", "videos_local.xml"},
+      {"C:\\data\\e02.mp4", "e02.mp4"},
+      {"a/weird?name", "weird?name"},  // only addresses have queries
+      {"https://example.org/videos/", ""},
+      {"https://example.org/videos/..", ""},
+      {"https://example.org/videos/.", ""},
+      {"..", ""},
+      {"", ""},
+  };
+  for (const auto& [lInput, lExpected] : lCases) EXPECT_EQ(Files::LastSegment(lInput), lExpected) << lInput;
+}
+
+TEST(Files, TextIsReplacedWholeThroughATemporaryFile) {
+  test::TempDir lDir;
+  const auto lFile = lDir / "videos_local.xml";
+  ASSERT_TRUE(Files::WriteAllText(lFile, "first, longer version"));
+  ASSERT_TRUE(Files::WriteAllText(lFile, "\xEF\xBB\xBFzweite Fassung: \xC3\xA4"));
+  std::string lText;
+  ASSERT_TRUE(Files::ReadAllText(lFile, lText));
+  EXPECT_EQ(lText, "\xEF\xBB\xBFzweite Fassung: \xC3\xA4");
+  std::vector<std::string> lNames;
+  for (const auto& lEntry : std::filesystem::directory_iterator(lDir.Path())) lNames.push_back(lEntry.path().filename());
+  EXPECT_EQ(lNames, std::vector<std::string>{"videos_local.xml"});  // no temporary file is left
+
+  test::Harness lHarness;
+  platform::Log::SetEcho(false);
+  EXPECT_FALSE(Files::WriteAllText(lDir / "missing" / "a.txt", "x"));
+  EXPECT_TRUE(lHarness.LogHasError("Files.WriteAllText(): cannot write " + (lDir / "missing" / "a.txt").string()));
+  EXPECT_FALSE(Files::Delete(lDir.Path()));
+  platform::Log::SetEcho(true);
+}
+
+TEST(Files, FoldersFilesAndDeletes) {
+  test::TempDir lDir;
+  const auto lData = Files::Combine(lDir.Path(), "data");
+  EXPECT_EQ(lData, lDir / "data");
+  EXPECT_TRUE(Files::CreateDirectory(lData / "deep" / "er"));
+  EXPECT_TRUE(Files::DirectoryExists(lData / "deep" / "er"));
+  EXPECT_FALSE(Files::Exists(lData / "deep"));  // a folder is not a file
+  const auto lFile = lDir.Write("data/e01.mp4", "video");
+  EXPECT_TRUE(Files::Exists(lFile));
+  EXPECT_TRUE(Files::Delete(lFile));
+  EXPECT_FALSE(Files::Exists(lFile));
+  EXPECT_TRUE(Files::Delete(lFile));  // already gone
+}
+
+TEST(WebAddress, ChecksOfAddressesAndHostNames) {
+  using platform::CheckBaseAddress;
+  using platform::CheckHostName;
+  using platform::CheckWebAddress;
+  // Fine.
+  for (const char* lGood : {"https://www.example.org/", "http://127.0.0.1:8080/videos/", "HTTPS://Example.org/ralo/videos/",
+                            "http://[::1]:8081/videos/", "https://example.org/a/b/"}) {
+    EXPECT_EQ(CheckBaseAddress(lGood), "") << lGood;
+    EXPECT_EQ(CheckWebAddress(lGood), "") << lGood;
+  }
+  EXPECT_EQ(CheckWebAddress("https://www.example.org"), "");
+  EXPECT_EQ(CheckWebAddress("https://www.example.org/page?lang=de#top"), "");
+  for (const char* lGood : {"localhost", "videos-2.example.org", "127.0.0.1", "[::1]"}) {
+    EXPECT_EQ(CheckHostName(lGood), "") << lGood;
+  }
+  // Not.
+  const std::vector<std::pair<std::string, std::string>> lBadBases = {
+      {"ftp://example.org/videos/", "\"ftp://example.org/videos/\" is not an http or https address"},
+      {"example.org/videos/", "\"example.org/videos/\" is not an http or https address"},
+      {"https:///videos/", "\"https:///videos/\" has no host"},
+      {"https://example.org/videos", "\"https://example.org/videos\" does not end in \"/\""},
+      {"https://example.org", "\"https://example.org\" does not end in \"/\""},
+      {"https://example.org/videos/?x=/", "\"https://example.org/videos/?x=/\" has a query or fragment"},
+      {"https://user:secret@example.org/videos/", "\"https://user:secret@example.org/videos/\" has a user name or password in it"},
+      {"https://example.org:99999/videos/", "\"https://example.org:99999/videos/\" has a bad port"},
+      {"https://example.org:/videos/", "\"https://example.org:/videos/\" has a bad port"},
+      {"https://exa mple.org/videos/", "\"https://exa mple.org/videos/\" has a space or a character that must be percent-encoded"},
+      {"https://exa_mple.org/videos/", "\"https://exa_mple.org/videos/\" has a host name with a '_' in it"},
+      {"https://example..org/videos/", "\"https://example..org/videos/\" has an empty part in its host name"},
+      {"", "\"\" is not an http or https address"},
+  };
+  for (const auto& [lInput, lMessage] : lBadBases) EXPECT_EQ(CheckBaseAddress(lInput), lMessage);
+  EXPECT_EQ(CheckHostName(""), "the host name is empty");
+  for (const char* lBad : {"a/b", "host name", "example.org:8080", "[zz]", "ex@mple.org"}) {
+    EXPECT_EQ(CheckHostName(lBad), "\"" + std::string(lBad) + "\" is not a host name") << lBad;
+  }
+}
+
+}  // namespace

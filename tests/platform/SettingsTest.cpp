@@ -1,0 +1,105 @@
+// Settings: the app's settings.json, and what a bad file says.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Settings.h"
+#include "support/Harness.h"
+
+namespace {
+
+using platform::Settings;
+
+constexpr const char* kGood = R"({
+  "primaryServer": "https://videos.example.org/videos/",
+  "backupServer": "https://backup.example.org/ralo/videos/",
+  "backupHost": "backup.example.org",
+  "website": "https://www.example.org/"
+})";
+
+TEST(Settings, TheAppsOwnFileIsValid) {
+  Settings lSettings;
+  std::string lErrors;
+  ASSERT_TRUE(lSettings.LoadFile(std::filesystem::path(MT_CONTENT_DIR) / "settings.json", lErrors)) << lErrors;
+  EXPECT_TRUE(lSettings.mPrimaryServer.ends_with("videos/"));
+  EXPECT_TRUE(lSettings.mBackupServer.ends_with("/ralo/videos/"));
+  // The download watchdog tells backup downloads by this name: it must not occur in primary addresses.
+  EXPECT_NE(lSettings.mBackupServer.find(lSettings.mBackupHost), std::string::npos);
+  EXPECT_EQ(lSettings.mPrimaryServer.find(lSettings.mBackupHost), std::string::npos);
+}
+
+TEST(Settings, AreReadFromTheContentFolderOnFirstUse) {
+  test::TempDir lDir;
+  lDir.Write("settings.json", kGood);
+  test::Harness lHarness;
+  lHarness.SetContentFolder(lDir.Path());
+  const Settings& lSettings = Settings::Get();
+  EXPECT_EQ(lSettings.mPrimaryServer, "https://videos.example.org/videos/");
+  EXPECT_EQ(lSettings.mBackupServer, "https://backup.example.org/ralo/videos/");
+  EXPECT_EQ(lSettings.mBackupHost, "backup.example.org");
+  EXPECT_EQ(lSettings.mWebsite, "https://www.example.org/");
+  EXPECT_EQ(&Settings::Get(), &lSettings);
+  EXPECT_EQ(lHarness.ErrorCount(), 0u);
+}
+
+TEST(Settings, EveryProblemNamesTheFileAndTheKeyAndChangesNothing) {
+  test::TempDir lDir;
+  const std::string lFile = (lDir / "settings.json").string();
+  struct Case {
+    std::string mText;
+    std::vector<std::string> mErrors;
+  };
+  const std::vector<Case> lCases = {
+      {"{ not json", {lFile + ": not valid JSON"}},
+      {"[1, 2]", {lFile + ": expected an object of settings, found array"}},
+      {R"({"primaryServer": "https://a.example.org/videos/", "backupServer": 5, "backupHost": "b",
+           "website": "mailto:info@example.org", "colour": "blue"})",
+       {lFile + ": backupServer: expected a string, found 5",
+        lFile + ": website: \"mailto:info@example.org\" is not an http or https address",
+        lFile + ": colour: unknown setting"}},
+      {R"({"primaryServer": "https://a.example.org/videos", "backupHost": "b c", "website": "https://e.org/"})",
+       {lFile + ": primaryServer: \"https://a.example.org/videos\" does not end in \"/\"", lFile + ": backupServer: missing",
+        lFile + ": backupHost: \"b c\" is not a host name"}},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mText);
+    lDir.Write("settings.json", lCase.mText);
+    Settings lSettings;
+    const Settings lDefaults;
+    std::string lErrors;
+    EXPECT_FALSE(lSettings.LoadFile(lFile, lErrors));
+    std::string lExpected;
+    for (const std::string& lLine : lCase.mErrors) lExpected += (lExpected.empty() ? "" : "\n") + lLine;
+    EXPECT_EQ(lErrors, lExpected);
+    EXPECT_EQ(lSettings.mPrimaryServer, lDefaults.mPrimaryServer);
+    EXPECT_EQ(lSettings.mWebsite, lDefaults.mWebsite);
+  }
+  Settings lSettings;
+  std::string lErrors;
+  EXPECT_FALSE(lSettings.LoadFile(lDir / "absent.json", lErrors));
+  EXPECT_EQ(lErrors, (lDir / "absent.json").string() + ": cannot read the file");
+}
+
+TEST(Settings, ABadFileInTheContentFolderIsLoggedAndTheBuiltInValuesStay) {
+  test::TempDir lDir;
+  lDir.Write("settings.json", R"({"website": 1})");
+  test::Harness lHarness;
+  lHarness.SetContentFolder(lDir.Path());
+  platform::Log::SetEcho(false);
+  EXPECT_EQ(Settings::Get().mWebsite, Settings().mWebsite);
+  platform::Log::SetEcho(true);
+  EXPECT_TRUE(lHarness.LogHasError("Settings: " + (lDir / "settings.json").string() + ": website: expected a string, found 1"));
+}
+
+TEST(Settings, SetChecksTheValue) {
+  Settings lSettings;
+  std::string lError;
+  EXPECT_TRUE(lSettings.Set(Settings::Key::BackupHost, "mirror.example.org", lError)) << lError;
+  EXPECT_EQ(lSettings.mBackupHost, "mirror.example.org");
+  EXPECT_FALSE(lSettings.Set(Settings::Key::PrimaryServer, "https://x.org/videos", lError));
+  EXPECT_EQ(lError, "\"https://x.org/videos\" does not end in \"/\"");
+  EXPECT_EQ(lSettings.Value(Settings::Key::PrimaryServer), Settings().mPrimaryServer);
+}
+
+}  // namespace
