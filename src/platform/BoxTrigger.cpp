@@ -42,11 +42,12 @@ Rect BoxTrigger::LocalBox() const {
 
 std::array<Vector2, 4> BoxTrigger::ScreenCorners() const {
   const Rect lBox = LocalBox();
-  const Vector2 lLocal[4] = {{lBox.XMin(), lBox.YMin()}, {lBox.XMin(), lBox.YMax()}, {lBox.XMax(), lBox.YMax()}, {lBox.XMax(), lBox.YMin()}};
   std::array<Vector2, 4> lCorners{};
-  const RectTransform* lRect = GetObject().GetComponent<RectTransform>();
-  for (std::size_t lIndex = 0; lIndex < 4; ++lIndex) {
-    lCorners[lIndex] = lRect != nullptr ? Vector2(lRect->LocalPointToScreen(lLocal[lIndex])) : lLocal[lIndex];
+  if (const RectTransform* lRect = GetObject().GetComponent<RectTransform>()) {
+    const std::array<Vector3, 4> lWorld = lRect->WorldCornersOf(lBox);
+    for (std::size_t lIndex = 0; lIndex < 4; ++lIndex) lCorners[lIndex] = Vector2(lWorld[lIndex]);
+  } else {
+    lCorners = {lBox.Min(), Vector2(lBox.XMin(), lBox.YMax()), lBox.Max(), Vector2(lBox.XMax(), lBox.YMin())};
   }
   return lCorners;
 }

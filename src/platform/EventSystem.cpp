@@ -51,16 +51,16 @@ EventSystem& EventSystem::Get() {
   if (EventSystem* lSystem = lEngine->GetService<EventSystem>()) return *lSystem;
   Input::Get();
   EventSystem& lSystem = lEngine->SetService(std::make_unique<EventSystem>());
+  lSystem.mEngine = lEngine;
   lEngine->AddSystem(&lSystem);
   return lSystem;
 }
 
 std::vector<SceneObject*> EventSystem::RaycastAll(Vector2 aScreenPoint) const {
   std::vector<SceneObject*> lHits;
-  const Engine* lEngine = Engine::Current();
-  if (lEngine == nullptr) return lHits;
+  if (mEngine == nullptr) return lHits;
   std::vector<Graphic*> lGraphics;
-  for (Canvas* lCanvas : Canvas::RootCanvases(*lEngine)) lCanvas->CollectGraphics(lGraphics);
+  for (Canvas* lCanvas : Canvas::RootCanvases(*mEngine)) lCanvas->CollectGraphics(lGraphics);
   for (auto lIt = lGraphics.rbegin(); lIt != lGraphics.rend(); ++lIt) {
     Graphic& lGraphic = **lIt;
     if (!lGraphic.mRaycastTarget) continue;

@@ -13,8 +13,8 @@ namespace platform {
 //
 // Touches are handled each on its own (pointer id = finger id) while there are any; otherwise the
 // mouse's primary button (pointer id kMousePointer). A press hit-tests the raycast targets (shown
-// graphics with mRaycastTarget, in active objects, not under a canvas group that blocks no raycasts)
-// from the top of the draw order down, and the topmost one containing the point wins. The
+// graphics with mRaycastTarget under a root canvas, in active objects, not under a canvas group that
+// blocks no raycasts) from the top of the draw order down (see Canvas), and the topmost one containing the point wins. The
 // pointer-down goes to the pointer-down handlers of the nearest object up the tree from it that has
 // any (else the press belongs to the nearest click handler); drags go to the nearest drag handler;
 // the pointer-up goes to the object that received the down, wherever the pointer is; a click goes to
@@ -49,6 +49,7 @@ private:
   void Release(Pointer& aPointer, Vector2 aPosition, bool aCancelled);
   PointerEventData MakeData(const Pointer& aPointer, SceneObject* aHit) const;
 
+  Engine* mEngine = nullptr;
   std::vector<Pointer> mPointers;
 };
 

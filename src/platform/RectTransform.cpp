@@ -188,14 +188,15 @@ glm::mat4 RectTransform::WorldToLocal() const {
   return ToFloat(lInverse);
 }
 
-std::array<Vector3, 4> RectTransform::WorldCorners() const {
-  const Frame lFrame = FrameOf(&GetObject());
-  const Rect& lRect = lFrame.mRect;
-  const Vector2 lLocal[4] = {{lRect.XMin(), lRect.YMin()}, {lRect.XMin(), lRect.YMax()},
-                             {lRect.XMax(), lRect.YMax()}, {lRect.XMax(), lRect.YMin()}};
+std::array<Vector3, 4> RectTransform::WorldCorners() const { return WorldCornersOf(GetRect()); }
+
+std::array<Vector3, 4> RectTransform::WorldCornersOf(const Rect& aLocal) const {
+  const Mat lSpace = FrameOf(&GetObject()).mSpace;
+  const Vector2 lLocal[4] = {{aLocal.XMin(), aLocal.YMin()}, {aLocal.XMin(), aLocal.YMax()},
+                             {aLocal.XMax(), aLocal.YMax()}, {aLocal.XMax(), aLocal.YMin()}};
   std::array<Vector3, 4> lCorners;
   for (int lIndex = 0; lIndex < 4; ++lIndex) {
-    lCorners[static_cast<std::size_t>(lIndex)] = Vector3(lFrame.mSpace * Vec4d(lLocal[lIndex].x, lLocal[lIndex].y, 0.0, 1.0));
+    lCorners[static_cast<std::size_t>(lIndex)] = Vector3(lSpace * Vec4d(lLocal[lIndex].x, lLocal[lIndex].y, 0.0, 1.0));
   }
   return lCorners;
 }

@@ -23,7 +23,9 @@ class TypeBuilder;
 // A parent without a RectTransform counts as a zero-size rectangle at its parent's pivot.
 //
 // Moving the object under another parent (SceneObject::SetParent) keeps its place, rotation and
-// scale on the screen; SetParentKeepingLayout keeps its local values instead.
+// scale on the screen; SetParentKeepingLayout, and cloning under a parent, keep its local values.
+// Other components that need a RectTransform (graphics, controls, triggers, canvases) add one when
+// their object has none; a scene file that refers to a RectTransform must list it.
 class RectTransform : public Component {
 public:
   Vector2 mAnchorMin{0.5f, 0.5f};
@@ -77,6 +79,8 @@ public:
   glm::mat4 WorldToLocal() const;
   // The corners on the screen: bottom left, top left, top right, bottom right.
   std::array<Vector3, 4> WorldCorners() const;
+  // The same for any rectangle of its own space.
+  std::array<Vector3, 4> WorldCornersOf(const Rect& aLocal) const;
   // A point of the rectangle's own space on the screen.
   Vector3 LocalPointToScreen(Vector2 aLocal) const;
 

@@ -13,7 +13,8 @@ namespace test {
 platform::Vector2 ScreenCenter(Harness& aHarness, std::string_view aPath);
 
 // Scripted touches. Each call feeds the input of the harness's engine and runs the frames it names
-// (one unless said otherwise); the input takes effect in the first of them.
+// (one unless said otherwise); the input takes effect in the first of them. The event system hits
+// only graphics under a Canvas, so a tapped object must live under one.
 void TouchDown(Harness& aHarness, platform::Vector2 aPoint, int aFinger = 0);
 void TouchDown(Harness& aHarness, std::string_view aPath, int aFinger = 0);
 // Moves a finger that is down to aTo in equal steps, one a frame, over aFrames frames.
