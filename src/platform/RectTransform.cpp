@@ -9,6 +9,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Describe.h"
+#include "platform/Log.h"
 #include "platform/MathCodecs.h"
 #include "platform/SceneObject.h"
 
@@ -164,7 +165,10 @@ void RectTransform::SetPosition(Vector3 aPosition) {
   if (IsDrivenByCanvas(*this)) return;
   const Frame lParent = FrameOf(GetObject().GetParent());
   Mat lInverse;
-  if (!Invert(lParent.mSpace, lInverse)) return;
+  if (!Invert(lParent.mSpace, lInverse)) {
+    Log::Error("RectTransform.SetPosition(): the parent space of " + GetObject().Path() + " is scaled to nothing");
+    return;
+  }
   const Vec3d lLocal(lInverse * Vec4d(Vec3d(aPosition), 1.0));
   const Vector2 lAnchor = AnchorPoint(*this, lParent.mRect);
   mAnchoredPosition = Vector2(static_cast<float>(lLocal.x - lAnchor.x), static_cast<float>(lLocal.y - lAnchor.y));
@@ -240,7 +244,11 @@ void RectTransform::OnParentChanged(SceneObject* aOldParent) {
   const Frame lOld = FrameOf(aOldParent);
   const Frame lNew = FrameOf(GetObject().GetParent());
   Mat lNewInverse;
-  if (!Invert(lNew.mSpace, lNewInverse)) return;
+  if (!Invert(lNew.mSpace, lNewInverse)) {
+    Log::Error("RectTransform.OnParentChanged(): the new parent space of " + GetObject().Path() +
+               " is scaled to nothing; its layout is kept");
+    return;
+  }
   const Mat lRelative = lNewInverse * lOld.mSpace;
   const Vec3d lOldLocal = LocalPositionIn(*this, lOld.mRect);
   const Vec3d lNewLocal(lRelative * Vec4d(lOldLocal, 1.0));

@@ -128,6 +128,19 @@ TEST(RectTransform, ObjectsWithoutARectangleAreTransparent) {
   ExpectNear(Vector2(lItem->Position()), {530, 440}, "position");
 }
 
+TEST(RectTransform, UnderAParentScaledToNothingScreenPositionsCannotBeSet) {
+  Ui lUi(1000, 800);
+  RectTransform* lParent = lUi.Centered("Parent", lUi.mCanvas, {0, 0}, {100, 100});
+  RectTransform* lChild = lUi.Centered("Child", &lParent->GetObject(), {10, 10}, {10, 10});
+  lParent->SetLocalScale({0, 1, 1});
+  platform::Log::SetEcho(false);
+  lChild->SetPosition({0, 0, 0});
+  platform::Log::SetEcho(true);
+  EXPECT_TRUE(lUi.mHarness.LogHasError("RectTransform.SetPosition(): the parent space of /Canvas/Parent/Child is scaled to nothing"));
+  EXPECT_EQ(lChild->AnchoredPosition(), Vector2(10, 10));
+  EXPECT_FALSE(lParent->ContainsScreenPoint({500, 400})) << "a rectangle scaled to nothing contains no point";
+}
+
 TEST(RectTransform, RotationTurnsChildrenAndScreenTestsAboutEachAxis) {
   Ui lUi(1000, 800);
   RectTransform* lParent = lUi.Centered("Parent", lUi.mCanvas, {0, 0}, {100, 100});
