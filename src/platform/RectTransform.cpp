@@ -1,7 +1,6 @@
 #include "platform/RectTransform.h"
 
 #include <cmath>
-#include <vector>
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtc/matrix_transform.hpp>
@@ -52,35 +51,38 @@ Mat LocalMatrix(const RectTransform& aRect, const Vec3d& aLocalPosition) {
          glm::scale(Mat(1.0), Vec3d(aRect.mLocalScale));
 }
 
-// The frame of aObject, found by one walk from the top of its branch down to it.
-Frame FrameOf(const SceneObject* aObject) {
-  std::vector<const SceneObject*> lChain;
-  for (const SceneObject* lObject = aObject; lObject != nullptr; lObject = lObject->GetParent()) lChain.push_back(lObject);
-  Frame lFrame;
-  bool lInCanvas = false;
-  for (auto lIt = lChain.rbegin(); lIt != lChain.rend(); ++lIt) {
-    const SceneObject& lObject = **lIt;
-    const RectTransform* lRect = lObject.GetComponent<RectTransform>();
-    if (lRect == nullptr) {
-      lFrame.mRect = Rect{};
-      continue;
-    }
-    const Canvas* lCanvas = lInCanvas ? nullptr : lObject.GetComponent<Canvas>();
-    if (lCanvas != nullptr) {
-      // A root canvas covers the screen, its pivot at the centre, scaled by its scale factor.
-      lInCanvas = true;
-      const Vector2 lScreen = lCanvas->ScreenSize();
-      const double lScale = lCanvas->ScaleFactor();
-      const Vector2 lSize = lCanvas->CanvasSize();
-      lFrame.mSpace = glm::translate(Mat(1.0), Vec3d(lScreen.x * 0.5, lScreen.y * 0.5, 0.0)) *
-                      glm::scale(Mat(1.0), Vec3d(lScale, lScale, lScale));
-      lFrame.mRect = Rect{-0.5f * lSize.x, -0.5f * lSize.y, lSize.x, lSize.y};
-      continue;
-    }
-    lFrame.mSpace = lFrame.mSpace * LocalMatrix(*lRect, LocalPositionIn(*lRect, lFrame.mRect));
-    lFrame.mRect = OwnRectIn(*lRect, lFrame.mRect);
+// The frame of aObject, from the top of its branch down (the topmost canvas in it is the root).
+Frame FrameOf(const SceneObject* aObject, bool& aInCanvas) {
+  if (aObject == nullptr) {
+    aInCanvas = false;
+    return Frame{};
   }
+  Frame lFrame = FrameOf(aObject->GetParent(), aInCanvas);
+  const RectTransform* lRect = aObject->GetComponent<RectTransform>();
+  if (lRect == nullptr) {
+    lFrame.mRect = Rect{};
+    return lFrame;
+  }
+  const Canvas* lCanvas = aInCanvas ? nullptr : aObject->GetComponent<Canvas>();
+  if (lCanvas != nullptr) {
+    // A root canvas covers the screen, its pivot at the centre, scaled by its scale factor.
+    aInCanvas = true;
+    const Vector2 lScreen = lCanvas->ScreenSize();
+    const double lScale = lCanvas->ScaleFactor();
+    const Vector2 lSize = lCanvas->CanvasSize();
+    lFrame.mSpace = glm::translate(Mat(1.0), Vec3d(lScreen.x * 0.5, lScreen.y * 0.5, 0.0)) *
+                    glm::scale(Mat(1.0), Vec3d(lScale, lScale, lScale));
+    lFrame.mRect = Rect{-0.5f * lSize.x, -0.5f * lSize.y, lSize.x, lSize.y};
+    return lFrame;
+  }
+  lFrame.mSpace = lFrame.mSpace * LocalMatrix(*lRect, LocalPositionIn(*lRect, lFrame.mRect));
+  lFrame.mRect = OwnRectIn(*lRect, lFrame.mRect);
   return lFrame;
+}
+
+Frame FrameOf(const SceneObject* aObject) {
+  bool lInCanvas = false;
+  return FrameOf(aObject, lInCanvas);
 }
 
 bool Invert(const Mat& aMatrix, Mat& aInverse) {
