@@ -1,7 +1,6 @@
 // The executable's options: parsing, and what they give the engine.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Settings.h"
 #include "support/Harness.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -117,17 +117,10 @@ TEST(CommandLine, WithoutASettingsFileTheBuiltInValuesApply) {
 TEST(CommandLine, TheExecutableRefusesABadSettingsFile) {
   test::TempDir lContent;
   lContent.Write("settings.json", R"({"website": "https://www.example.org/"})");
-  const std::string lCommand = std::string(MT_BINARY_DIR) + "/src/app/moneytales --headless --frames 1 --content " +
-                               lContent.Path().string() + " 2>&1";
-  FILE* lPipe = popen(lCommand.c_str(), "r");
-  ASSERT_NE(lPipe, nullptr);
-  std::string lOutput;
-  std::array<char, 4096> lBuffer;
-  std::size_t lRead;
-  while ((lRead = std::fread(lBuffer.data(), 1, lBuffer.size(), lPipe)) > 0) lOutput.append(lBuffer.data(), lRead);
-  const int lStatus = pclose(lPipe);
-  EXPECT_TRUE(WIFEXITED(lStatus) && WEXITSTATUS(lStatus) == 2) << lOutput;
-  EXPECT_NE(lOutput.find((lContent / "settings.json").string() + ": primaryServer: missing"), std::string::npos) << lOutput;
+  const test::CommandResult lRun = test::RunApp("--headless --frames 1 --content " + lContent.Path().string());
+  EXPECT_EQ(lRun.mExit, 2) << lRun.mOutput;
+  EXPECT_NE(lRun.mOutput.find((lContent / "settings.json").string() + ": primaryServer: missing"), std::string::npos)
+      << lRun.mOutput;
 }
 
 }  // namespace

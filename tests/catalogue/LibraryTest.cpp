@@ -13,6 +13,7 @@
 #include "catalogue/VideoListXml.h"
 #include "platform/Device.h"
 #include "support/Harness.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -22,11 +23,6 @@ using app::VideoData;
 using app::VideoList;
 using app::VideoListXml;
 using Status = EpisodeData::EpisodeStatus;
-
-std::string ReadBytes(const std::filesystem::path& aFile) {
-  std::ifstream lIn(aFile, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(lIn), std::istreambuf_iterator<char>());
-}
 
 VideoData Entry(std::string aId, std::string aUrl, int aVersion, int aSize) {
   VideoData lData;
@@ -73,7 +69,7 @@ protected:
   // A video file in the data subfolder; its full path.
   std::string AddVideoFile(const std::string& aName) { return mData.Write("data/" + aName, "video").string(); }
   std::filesystem::path LocalFile() const { return mData / "videos_local.xml"; }
-  std::string LocalBytes() const { return ReadBytes(LocalFile()); }
+  std::string LocalBytes() const { return test::ReadFile(LocalFile()); }
   VideoList LocalOnDisk() const {
     const VideoListXml::ReadResult lRead = VideoListXml::ReadFile(LocalFile());
     EXPECT_TRUE(lRead.mOk) << lRead.mError;
@@ -245,7 +241,7 @@ TEST_P(LibraryUnreadable, IsLoggedMovedAsideAndTheRunGoesOnAsAFirstRun) {
   EXPECT_EQ(lLine.rfind("Library.LoadLocalVideos(): cannot read " + LocalFile().string() + ": ", 0), 0u) << lLine;
   EXPECT_NE(lLine.find(lReason), std::string::npos) << lLine;
   EXPECT_NE(lLine.find("videos_local.xml.unreadable"), std::string::npos) << lLine;
-  EXPECT_EQ(ReadBytes(mData / "videos_local.xml.unreadable"), lDocument) << "nothing is lost";
+  EXPECT_EQ(test::ReadFile(mData / "videos_local.xml.unreadable"), lDocument) << "nothing is lost";
   EXPECT_EQ(LocalBytes(), VideoListXml::Write(List({Entry("E1", "", 0, 0)})));
   EXPECT_EQ(lE1->mStatus, Status::Downloading) << "no validation, as on a first run";
   EXPECT_TRUE(mEvents.empty());
@@ -267,8 +263,8 @@ TEST_F(LibraryScene, AnEarlierUnreadableFileIsKeptToo) {
   platform::Log::SetEcho(false);
   mHarness.Step();
   platform::Log::SetEcho(true);
-  EXPECT_EQ(ReadBytes(mData / "videos_local.xml.unreadable"), "first");
-  EXPECT_EQ(ReadBytes(mData / "videos_local.xml.unreadable.2"), "second");
+  EXPECT_EQ(test::ReadFile(mData / "videos_local.xml.unreadable"), "first");
+  EXPECT_EQ(test::ReadFile(mData / "videos_local.xml.unreadable.2"), "second");
   EXPECT_EQ(LocalBytes(), VideoListXml::Write(VideoList{}));
 }
 

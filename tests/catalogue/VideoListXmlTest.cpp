@@ -9,6 +9,7 @@
 #include "Printers.h"
 #include "catalogue/VideoListXml.h"
 #include "support/Harness.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -19,13 +20,8 @@ using app::VideoListXml;
 const std::string kBom = "\xEF\xBB\xBF";
 const std::string kHead = R"(<?xml version="1.0" encoding="utf-8"?>)";
 
-std::string ReadBytes(const std::filesystem::path& aFile) {
-  std::ifstream lIn(aFile, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(lIn), std::istreambuf_iterator<char>());
-}
-
 std::string Golden(const std::string& aName) {
-  return ReadBytes(std::filesystem::path(MT_SOURCE_DIR) / "tests" / "catalogue" / "golden" / aName);
+  return test::ReadFile(std::filesystem::path(MT_SOURCE_DIR) / "tests" / "catalogue" / "golden" / aName);
 }
 
 VideoData Entry(std::string aId, std::string aUrl, int aVersion, int aSize) {
@@ -212,7 +208,7 @@ TEST(VideoListXmlFile, WriteReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   const std::filesystem::path lFile = lFolder.Write("videos_local.xml", std::string(5000, 'x'));
   std::string lError;
   ASSERT_TRUE(VideoListXml::WriteFile(GoldenList(), lFile, lError)) << lError;
-  EXPECT_EQ(ReadBytes(lFile), Golden("videos_local.xml"));
+  EXPECT_EQ(test::ReadFile(lFile), Golden("videos_local.xml"));
   EXPECT_FALSE(std::filesystem::exists(lFolder / "videos_local.xml.tmp"));
   const VideoListXml::ReadResult lRead = VideoListXml::ReadFile(lFile);
   ASSERT_TRUE(lRead.mOk) << lRead.mError;
@@ -227,7 +223,7 @@ TEST(VideoListXmlFile, AFailedWriteLeavesThePreviousFileAndSaysWhy) {
   std::string lError;
   EXPECT_FALSE(VideoListXml::WriteFile(GoldenList(), lFile, lError));
   EXPECT_NE(lError.find("videos_local.xml.tmp"), std::string::npos) << lError;
-  EXPECT_EQ(ReadBytes(lFile), "previous");
+  EXPECT_EQ(test::ReadFile(lFile), "previous");
 
   std::string lMissingFolderError;
   EXPECT_FALSE(VideoListXml::WriteFile(GoldenList(), lFolder / "no such folder" / "videos.xml", lMissingFolderError));

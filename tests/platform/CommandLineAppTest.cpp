@@ -1,37 +1,20 @@
 // The executable: --check-scene and a headless run, as a user starts them.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
 #include "support/Harness.h"
+#include "support/Process.h"
 
 namespace {
 
-struct Result {
-  int mExit = -1;
-  std::string mOutput;
-};
-
-Result RunApp(const std::string& aArguments) {
-  const std::string lCommand = std::string(MT_BINARY_DIR) + "/src/app/moneytales " + aArguments + " 2>&1";
-  Result lResult;
-  FILE* lPipe = popen(lCommand.c_str(), "r");
-  if (lPipe == nullptr) return lResult;
-  std::array<char, 4096> lBuffer;
-  std::size_t lRead;
-  while ((lRead = std::fread(lBuffer.data(), 1, lBuffer.size(), lPipe)) > 0) lResult.mOutput.append(lBuffer.data(), lRead);
-  const int lStatus = pclose(lPipe);
-  lResult.mExit = WIFEXITED(lStatus) ? WEXITSTATUS(lStatus) : -1;
-  return lResult;
-}
+using test::RunApp;
 
 constexpr const char* kGood = R"({"objects": [{"name": "Root", "children": [{"name": "Child", "active": false}]}]})";
 
 TEST(CheckScene, PrintsOkForAGoodScene) {
   test::TempDir lDir;
-  const Result lResult = RunApp("--check-scene " + lDir.Write("good.json", kGood).string());
+  const test::CommandResult lResult = RunApp("--check-scene " + lDir.Write("good.json", kGood).string());
   EXPECT_EQ(lResult.mExit, 0) << lResult.mOutput;
   EXPECT_EQ(lResult.mOutput, "ok\n");
 }
@@ -39,7 +22,7 @@ TEST(CheckScene, PrintsOkForAGoodScene) {
 TEST(CheckScene, PrintsEveryErrorAndFails) {
   test::TempDir lDir;
   const auto lFile = lDir.Write("bad.json", R"({"objects": [{"components": [{"type": "Nope"}]}, {"name": 5}]})");
-  const Result lResult = RunApp("--check-scene " + lFile.string());
+  const test::CommandResult lResult = RunApp("--check-scene " + lFile.string());
   EXPECT_EQ(lResult.mExit, 1);
   EXPECT_NE(lResult.mOutput.find(lFile.string() + ": /objects/0/components/0/type: unknown component type \"Nope\""),
             std::string::npos)
@@ -49,7 +32,7 @@ TEST(CheckScene, PrintsEveryErrorAndFails) {
 }
 
 TEST(CheckScene, NamesAMissingFile) {
-  const Result lResult = RunApp("--check-scene /nonexistent/scene.json");
+  const test::CommandResult lResult = RunApp("--check-scene /nonexistent/scene.json");
   EXPECT_EQ(lResult.mExit, 1);
   EXPECT_NE(lResult.mOutput.find("/nonexistent/scene.json: (document): cannot read the file"), std::string::npos)
       << lResult.mOutput;
@@ -57,17 +40,17 @@ TEST(CheckScene, NamesAMissingFile) {
 
 TEST(HeadlessRun, RunsTheFramesAndExitsZero) {
   test::TempDir lDir;
-  const Result lResult = RunApp("--headless --scene " + lDir.Write("good.json", kGood).string() + " --frames 30 --dt 0.5");
+  const test::CommandResult lResult = RunApp("--headless --scene " + lDir.Write("good.json", kGood).string() + " --frames 30 --dt 0.5");
   EXPECT_EQ(lResult.mExit, 0) << lResult.mOutput;
   EXPECT_NE(lResult.mOutput.find("ran 30 frames headless"), std::string::npos) << lResult.mOutput;
 }
 
 TEST(HeadlessRun, RefusesBadOptionsNamingThem) {
-  const Result lFrames = RunApp("--headless --frames many");
+  const test::CommandResult lFrames = RunApp("--headless --frames many");
   EXPECT_EQ(lFrames.mExit, 2);
   EXPECT_NE(lFrames.mOutput.find("--frames expects a whole number of frames, 0 or more, not \"many\""), std::string::npos)
       << lFrames.mOutput;
-  const Result lUnknown = RunApp("--fast");
+  const test::CommandResult lUnknown = RunApp("--fast");
   EXPECT_EQ(lUnknown.mExit, 2);
   EXPECT_NE(lUnknown.mOutput.find("unknown option \"--fast\""), std::string::npos) << lUnknown.mOutput;
 }

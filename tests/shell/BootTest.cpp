@@ -1,25 +1,16 @@
 // The app's own content: from the splash into the main scene, library shown, local list written.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-
 #include "catalogue/Library.h"
 #include "platform/Device.h"
 #include "platform/SceneLoader.h"
 #include "shell/Main.h"
 #include "support/Harness.h"
+#include "support/Process.h"
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& aPath) {
-  std::ifstream lIn(aPath, std::ios::binary);
-  std::stringstream lText;
-  lText << lIn.rdbuf();
-  return lText.str();
-}
+using test::ReadFile;
 
 TEST(Boot, SplashLeadsToTheMainSceneWithTheLibraryShown) {
   test::TempDir lData;
@@ -56,18 +47,9 @@ TEST(Boot, SplashLeadsToTheMainSceneWithTheLibraryShown) {
 
 TEST(Boot, TheExecutableGoesFromTheSplashToTheMainSceneAndWritesTheLocalList) {
   test::TempDir lData;
-  const std::string lCommand = std::string(MT_BINARY_DIR) + "/src/app/moneytales --headless --data-dir " +
-                               lData.Path().string() + " --frames 400 2>&1";
-  FILE* lPipe = popen(lCommand.c_str(), "r");
-  ASSERT_NE(lPipe, nullptr);
-  std::string lOutput;
-  std::array<char, 4096> lBuffer;
-  std::size_t lRead;
-  while ((lRead = std::fread(lBuffer.data(), 1, lBuffer.size(), lPipe)) > 0) lOutput.append(lBuffer.data(), lRead);
-  const int lStatus = pclose(lPipe);
-  ASSERT_TRUE(WIFEXITED(lStatus));
-  EXPECT_EQ(WEXITSTATUS(lStatus), 0) << lOutput;
-  EXPECT_NE(lOutput.find("scene \"main\""), std::string::npos) << lOutput;
+  const test::CommandResult lRun = test::RunApp("--headless --data-dir " + lData.Path().string() + " --frames 400");
+  EXPECT_EQ(lRun.mExit, 0) << lRun.mOutput;
+  EXPECT_NE(lRun.mOutput.find("scene \"main\""), std::string::npos) << lRun.mOutput;
   EXPECT_NE(ReadFile(lData / "videos_local.xml").find("<videolist"), std::string::npos);
 }
 
