@@ -10,6 +10,8 @@
 #include <pugixml.hpp>
 #include <system_error>
 
+#include "platform/Files.h"
+
 namespace app {
 
 namespace {
@@ -106,26 +108,6 @@ private:
 void AppendText(pugi::xml_node& aParent, const char* aName, const std::string& aText) {
   pugi::xml_node lElement = aParent.append_child(aName);
   if (!aText.empty()) lElement.text().set(aText.c_str());
-}
-
-bool WriteAll(int aFile, std::string_view aBytes, std::string& aError) {
-  while (!aBytes.empty()) {
-    const ssize_t lWritten = ::write(aFile, aBytes.data(), aBytes.size());
-    if (lWritten < 0) {
-      if (errno == EINTR) continue;
-      aError = ErrnoText(errno);
-      return false;
-    }
-    aBytes.remove_prefix(static_cast<std::size_t>(lWritten));
-  }
-  return true;
-}
-
-void SyncFolder(const std::filesystem::path& aFolder) {
-  const int lFolder = ::open(aFolder.empty() ? "." : aFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (lFolder < 0) return;
-  ::fsync(lFolder);
-  ::close(lFolder);
 }
 
 }  // namespace
@@ -231,38 +213,7 @@ std::string VideoListXml::Write(const VideoList& aList) {
 }
 
 bool VideoListXml::WriteFile(const VideoList& aList, const std::filesystem::path& aFile, std::string& aError) {
-  const std::string lBytes = Write(aList);
-  std::filesystem::path lTemporary = aFile;
-  lTemporary += ".tmp";
-  const int lFile = ::open(lTemporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (lFile < 0) {
-    aError = "cannot create " + lTemporary.string() + ": " + ErrnoText(errno);
-    return false;
-  }
-  std::string lProblem;
-  bool lOk = WriteAll(lFile, lBytes, lProblem);
-  if (lOk && ::fsync(lFile) != 0) {
-    lProblem = ErrnoText(errno);
-    lOk = false;
-  }
-  if (::close(lFile) != 0 && lOk) {
-    lProblem = ErrnoText(errno);
-    lOk = false;
-  }
-  if (!lOk) {
-    ::unlink(lTemporary.c_str());
-    aError = "cannot write " + lTemporary.string() + ": " + lProblem;
-    return false;
-  }
-  std::error_code lError;
-  std::filesystem::rename(lTemporary, aFile, lError);
-  if (lError) {
-    ::unlink(lTemporary.c_str());
-    aError = "cannot rename " + lTemporary.string() + " to " + aFile.string() + ": " + lError.message();
-    return false;
-  }
-  SyncFolder(aFile.parent_path());
-  return true;
+  return platform::Files::WriteAllText(aFile, Write(aList), aError);
 }
 
 }  // namespace app

@@ -58,52 +58,69 @@ std::string Files::LastSegment(std::string_view aPathOrUrl) {
   return std::string(lLast);
 }
 
-bool Files::WriteAllText(const std::filesystem::path& aPath, std::string_view aText) {
-  const std::filesystem::path lFolder = aPath.has_parent_path() ? aPath.parent_path() : std::filesystem::path(".");
-  if (!DirectoryExists(lFolder)) {
-    Log::Error("Files.WriteAllText(): cannot write " + aPath.string() + ": there is no folder " + lFolder.string());
-    return false;
-  }
-  std::random_device lRandom;
-  const std::filesystem::path lTemporary =
-      lFolder / ("." + aPath.filename().string() + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(lRandom()));
-  const int lFile = ::open(lTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (lFile < 0) {
-    Log::Error("Files.WriteAllText(): cannot write " + aPath.string() + ": " + std::strerror(errno));
-    return false;
-  }
-  const char* lData = aText.data();
-  std::size_t lLeft = aText.size();
-  bool lOk = true;
-  while (lLeft > 0) {
-    const ssize_t lWritten = ::write(lFile, lData, lLeft);
-    if (lWritten < 0 && errno == EINTR) continue;
-    if (lWritten <= 0) {
-      lOk = false;
-      break;
+namespace {
+std::string ErrnoText(int aError) { return std::generic_category().message(aError); }
+
+bool WriteAll(int aFile, std::string_view aBytes, std::string& aError) {
+  while (!aBytes.empty()) {
+    const ssize_t lWritten = ::write(aFile, aBytes.data(), aBytes.size());
+    if (lWritten < 0) {
+      if (errno == EINTR) continue;
+      aError = ErrnoText(errno);
+      return false;
     }
-    lData += lWritten;
-    lLeft -= static_cast<std::size_t>(lWritten);
+    aBytes.remove_prefix(static_cast<std::size_t>(lWritten));
   }
-  std::string lReason = lOk ? "" : std::strerror(errno);
+  return true;
+}
+
+void SyncFolder(const std::filesystem::path& aFolder) {
+  const int lFolder = ::open(aFolder.empty() ? "." : aFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lFolder < 0) return;
+  ::fsync(lFolder);
+  ::close(lFolder);
+}
+}  // namespace
+
+bool Files::WriteAllText(const std::filesystem::path& aPath, std::string_view aText, std::string& aError) {
+  std::filesystem::path lTemporary = aPath;
+  lTemporary += ".tmp";
+  const int lFile = ::open(lTemporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (lFile < 0) {
+    aError = "cannot create " + lTemporary.string() + ": " + ErrnoText(errno);
+    return false;
+  }
+  std::string lProblem;
+  bool lOk = WriteAll(lFile, aText, lProblem);
   if (lOk && ::fsync(lFile) != 0) {
+    lProblem = ErrnoText(errno);
     lOk = false;
-    lReason = std::strerror(errno);
   }
   if (::close(lFile) != 0 && lOk) {
+    lProblem = ErrnoText(errno);
     lOk = false;
-    lReason = std::strerror(errno);
-  }
-  if (lOk && std::rename(lTemporary.c_str(), aPath.c_str()) != 0) {
-    lOk = false;
-    lReason = std::strerror(errno);
   }
   if (!lOk) {
-    std::error_code lIgnored;
-    std::filesystem::remove(lTemporary, lIgnored);
-    Log::Error("Files.WriteAllText(): cannot write " + aPath.string() + ": " + lReason);
+    ::unlink(lTemporary.c_str());
+    aError = "cannot write " + lTemporary.string() + ": " + lProblem;
+    return false;
   }
-  return lOk;
+  std::error_code lError;
+  std::filesystem::rename(lTemporary, aPath, lError);
+  if (lError) {
+    ::unlink(lTemporary.c_str());
+    aError = "cannot rename " + lTemporary.string() + " to " + aPath.string() + ": " + lError.message();
+    return false;
+  }
+  SyncFolder(aPath.parent_path());
+  return true;
+}
+
+bool Files::WriteAllText(const std::filesystem::path& aPath, std::string_view aText) {
+  std::string lError;
+  if (WriteAllText(aPath, aText, lError)) return true;
+  Log::Error("Files.WriteAllText(): cannot write " + aPath.string() + ": " + lError);
+  return false;
 }
 
 bool Files::ReadAllText(const std::filesystem::path& aPath, std::string& aOut) {

@@ -27,6 +27,9 @@ public:
   // same folder that is renamed over it: readers see the old file or the whole new one, never a
   // part. The folder must exist.
   static bool WriteAllText(const std::filesystem::path& aPath, std::string_view aText);
+  // The same without logging: false with aError saying what failed ("cannot create <path>.tmp: …").
+  // The temporary file is aPath + ".tmp"; the file and then its folder are flushed to the disk.
+  static bool WriteAllText(const std::filesystem::path& aPath, std::string_view aText, std::string& aError);
   // The whole file; false when it cannot be read.
   static bool ReadAllText(const std::filesystem::path& aPath, std::string& aOut);
 };
