@@ -103,12 +103,22 @@ TEST_F(MpvPlayerTest, PausesAndPlaysOnFromThere) {
   ASSERT_TRUE(Pump([&] { return mPlayer.FrameIndex() >= 2; }));
   mPlayer.Pause();
   EXPECT_FALSE(mPlayer.IsPlaying());
-  // Frames already on their way may still arrive; then the picture holds.
-  for (int lFrame = 0; lFrame < 20; ++lFrame) mPlayer.Update();
+  // Frames already on their way may still arrive (at 25 a second, 40 ms apart); then the picture holds.
+  auto lLastChange = std::chrono::steady_clock::now();
+  std::uint64_t lLastSerial = mPlayer.FrameSerial();
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        if (mPlayer.FrameSerial() != lLastSerial) {
+          lLastSerial = mPlayer.FrameSerial();
+          lLastChange = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - lLastChange > std::chrono::milliseconds(150);
+      },
+      [&] { mPlayer.Update(); }));
   const std::int64_t lPaused = mPlayer.FrameIndex();
   const std::uint64_t lSerial = mPlayer.FrameSerial();
   EXPECT_FALSE(PollUntil([&] { return mPlayer.FrameSerial() != lSerial; }, [&] { mPlayer.Update(); },
-                         std::chrono::milliseconds(200)));
+                         std::chrono::milliseconds(300)));
   EXPECT_EQ(mPlayer.FrameIndex(), lPaused);
   mPlayer.Play();
   ASSERT_TRUE(Pump([&] { return mPlayer.FrameIndex() > lPaused; }));

@@ -85,7 +85,14 @@ std::shared_ptr<MixerAudio::Sound> MixerAudio::Load(const std::filesystem::path&
   if (auto lIt = mCache.find(lKey); lIt != mCache.end()) {
     if (auto lSound = lIt->second.lock()) return lSound;
   }
-  Mix_Chunk* lChunk = Mix_LoadWAV(lKey.c_str());
+  SDL_RWops* lFile = SDL_RWFromFile(lKey.c_str(), "rb");
+  if (lFile == nullptr) {
+    Log::Error("MixerAudio.Load(): cannot open " + lKey + ": " + SDL_GetError());
+    return nullptr;
+  }
+  // Closed here, not by the mixer: it forgets to on some of its errors.
+  Mix_Chunk* lChunk = Mix_LoadWAV_RW(lFile, 0);
+  SDL_RWclose(lFile);
   if (lChunk == nullptr) {
     Log::Error("MixerAudio.Load(): cannot decode " + lKey + ": " + Mix_GetError());
     return nullptr;
