@@ -1,0 +1,96 @@
+#include "platform/desktop/OffscreenRenderer.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "platform/desktop/CanvasRenderer.h"
+
+namespace platform {
+
+struct OffscreenRenderer::Target {
+  SDL_Surface* mSurface = nullptr;
+  SDL_Renderer* mRenderer = nullptr;
+  ~Target() {
+    if (mRenderer != nullptr) SDL_DestroyRenderer(mRenderer);
+    if (mSurface != nullptr) SDL_FreeSurface(mSurface);
+  }
+};
+
+OffscreenRenderer::OffscreenRenderer(int aWidth, int aHeight) { Make(aWidth, aHeight); }
+
+OffscreenRenderer::~OffscreenRenderer() {
+  mCanvas.reset();
+  mTarget.reset();
+}
+
+bool OffscreenRenderer::IsValid() const { return mTarget && mTarget->mRenderer != nullptr && mCanvas; }
+
+void OffscreenRenderer::Make(int aWidth, int aHeight) {
+  mCanvas.reset();
+  mTarget = std::make_unique<Target>();
+  mWidth = aWidth;
+  mHeight = aHeight;
+  if (aWidth <= 0 || aHeight <= 0) {
+    Log::Error("OffscreenRenderer: no picture of " + std::to_string(aWidth) + "x" + std::to_string(aHeight) + " pixels");
+    return;
+  }
+  mTarget->mSurface = SDL_CreateRGBSurfaceWithFormat(0, aWidth, aHeight, 32, SDL_PIXELFORMAT_RGBA32);
+  if (mTarget->mSurface != nullptr) mTarget->mRenderer = SDL_CreateSoftwareRenderer(mTarget->mSurface);
+  if (mTarget->mRenderer == nullptr) {
+    Log::Error(std::string("OffscreenRenderer: no software renderer: ") + SDL_GetError());
+    return;
+  }
+  mCanvas = std::make_unique<CanvasRenderer>(mTarget->mRenderer);
+}
+
+void OffscreenRenderer::Draw(const Engine& aEngine) {
+  (void)aEngine;
+  const Device& lDevice = Device::Get();
+  if (lDevice.ScreenWidth() != mWidth || lDevice.ScreenHeight() != mHeight) Make(lDevice.ScreenWidth(), lDevice.ScreenHeight());
+  if (!IsValid()) return;
+  mCanvas->Draw(aEngine);
+  SDL_RenderPresent(mTarget->mRenderer);
+}
+
+Picture OffscreenRenderer::Read() const {
+  Picture lPicture;
+  if (!IsValid()) return lPicture;
+  SDL_Surface* lSurface = mTarget->mSurface;
+  lPicture.mWidth = lSurface->w;
+  lPicture.mHeight = lSurface->h;
+  lPicture.mRgba.resize(static_cast<std::size_t>(lSurface->w) * static_cast<std::size_t>(lSurface->h) * 4);
+  SDL_LockSurface(lSurface);
+  for (int lRow = 0; lRow < lSurface->h; ++lRow) {
+    std::memcpy(lPicture.mRgba.data() + static_cast<std::size_t>(lRow) * static_cast<std::size_t>(lSurface->w) * 4,
+                static_cast<const std::uint8_t*>(lSurface->pixels) + static_cast<std::size_t>(lRow) * static_cast<std::size_t>(lSurface->pitch),
+                static_cast<std::size_t>(lSurface->w) * 4);
+  }
+  SDL_UnlockSurface(lSurface);
+  return lPicture;
+}
+
+ScreenshotSystem::ScreenshotSystem(Engine& aEngine, std::filesystem::path aFile, std::int64_t aFrame)
+    : mEngine(aEngine), mFile(std::move(aFile)), mFrame(aFrame) {
+  mEngine.AddSystem(this);
+}
+
+ScreenshotSystem::~ScreenshotSystem() { mEngine.RemoveSystem(this); }
+
+void ScreenshotSystem::RunStage(FrameStage aStage) {
+  if (aStage != FrameStage::Render || mWritten || mEngine.FrameCount() != mFrame) return;
+  const Device& lDevice = Device::Get();
+  OffscreenRenderer lRenderer(lDevice.ScreenWidth(), lDevice.ScreenHeight());
+  lRenderer.Draw(mEngine);
+  std::string lError;
+  if (!lRenderer.IsValid() || !SavePng(mFile, lRenderer.Read(), lError)) {
+    Log::Error("ScreenshotSystem: no screenshot: " + (lError.empty() ? std::string("no renderer") : lError));
+    return;
+  }
+  mWritten = true;
+  Log::Info("screenshot of frame " + std::to_string(mFrame) + " written to " + mFile.string());
+}
+
+}  // namespace platform

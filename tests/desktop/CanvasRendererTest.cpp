@@ -1,0 +1,250 @@
+// The canvas renderer, drawing offscreen (a software surface, no display) on a headless engine.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/CanvasGroup.h"
+#include "platform/Device.h"
+#include "platform/Image.h"
+#include "platform/RectTransform.h"
+#include "platform/RenderTexture.h"
+#include "platform/Text.h"
+#include "platform/VideoPlayer.h"
+#include "platform/desktop/OffscreenRenderer.h"
+#include "support/Harness.h"
+
+namespace {
+
+using platform::Picture;
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 100;
+
+using Rgb = std::array<int, 3>;
+
+Rgb At(const Picture& aPicture, int aX, int aYUp) {
+  // Tests name points with y up from the bottom, as the layout does.
+  const auto lPixel = aPicture.At(aX, kHeight - 1 - aYUp);
+  return {lPixel[0], lPixel[1], lPixel[2]};
+}
+
+bool Near(const Rgb& aA, const Rgb& aB, int aTolerance = 3) {
+  for (int lIndex = 0; lIndex < 3; ++lIndex) {
+    if (std::abs(aA[lIndex] - aB[lIndex]) > aTolerance) return false;
+  }
+  return true;
+}
+
+std::string Name(const Rgb& aColour) {
+  return "(" + std::to_string(aColour[0]) + ", " + std::to_string(aColour[1]) + ", " + std::to_string(aColour[2]) + ")";
+}
+
+// The bounding box (y up) of the pixels that differ from the background.
+struct Box {
+  int mLeft = kWidth, mBottom = kHeight, mRight = -1, mTop = -1;
+  bool Empty() const { return mRight < 0; }
+};
+Box InkBox(const Picture& aPicture, const Rgb& aBackground) {
+  Box lBox;
+  for (int lY = 0; lY < kHeight; ++lY) {
+    for (int lX = 0; lX < kWidth; ++lX) {
+      if (Near(At(aPicture, lX, lY), aBackground, 8)) continue;
+      lBox.mLeft = std::min(lBox.mLeft, lX);
+      lBox.mRight = std::max(lBox.mRight, lX);
+      lBox.mBottom = std::min(lBox.mBottom, lY);
+      lBox.mTop = std::max(lBox.mTop, lY);
+    }
+  }
+  return lBox;
+}
+
+class CanvasRendererTest : public ::testing::Test {
+protected:
+  void SetUp() override { platform::Device::Get().SetScreenSize(kWidth, kHeight); }
+
+  // A canvas (scale 1) with a grey background; the objects of a test go under /Canvas.
+  void Load(const std::string& aChildren) {
+    const std::string lScene = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Back", "components": [
+           {"type": "RectTransform", "mAnchorMin": [0, 0], "mAnchorMax": [1, 1], "mSizeDelta": [0, 0]},
+           {"type": "Image", "mColor": "#808080"}]})" +
+                               (aChildren.empty() ? "" : ", " + aChildren) + "]}]}";
+    std::string lErrors;
+    ASSERT_TRUE(mHarness.Load(lScene, &lErrors)) << lErrors;
+  }
+
+  Picture Draw() {
+    platform::OffscreenRenderer lRenderer(kWidth, kHeight);
+    EXPECT_TRUE(lRenderer.IsValid());
+    lRenderer.Draw(mHarness.Engine());
+    return lRenderer.Read();
+  }
+
+  test::TempDir mDir;
+  test::Harness mHarness;
+};
+
+const Rgb kGrey{128, 128, 128};
+
+// A rectangle of 100 × 50 in the middle of the screen: x 50..150, y 25..75.
+std::string Box100x50(const std::string& aImage, const std::string& aRect = "") {
+  return R"({"name": "Box", "components": [{"type": "RectTransform", "mSizeDelta": [100, 50])" + aRect + "}, " + aImage + "]}";
+}
+
+TEST_F(CanvasRendererTest, ImagesAreTintedFilledAndTurnedAsLaidOut) {
+  struct Case {
+    const char* mName;
+    std::string mImage;
+    std::string mRect;
+    // Points (y up) and the colour each must have.
+    std::vector<std::pair<std::array<int, 2>, Rgb>> mPoints;
+  };
+  const Rgb kRed{255, 0, 0};
+  const std::vector<Case> lCases = {
+      {"plain", R"({"type": "Image", "mColor": "#ff0000"})", "", {{{51, 26}, kRed}, {{148, 73}, kRed}, {{48, 50}, kGrey}, {{100, 77}, kGrey}}},
+      {"filled from the left", R"({"type": "Image", "mColor": "#ff0000", "mFillAmount": 0.25})", "",
+       {{{55, 50}, kRed}, {{73, 50}, kRed}, {{77, 50}, kGrey}, {{140, 50}, kGrey}}},
+      {"filled from the top", R"({"type": "Image", "mColor": "#ff0000", "mFillAmount": 0.5, "mFillDirection": "TopToBottom"})", "",
+       {{{100, 70}, kRed}, {{100, 52}, kRed}, {{100, 48}, kGrey}, {{100, 30}, kGrey}}},
+      {"a quarter turn clockwise from the top", R"({"type": "Image", "mColor": "#ff0000", "mFillAmount": 0.25, "mFillDirection": "RadialClockwise"})",
+       "", {{{120, 65}, kRed}, {{145, 55}, kRed}, {{80, 65}, kGrey}, {{120, 35}, kGrey}, {{80, 35}, kGrey}}},
+      {"three quarters of a turn", R"({"type": "Image", "mColor": "#ff0000", "mFillAmount": 0.75, "mFillDirection": "RadialClockwise"})",
+       "", {{{120, 65}, kRed}, {{120, 35}, kRed}, {{80, 35}, kRed}, {{80, 65}, kGrey}}},
+      {"turned a quarter about z", R"({"type": "Image", "mColor": "#ff0000"})", R"(, "mLocalRotation": [0, 0, 90])",
+       {{{100, 95}, kRed}, {{100, 5}, kRed}, {{70, 50}, kGrey}, {{130, 50}, kGrey}}},
+      {"tipped 60 degrees about x: half as high", R"({"type": "Image", "mColor": "#ff0000"})", R"(, "mLocalRotation": [60, 0, 0])",
+       {{{100, 60}, kRed}, {{100, 40}, kRed}, {{100, 66}, kGrey}, {{100, 34}, kGrey}, {{52, 50}, kRed}}},
+      {"half transparent", R"({"type": "Image", "mColor": [0, 0, 1, 0.5]})", "", {{{100, 50}, {64, 64, 191}}}},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    mHarness.Engine().ClearScene();
+    Load(Box100x50(lCase.mImage, lCase.mRect));
+    const Picture lPicture = Draw();
+    for (const auto& [lPoint, lColour] : lCase.mPoints) {
+      const Rgb lSeen = At(lPicture, lPoint[0], lPoint[1]);
+      EXPECT_TRUE(Near(lSeen, lColour)) << "at " << lPoint[0] << ", " << lPoint[1] << ": " << Name(lSeen) << " not " << Name(lColour);
+    }
+  }
+}
+
+TEST_F(CanvasRendererTest, SpritesAreDrawnFromTheirPngTintedAndCut) {
+  // A sprite of 4 × 2 pixels: the left half white, the right half black.
+  Picture lSprite{4, 2, {}};
+  for (int lY = 0; lY < 2; ++lY) {
+    for (int lX = 0; lX < 4; ++lX) {
+      const std::uint8_t lValue = lX < 2 ? 255 : 0;
+      lSprite.mRgba.insert(lSprite.mRgba.end(), {lValue, lValue, lValue, 255});
+    }
+  }
+  std::string lError;
+  ASSERT_TRUE(platform::SavePng(mDir / "halves.png", lSprite, lError)) << lError;
+  mHarness.SetContentFolder(mDir.Path());
+  Load(Box100x50(R"({"type": "Image", "mSprite": "halves.png", "mColor": "#00ff00"})") + ", " +
+       R"({"name": "Cut", "components": [{"type": "RectTransform", "mAnchoredPosition": [0, -40], "mSizeDelta": [100, 10]},
+           {"type": "Image", "mSprite": "halves.png", "mFillAmount": 0.5, "mFillDirection": "RightToLeft"}]})");
+  const Picture lPicture = Draw();
+  EXPECT_TRUE(Near(At(lPicture, 60, 50), {0, 255, 0})) << Name(At(lPicture, 60, 50));  // white × green
+  EXPECT_TRUE(Near(At(lPicture, 140, 50), {0, 0, 0})) << Name(At(lPicture, 140, 50));
+  // The right half of the sprite where the right half of the rectangle is.
+  EXPECT_TRUE(Near(At(lPicture, 140, 10), {0, 0, 0})) << Name(At(lPicture, 140, 10));
+  EXPECT_TRUE(Near(At(lPicture, 60, 10), kGrey)) << Name(At(lPicture, 60, 10));
+  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+}
+
+TEST_F(CanvasRendererTest, DrawOrderGroupOpacityAndInactiveBranches) {
+  Load(R"({"name": "Under", "components": [{"type": "RectTransform", "mAnchoredPosition": [-20, 0], "mSizeDelta": [60, 60]},
+            {"type": "Image", "mColor": "#0000ff"}]},
+          {"name": "Over", "components": [{"type": "RectTransform", "mAnchoredPosition": [20, 0], "mSizeDelta": [60, 60]},
+            {"type": "Image", "mColor": "#ff0000"}]},
+          {"name": "Faded", "components": [{"type": "RectTransform", "mAnchoredPosition": [-75, 0], "mSizeDelta": [40, 40]},
+            {"type": "CanvasGroup", "mAlpha": 0.5}],
+           "children": [{"name": "Inner", "components": [{"type": "RectTransform", "mSizeDelta": [40, 40]},
+             {"type": "Image", "mColor": [1, 1, 1, 0.5]}]}]},
+          {"name": "Hidden", "active": false, "components": [{"type": "RectTransform", "mAnchoredPosition": [75, 0], "mSizeDelta": [40, 40]},
+            {"type": "Image", "mColor": "#00ff00"}]})");
+  const Picture lPicture = Draw();
+  EXPECT_TRUE(Near(At(lPicture, 100, 50), {255, 0, 0})) << "the later sibling is on top";
+  EXPECT_TRUE(Near(At(lPicture, 65, 50), {0, 0, 255}));
+  // White at a quarter over grey: 128 + (255 - 128) / 4.
+  EXPECT_TRUE(Near(At(lPicture, 25, 50), {160, 160, 160})) << Name(At(lPicture, 25, 50));
+  EXPECT_TRUE(Near(At(lPicture, 175, 50), kGrey)) << "nothing of an inactive branch";
+}
+
+TEST_F(CanvasRendererTest, TextIsPlacedByItsAlignmentAndWrappedInItsRectangle) {
+  struct Case {
+    const char* mAlignment;
+    bool mLeft, mTop;  // the ink lies in this half, horizontally and vertically
+  };
+  const Case lCases[] = {{"UpperLeft", true, true}, {"UpperRight", false, true}, {"LowerLeft", true, false}, {"LowerRight", false, false}};
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mAlignment);
+    mHarness.Engine().ClearScene();
+    // The rectangle: x 20..180, y 10..90.
+    Load(R"({"name": "Label", "components": [{"type": "RectTransform", "mSizeDelta": [160, 80]},
+             {"type": "Text", "mText": "Hi", "mFontSize": 20, "mColor": "#000000", "mAlignment": ")" +
+         std::string(lCase.mAlignment) + R"("}]})");
+    const Box lInk = InkBox(Draw(), kGrey);
+    ASSERT_FALSE(lInk.Empty());
+    EXPECT_GE(lInk.mLeft, 20);
+    EXPECT_LE(lInk.mRight, 180);
+    EXPECT_GE(lInk.mBottom, 10);
+    EXPECT_LE(lInk.mTop, 90);
+    EXPECT_EQ(lInk.mRight < 100, lCase.mLeft) << lInk.mLeft << ".." << lInk.mRight;
+    EXPECT_EQ(lInk.mBottom > 50, lCase.mTop) << lInk.mBottom << ".." << lInk.mTop;
+  }
+
+  // A long text in a narrow rectangle (x 70..130) wraps onto lines that keep inside its width.
+  mHarness.Engine().ClearScene();
+  Load(R"({"name": "Label", "components": [{"type": "RectTransform", "mSizeDelta": [60, 90]},
+           {"type": "Text", "mText": "alpha bravo charlie delta", "mFontSize": 14, "mColor": "#000000", "mAlignment": "UpperCenter"}]})");
+  const Box lWrapped = InkBox(Draw(), kGrey);
+  ASSERT_FALSE(lWrapped.Empty());
+  EXPECT_GE(lWrapped.mLeft, 70);
+  EXPECT_LE(lWrapped.mRight, 130);
+  EXPECT_GT(lWrapped.mTop - lWrapped.mBottom, 3 * 14) << "at least three lines";
+}
+
+TEST_F(CanvasRendererTest, AnImageShowsTheVideoPicturesOfThePlayerOnItsObject) {
+  Load(Box100x50(R"({"type": "Image", "mColor": "#ffffff"}, {"type": "VideoPlayer"})"));
+  auto* lPlayer = mHarness.Find("/Canvas/Box")->GetComponent<platform::VideoPlayer>();
+  ASSERT_NE(lPlayer, nullptr);
+  // Without a picture the image is drawn as it is.
+  EXPECT_TRUE(Near(At(Draw(), 100, 50), {255, 255, 255}));
+
+  auto lTexture = std::make_shared<platform::RenderTexture>(2, 1);
+  const std::uint8_t lPixels[] = {255, 0, 0, 255, 0, 0, 255, 255};  // red, blue
+  std::copy(std::begin(lPixels), std::end(lPixels), lTexture->Pixels());
+  lTexture->MarkWritten();
+  lPlayer->SetTargetTexture(lTexture);
+  platform::OffscreenRenderer lRenderer(kWidth, kHeight);
+  lRenderer.Draw(mHarness.Engine());
+  EXPECT_TRUE(Near(At(lRenderer.Read(), 55, 50), {255, 0, 0})) << Name(At(lRenderer.Read(), 55, 50));
+  EXPECT_TRUE(Near(At(lRenderer.Read(), 145, 50), {0, 0, 255}));
+  // A new picture is uploaded on the next draw.
+  std::fill(lTexture->Pixels(), lTexture->Pixels() + lTexture->ByteSize(), std::uint8_t{255});
+  lTexture->MarkWritten();
+  lRenderer.Draw(mHarness.Engine());
+  EXPECT_TRUE(Near(At(lRenderer.Read(), 55, 50), {255, 255, 255}));
+  lTexture->DiscardContents();
+  lRenderer.Draw(mHarness.Engine());
+  EXPECT_TRUE(Near(At(lRenderer.Read(), 55, 50), {255, 255, 255}));
+}
+
+TEST_F(CanvasRendererTest, TheHeadlessScreenshotIsWrittenAtItsFrame) {
+  Load(Box100x50(R"({"type": "Image", "mColor": "#ff0000"})"));
+  platform::ScreenshotSystem lShot(mHarness.Engine(), mDir / "shots" / "frame3.png", 3);
+  mHarness.Step(2);
+  EXPECT_FALSE(lShot.IsWritten());
+  mHarness.Step(2);
+  ASSERT_TRUE(lShot.IsWritten());
+  Picture lPicture;
+  std::string lError;
+  ASSERT_TRUE(platform::LoadPng(mDir / "shots" / "frame3.png", lPicture, lError)) << lError;
+  EXPECT_EQ(lPicture.mWidth, kWidth);
+  EXPECT_EQ(lPicture.mHeight, kHeight);
+  EXPECT_TRUE(Near(At(lPicture, 100, 50), {255, 0, 0}));
+  EXPECT_TRUE(mHarness.LogHasInfo("screenshot of frame 3 written to"));
+}
+
+}  // namespace
