@@ -1,14 +1,18 @@
 #include "DesktopSupport.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace desktoptest {
 
-int Run(const std::string& aCommand, std::string* aOutput) {
+int RunCommand(const std::string& aCommand, std::string* aOutput) {
   FILE* lPipe = popen((aCommand + " 2>&1").c_str(), "r");
   if (lPipe == nullptr) return -1;
   std::array<char, 4096> lBuffer;
@@ -26,14 +30,14 @@ bool MakeVideo(const std::filesystem::path& aFile, double aSeconds, int aFps, co
                                ":size=160x120:rate=" + std::to_string(aFps) + ":duration=" + lSeconds +
                                " -f lavfi -i sine=frequency=440:duration=" + lSeconds +
                                " -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest '" + aFile.string() + "'";
-  return Run(lCommand) == 0 && std::filesystem::exists(aFile);
+  return RunCommand(lCommand) == 0 && std::filesystem::exists(aFile);
 }
 
 bool MakeTone(const std::filesystem::path& aFile, double aSeconds, int aFrequency) {
   const std::string lCommand = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=" +
                                std::to_string(aFrequency) + ":duration=" + std::to_string(aSeconds) +
                                " -c:a pcm_s16le '" + aFile.string() + "'";
-  return Run(lCommand) == 0 && std::filesystem::exists(aFile);
+  return RunCommand(lCommand) == 0 && std::filesystem::exists(aFile);
 }
 
 bool PollUntil(const std::function<bool()>& aDone, const std::function<void()>& aStep,
@@ -45,6 +49,32 @@ bool PollUntil(const std::function<bool()>& aDone, const std::function<void()>& 
     if (std::chrono::steady_clock::now() >= lEnd) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+}  // namespace desktoptest
+
+#if defined(__SANITIZE_ADDRESS__)
+// Leaks inside system libraries, none of them from our code: D-Bus (SDL's screen saver inhibition)
+// and Mesa's software OpenGL driver.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libgallium\n"; }
+#endif
+
+namespace desktoptest {
+
+void KeepGraphicsDriversLoaded() {
+  // Mesa unloads its driver when the display closes; the leak check at exit could then not name
+  // the library its leaks come from.
+  std::vector<std::string> lDrivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* aInfo, std::size_t, void* aOut) {
+        const std::string_view lName = aInfo->dlpi_name != nullptr ? aInfo->dlpi_name : "";
+        if (lName.find("/dri/") != std::string_view::npos || lName.find("libgallium") != std::string_view::npos) {
+          static_cast<std::vector<std::string>*>(aOut)->emplace_back(lName);
+        }
+        return 0;
+      },
+      &lDrivers);
+  for (const std::string& lDriver : lDrivers) dlopen(lDriver.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 }  // namespace desktoptest

@@ -8,7 +8,7 @@
 namespace desktoptest {
 
 // Runs a shell command; its exit status (-1 when it could not run), its output in aOutput if given.
-int Run(const std::string& aCommand, std::string* aOutput = nullptr);
+int RunCommand(const std::string& aCommand, std::string* aOutput = nullptr);
 
 // A short video made with ffmpeg: aSeconds of a solid colour at aFps frames a second, with a tone.
 bool MakeVideo(const std::filesystem::path& aFile, double aSeconds, int aFps, const std::string& aColour = "red");
@@ -19,5 +19,9 @@ bool MakeTone(const std::filesystem::path& aFile, double aSeconds, int aFrequenc
 // only real time brings about (a window appearing, a decoder running), never for an app's timers.
 bool PollUntil(const std::function<bool()>& aDone, const std::function<void()>& aStep,
                std::chrono::milliseconds aTimeout = std::chrono::milliseconds(5000));
+
+// Keeps the graphics drivers loaded now loaded until the process ends (call with a window open), so
+// that the leak checker of sanitizer builds can tell their leaks from ours.
+void KeepGraphicsDriversLoaded();
 
 }  // namespace desktoptest

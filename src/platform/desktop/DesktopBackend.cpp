@@ -1,0 +1,302 @@
+#include "platform/desktop/DesktopBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/Device.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/desktop/CanvasRenderer.h"
+#include "platform/desktop/MixerAudioDevice.h"
+#include "platform/desktop/MpvVideoBackend.h"
+
+namespace platform {
+namespace {
+
+constexpr double kMaxDelta = 1.0 / 3.0;     // a longer stall counts as this much frame time
+constexpr double kFallbackRate = 60.0;      // the cap without vsync, and the rate of an unknown display
+constexpr long kVsyncCheckFrames = 30;      // frames over which presenting is timed
+
+int ButtonIndex(Uint8 aButton) {
+  switch (aButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+struct DesktopBackend::Sdl {
+  bool mVideoInit = false;
+  SDL_Window* mWindow = nullptr;
+  SDL_Renderer* mRenderer = nullptr;
+
+  ~Sdl() {
+    if (mRenderer != nullptr) SDL_DestroyRenderer(mRenderer);
+    if (mWindow != nullptr) SDL_DestroyWindow(mWindow);
+    if (mVideoInit) {
+      SDL_EnableScreenSaver();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+  }
+};
+
+DesktopBackend::DesktopBackend() : DesktopBackend(Options{}) {}
+
+DesktopBackend::DesktopBackend(Options aOptions) : mOptions(std::move(aOptions)), mSdl(std::make_unique<Sdl>()) {
+  mEngine = std::make_unique<Engine>(mClock);
+  mEngine->AddSystem(this);
+
+  // Touches are handled as touches, the mouse as the mouse: no events made up from the other.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // A click on a window without focus still counts (a child's first tap).
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Log::Error(std::string("DesktopBackend: no video: ") + SDL_GetError());
+    return;
+  }
+  mSdl->mVideoInit = true;
+  const int lWidth = std::max(1, mOptions.mWidth);
+  const int lHeight = std::max(1, mOptions.mHeight);
+  mSdl->mWindow = SDL_CreateWindow(mOptions.mTitle.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, lWidth, lHeight,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+  if (mSdl->mWindow == nullptr) {
+    Log::Error(std::string("DesktopBackend: no window: ") + SDL_GetError());
+    return;
+  }
+  const Uint32 lFlags = SDL_RENDERER_ACCELERATED | (mOptions.mVsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
+  mSdl->mRenderer = SDL_CreateRenderer(mSdl->mWindow, -1, lFlags);
+  if (mSdl->mRenderer == nullptr) {
+    Log::Info(std::string("DesktopBackend: no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+    mSdl->mRenderer = SDL_CreateRenderer(mSdl->mWindow, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (mSdl->mRenderer == nullptr) {
+    Log::Error(std::string("DesktopBackend: no renderer: ") + SDL_GetError());
+    return;
+  }
+  SDL_RendererInfo lInfo{};
+  SDL_GetRendererInfo(mSdl->mRenderer, &lInfo);
+  mVsync = (lInfo.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_DisplayMode lMode{};
+  const int lDisplay = SDL_GetWindowDisplayIndex(mSdl->mWindow);
+  if (lDisplay >= 0 && SDL_GetCurrentDisplayMode(lDisplay, &lMode) == 0 && lMode.refresh_rate > 0) mRefreshRate = lMode.refresh_rate;
+  SDL_DisableScreenSaver();
+  mCanvas = std::make_unique<CanvasRenderer>(mSdl->mRenderer);
+
+  Device& lDevice = Device::Get();
+  lDevice.mOpenUrlHandler = [](const std::string& aUrl) {
+    if (SDL_OpenURL(aUrl.c_str()) != 0) Log::Error("Device.OpenUrl(): cannot open " + aUrl + ": " + SDL_GetError());
+  };
+  lDevice.mApplySleepTimeout = [](int aTimeout) {
+    if (aTimeout == Device::kSleepNever) {
+      SDL_DisableScreenSaver();
+    } else {
+      SDL_EnableScreenSaver();
+    }
+  };
+  UpdateScreenSize();
+  if (mOptions.mSound) AudioDevice::Install(*mEngine, std::make_unique<MixerAudioDevice>(*mEngine));
+  if (mOptions.mVideo) VideoBackend::Install(*mEngine, std::make_unique<MpvVideoBackend>(mOptions.mVideoSound));
+  Log::Info("DesktopBackend: window " + std::to_string(mPixelWidth) + "x" + std::to_string(mPixelHeight) + ", " + RendererName() +
+            (mVsync ? ", vsync" : ", no vsync") + " at " + std::to_string(static_cast<int>(mRefreshRate)) + " Hz");
+}
+
+DesktopBackend::~DesktopBackend() {
+  // The scene and the services (sounds, videos) go before the window and its textures.
+  if (mEngine) mEngine->RemoveSystem(this);
+  mEngine.reset();
+  mCanvas.reset();
+  mSdl.reset();
+}
+
+bool DesktopBackend::IsOpen() const { return mSdl && mSdl->mRenderer != nullptr; }
+
+std::string DesktopBackend::RendererName() const {
+  if (!IsOpen()) return "none";
+  SDL_RendererInfo lInfo{};
+  SDL_GetRendererInfo(mSdl->mRenderer, &lInfo);
+  return lInfo.name != nullptr ? lInfo.name : "unknown";
+}
+
+void DesktopBackend::UpdateScreenSize() {
+  if (!IsOpen()) return;
+  int lWidth = 0;
+  int lHeight = 0;
+  SDL_GetRendererOutputSize(mSdl->mRenderer, &lWidth, &lHeight);
+  if (lWidth <= 0 || lHeight <= 0) return;
+  mPixelWidth = lWidth;
+  mPixelHeight = lHeight;
+  Device::Get().SetScreenSize(lWidth, lHeight);
+}
+
+Vector2 DesktopBackend::ToScreen(float aWindowX, float aWindowY) const {
+  int lWindowWidth = 0;
+  int lWindowHeight = 0;
+  SDL_GetWindowSize(mSdl->mWindow, &lWindowWidth, &lWindowHeight);
+  const float lScaleX = lWindowWidth > 0 ? static_cast<float>(mPixelWidth) / static_cast<float>(lWindowWidth) : 1.0f;
+  const float lScaleY = lWindowHeight > 0 ? static_cast<float>(mPixelHeight) / static_cast<float>(lWindowHeight) : 1.0f;
+  // The centre of the pixel, with y up from the bottom.
+  return {(aWindowX + 0.5f) * lScaleX, static_cast<float>(mPixelHeight) - (aWindowY + 0.5f) * lScaleY};
+}
+
+int DesktopBackend::FingerIdFor(std::int64_t aSdlFinger, bool aCreate) {
+  for (const auto& [lSdl, lId] : mFingers) {
+    if (lSdl == aSdlFinger) return lId;
+  }
+  if (!aCreate) return -1;
+  int lId = 1;
+  while (std::any_of(mFingers.begin(), mFingers.end(), [&](const auto& aEntry) { return aEntry.second == lId; })) ++lId;
+  mFingers.emplace_back(aSdlFinger, lId);
+  return lId;
+}
+
+void DesktopBackend::HandleEvents() {
+  Input& lInput = Input::Get();
+  SDL_Event lEvent;
+  while (SDL_PollEvent(&lEvent) != 0) {
+    switch (lEvent.type) {
+      case SDL_QUIT:
+        mQuit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (lEvent.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || lEvent.window.event == SDL_WINDOWEVENT_RESIZED) {
+          UpdateScreenSize();
+        } else if (lEvent.window.event == SDL_WINDOWEVENT_CLOSE) {
+          mQuit = true;
+        }
+        break;
+      case SDL_MOUSEMOTION: {
+        if (lEvent.motion.which == SDL_TOUCH_MOUSEID) break;
+        const Vector2 lPosition = ToScreen(static_cast<float>(lEvent.motion.x), static_cast<float>(lEvent.motion.y));
+        lInput.MovePointer(lPosition);
+        if (mMouseTouch) lInput.MoveTouch(kMouseFinger, lPosition);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (lEvent.button.which == SDL_TOUCH_MOUSEID) break;
+        const int lButton = ButtonIndex(lEvent.button.button);
+        if (lButton < 0) break;
+        const bool lDown = lEvent.type == SDL_MOUSEBUTTONDOWN;
+        const Vector2 lPosition = ToScreen(static_cast<float>(lEvent.button.x), static_cast<float>(lEvent.button.y));
+        lInput.MovePointer(lPosition);
+        lInput.SetPointerButton(lButton, lDown);
+        if (lButton != 0) break;
+        if (lDown && !mMouseTouch) {
+          mMouseTouch = true;
+          lInput.PressTouch(kMouseFinger, lPosition);
+        } else if (!lDown && mMouseTouch) {
+          mMouseTouch = false;
+          lInput.MoveTouch(kMouseFinger, lPosition);
+          lInput.ReleaseTouch(kMouseFinger);
+        }
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        const Vector2 lPosition{lEvent.tfinger.x * static_cast<float>(mPixelWidth),
+                                (1.0f - lEvent.tfinger.y) * static_cast<float>(mPixelHeight)};
+        const int lId = FingerIdFor(lEvent.tfinger.fingerId, lEvent.type == SDL_FINGERDOWN);
+        if (lId < 0) break;
+        if (lEvent.type == SDL_FINGERDOWN) {
+          lInput.PressTouch(lId, lPosition);
+        } else if (lEvent.type == SDL_FINGERMOTION) {
+          lInput.MoveTouch(lId, lPosition);
+        } else {
+          lInput.MoveTouch(lId, lPosition);
+          lInput.ReleaseTouch(lId);
+          std::erase_if(mFingers, [&](const auto& aEntry) { return aEntry.second == lId; });
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void DesktopBackend::RunStage(FrameStage aStage) {
+  if (aStage != FrameStage::Render || !IsOpen()) return;
+  mCanvas->Draw(*mEngine);
+}
+
+bool DesktopBackend::RunFrame() {
+  if (!IsOpen()) return false;
+  const double lStart = mClock.SecondsSinceStart();
+  const double lDelta = mLastFrameStart < 0.0 ? 1.0 / mRefreshRate : std::min(lStart - mLastFrameStart, kMaxDelta);
+  mLastFrameStart = lStart;
+  HandleEvents();
+  mEngine->RunFrame(lDelta);
+  if (mCaptureNext) Capture();
+  SDL_RenderPresent(mSdl->mRenderer);
+  mLastWork = mClock.SecondsSinceStart() - lStart;
+  if (mOptions.mPacing) Pace(lStart);
+  return !mQuit;
+}
+
+long DesktopBackend::Run(long aMaxFrames) {
+  long lFrames = 0;
+  while (!mQuit && (aMaxFrames < 0 || lFrames < aMaxFrames)) {
+    ++lFrames;
+    if (!RunFrame()) break;
+  }
+  return lFrames;
+}
+
+void DesktopBackend::Pace(double aFrameStart) {
+  const double lNow = mClock.SecondsSinceStart();
+  if (mVsync) {
+    // A driver that says it waits for the display but does not (no display at all, as under a
+    // virtual X server) would let frames run unchecked: time the first frames and pace them here.
+    if (mVsyncChecks == 0) mVsyncCheckStart = aFrameStart;
+    if (++mVsyncChecks == kVsyncCheckFrames) {
+      const double lAverage = (lNow - mVsyncCheckStart) / static_cast<double>(kVsyncCheckFrames);
+      if (lAverage < 0.5 / mRefreshRate) {
+        mVsync = false;
+        Log::Info("DesktopBackend: presenting does not wait for the display; frames are paced at 60 a second");
+      }
+    }
+    if (mVsync) return;
+  }
+  const double lPeriod = 1.0 / std::min(mRefreshRate, kFallbackRate);
+  // Deadlines follow one another so that the rate holds on average; far behind, they start again.
+  mNextDeadline = mNextDeadline <= 0.0 ? aFrameStart + lPeriod : mNextDeadline + lPeriod;
+  if (lNow > mNextDeadline + lPeriod) mNextDeadline = lNow;
+  if (mNextDeadline > lNow) std::this_thread::sleep_for(std::chrono::duration<double>(mNextDeadline - lNow));
+}
+
+void DesktopBackend::RequestCapture(std::filesystem::path aFile) {
+  mCaptureNext = true;
+  mCaptureFile = std::move(aFile);
+}
+
+void DesktopBackend::Capture() {
+  mCaptureNext = false;
+  mCapture = {};
+  mCapture.mWidth = mPixelWidth;
+  mCapture.mHeight = mPixelHeight;
+  mCapture.mRgba.resize(static_cast<std::size_t>(mPixelWidth) * static_cast<std::size_t>(mPixelHeight) * 4);
+  // Read before presenting: afterwards the back buffer holds nothing defined.
+  if (SDL_RenderReadPixels(mSdl->mRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, mCapture.mRgba.data(), mPixelWidth * 4) != 0) {
+    Log::Error(std::string("DesktopBackend.RequestCapture(): cannot read the picture: ") + SDL_GetError());
+    mCapture = {};
+    return;
+  }
+  if (mCaptureFile.empty()) return;
+  std::string lError;
+  if (SavePng(mCaptureFile, mCapture, lError)) {
+    Log::Info("screenshot of frame " + std::to_string(mEngine->FrameCount()) + " written to " + mCaptureFile.string());
+  } else {
+    Log::Error("DesktopBackend.RequestCapture(): " + lError);
+  }
+}
+
+}  // namespace platform
