@@ -33,6 +33,7 @@ std::optional<std::pair<platform::Settings::Key, std::optional<std::string> Comm
 
 std::string CommandLine::Usage() {
   return "usage: moneytales [--headless] [--scene FILE] [--frames N] [--dt SECONDS] [--content DIR] [--seed N]\n"
+         "                  [--size WxH] [--screenshot FILE]\n"
          "                  [--data-dir DIR] [--reachability none|carrier|lan]\n"
          "                  [--primary-server URL] [--backup-server URL] [--backup-host NAME] [--website URL]\n"
          "       moneytales --check-scene FILE [--content DIR]\n";
@@ -63,6 +64,21 @@ bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut
     } else if (lFlag == "--content") {
       if (!lValue(lText)) return false;
       aOut.mContent = lText;
+    } else if (lFlag == "--size") {
+      if (!lValue(lText)) return false;
+      const std::size_t lCross = lText.find('x');
+      long lWidth = 0;
+      long lHeight = 0;
+      if (lCross == std::string::npos || !ParseLong(lText.substr(0, lCross), lWidth) ||
+          !ParseLong(lText.substr(lCross + 1), lHeight) || lWidth < 1 || lHeight < 1 || lWidth > 16384 || lHeight > 16384) {
+        aError = "--size expects WIDTHxHEIGHT in pixels, each 1 to 16384, not \"" + lText + "\"";
+        return false;
+      }
+      aOut.mWidth = static_cast<int>(lWidth);
+      aOut.mHeight = static_cast<int>(lHeight);
+    } else if (lFlag == "--screenshot") {
+      if (!lValue(lText)) return false;
+      aOut.mScreenshot = lText;
     } else if (lFlag == "--frames") {
       if (!lValue(lText)) return false;
       if (!ParseLong(lText, aOut.mFrames) || aOut.mFrames < 0) {

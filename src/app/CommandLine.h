@@ -28,6 +28,9 @@ struct CommandLine {
   std::optional<std::string> mBackupServer;   // --backup-server URL
   std::optional<std::string> mBackupHost;     // --backup-host NAME
   std::optional<std::string> mWebsite;        // --website URL
+  int mWidth = 1280;                          // --size WxH: the window's (headless: the screen's) pixels
+  int mHeight = 720;
+  std::optional<std::string> mScreenshot;     // --screenshot FILE: a PNG of the last frame (--frames)
   bool mHelp = false;
 
   // Fills aOut from argv; false with aError naming the bad flag or value.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/DesktopRun.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -44,6 +45,7 @@ int RunHeadless(const app::CommandLine& aOptions, const std::filesystem::path& a
     platform::Log::Error("moneytales: the scene " + lFile.string() + " has errors and was not started");
     return 1;
   }
+  const auto lScreenshot = app::PrepareHeadless(lEngine, aOptions, aOptions.mFrames < 0 ? 600 : aOptions.mFrames);
   lEngine.StartScene(std::move(lScene));
   const long lFrames = aOptions.mFrames < 0 ? 600 : aOptions.mFrames;
   lBackend.RunFrames(lFrames);
@@ -68,8 +70,8 @@ int main(int aArgc, char** aArgv) {
   const std::filesystem::path lContent = lOptions.mContent ? std::filesystem::path(*lOptions.mContent) : MT_CONTENT_DIR;
   if (lOptions.mCheckScene) return CheckScene(*lOptions.mCheckScene, lContent);
   if (!lOptions.mHeadless) {
-    std::fprintf(stderr, "moneytales: this build has no window backend yet; run with --headless\n");
-    return 2;
+    if (app::HasDisplay()) return app::RunDesktop(lOptions, lContent);
+    platform::Log::Info("moneytales: no display; running headless");
   }
   return RunHeadless(lOptions, lContent);
 }

@@ -1,0 +1,75 @@
+#include "app/DesktopRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "platform/SceneLoader.h"
+#include "platform/desktop/DesktopBackend.h"
+#include "platform/desktop/OffscreenRenderer.h"
+
+namespace app {
+namespace {
+constexpr long kScreenshotFrameWithoutCount = 600;
+}
+
+bool HasDisplay() {
+  for (const char* lName : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* lValue = std::getenv(lName);
+    if (lValue != nullptr && *lValue != '\0') return true;
+  }
+  return false;
+}
+
+int RunDesktop(const CommandLine& aOptions, const std::filesystem::path& aContent) {
+  platform::DesktopBackend::Options lWindow;
+  lWindow.mWidth = aOptions.mWidth;
+  lWindow.mHeight = aOptions.mHeight;
+  platform::DesktopBackend lBackend(lWindow);
+  if (!lBackend.IsOpen()) {
+    platform::Log::Error("moneytales: no window could be opened; run with --headless");
+    return 1;
+  }
+  platform::Engine& lEngine = lBackend.GetEngine();
+  lEngine.SetContentFolder(aContent);
+  std::string lError;
+  if (!aOptions.ApplyTo(lEngine, aContent, lError)) {
+    std::fprintf(stderr, "moneytales: %s\n", lError.c_str());
+    return 2;
+  }
+  if (aOptions.mSeed) lEngine.GetRandom().Seed(*aOptions.mSeed);
+  const std::filesystem::path lFile = aOptions.mScene ? std::filesystem::path(*aOptions.mScene) : lEngine.SceneFile("splash");
+  platform::SceneLoader lLoader(aContent);
+  platform::LoadedScene lScene = lLoader.LoadFile(lFile);
+  if (!lScene.Ok()) {
+    for (const auto& lSceneError : lScene.mErrors) platform::Log::Error(lSceneError.ToString());
+    platform::Log::Error("moneytales: the scene " + lFile.string() + " has errors and was not started");
+    return 1;
+  }
+  lEngine.StartScene(std::move(lScene));
+
+  const long lFrames = aOptions.mFrames;
+  const long lShotFrame = !aOptions.mScreenshot ? -1 : lFrames >= 0 ? lFrames : kScreenshotFrameWithoutCount;
+  long lRan = 0;
+  while (lFrames < 0 || lRan < lFrames) {
+    if (lRan + 1 == lShotFrame) lBackend.RequestCapture(*aOptions.mScreenshot);
+    ++lRan;
+    if (!lBackend.RunFrame()) break;
+  }
+  platform::Log::Info("moneytales: ran " + std::to_string(lRan) + " frames in a window, scene \"" + lEngine.SceneName() + "\"");
+  return 0;
+}
+
+std::unique_ptr<platform::FrameSystem> PrepareHeadless(platform::Engine& aEngine, const CommandLine& aOptions, long aFrames) {
+  platform::Device::Get().SetScreenSize(aOptions.mWidth, aOptions.mHeight);
+  if (!aOptions.mScreenshot) return nullptr;
+  if (aFrames <= 0) {
+    platform::Log::Error("moneytales: --screenshot needs at least one frame");
+    return nullptr;
+  }
+  return std::make_unique<platform::ScreenshotSystem>(aEngine, *aOptions.mScreenshot, aFrames);
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "app/CommandLine.h"
+#include "platform/Engine.h"
+
+namespace app {
+
+// True when a window can be opened: the environment names an X11 or Wayland display.
+bool HasDisplay();
+
+// Runs the app in a window (--size, default 1280 × 720) until the window is closed, or for --frames
+// frames; --screenshot writes the picture of the last of them (of frame 600 when no count is given).
+// The exit status.
+int RunDesktop(const CommandLine& aOptions, const std::filesystem::path& aContent);
+
+// For a headless run of aFrames frames: the screen size of --size, and with --screenshot the UI of
+// the last frame drawn offscreen into that PNG file. Keep what it returns while the frames run.
+std::unique_ptr<platform::FrameSystem> PrepareHeadless(platform::Engine& aEngine, const CommandLine& aOptions, long aFrames);
+
+}  // namespace app
