@@ -44,6 +44,7 @@ public:
     bool mSound = true;      // SDL_mixer as the engine's audio device
     bool mVideo = true;      // libmpv as the engine's video backend
     bool mVideoSound = true; // false: videos play without sound (mpv's null audio output)
+    std::string mRenderDriver;  // an SDL render driver ("opengl", "software"…); empty: SDL's choice
   };
 
   DesktopBackend();
