@@ -70,10 +70,12 @@ MpvPlayer::MpvPlayer(Options aOptions) {
       {"load-scripts", "no"},
       // Rendering must not wait for the frame's display time: the frame loop paces itself.
       {"video-timing-offset", "0"},
-      {"ao", aOptions.mAudio ? "" : "null"},
+      // mpv's own outputs, never its SDL one (SDL_mixer holds SDL's audio device); without any
+      // sound device the video still plays, silently.
+      {"ao", aOptions.mAudio ? "pipewire,pulse,alsa,jack" : "null"},
+      {"audio-fallback-to-null", "yes"},
   };
   for (const auto& [lName, lValue] : lSettings) {
-    if (*lValue == '\0') continue;
     if (const int lError = mpv_set_option_string(lMpv->mHandle, lName, lValue); lError < 0) {
       Log::Error(std::string("MpvPlayer: option ") + lName + "=" + lValue + ": " + mpv_error_string(lError));
     }

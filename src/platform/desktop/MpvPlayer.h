@@ -18,7 +18,8 @@ namespace platform {
 class MpvPlayer : public VideoPlayback {
 public:
   struct Options {
-    // False: no sound at all (mpv's null audio output, for tests). True: mpv's default output.
+    // False: no sound at all (mpv's null audio output, for tests). True: mpv's own output (silent
+    // when the machine has no sound device).
     bool mAudio = true;
   };
 

@@ -1,0 +1,123 @@
+// The platform's components on the desktop services: a VideoPlayer on the libmpv backend and an
+// AudioSource on the SDL_mixer device (dummy driver), in a scene run by the headless frame loop.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "DesktopSupport.h"
+#include "platform/AudioSource.h"
+#include "platform/VideoPlayer.h"
+#include "platform/desktop/MixerAudioDevice.h"
+#include "platform/desktop/MpvVideoBackend.h"
+#include "support/Harness.h"
+
+namespace desktoptest {
+namespace {
+
+using platform::VideoPlayer;
+
+TEST(DesktopVideo, AVideoPlayerPlaysAFileThroughLibmpvIntoItsTexture) {
+  test::TempDir lDir;
+  const auto lClip = lDir / "clip.mp4";
+  ASSERT_TRUE(MakeVideo(lClip, 1.0, 20, "blue"));
+  test::Harness lHarness;
+  platform::VideoBackend::Install(lHarness.Engine(), std::make_unique<platform::MpvVideoBackend>(false));
+  ASSERT_TRUE(lHarness.Load(R"({"objects": [{"name": "Screen", "components": [
+      {"type": "VideoPlayer", "mSource": "Url", "mUrl": ")" + lClip.string() + R"("}]}]})"));
+  auto* lPlayer = lHarness.Find("/Screen")->GetComponent<VideoPlayer>();
+  std::vector<std::string> lNotes;
+  std::int64_t lLastFrame = -1;
+  lPlayer->mPrepareCompleted.Subscribe([&](VideoPlayer*) { lNotes.push_back("prepared"); });
+  lPlayer->mLoopPointReached.Subscribe([&](VideoPlayer*) { lNotes.push_back("end"); });
+  lPlayer->mSeekCompleted.Subscribe([&](VideoPlayer*) { lNotes.push_back("seek"); });
+  lPlayer->mErrorReceived.Subscribe([&](VideoPlayer*, const std::string& aText) { lNotes.push_back("error " + aText); });
+  lPlayer->mFrameReady.Subscribe([&](VideoPlayer*, std::int64_t aFrame) { lLastFrame = aFrame; });
+  auto lFrames = [&](const std::function<bool()>& aDone) { return PollUntil(aDone, [&] { lHarness.Step(); }); };
+
+  lPlayer->Play();
+  ASSERT_TRUE(lFrames([&] { return lLastFrame >= 2; }));
+  EXPECT_TRUE(lPlayer->IsPlaying());
+  EXPECT_EQ(lPlayer->FrameCount(), 20);
+  EXPECT_DOUBLE_EQ(lPlayer->FrameRate(), 20.0);
+  const auto& lTexture = *lPlayer->TargetTexture();
+  ASSERT_TRUE(lTexture.HasContents());
+  ASSERT_EQ(lTexture.Width(), 160);
+  ASSERT_EQ(lTexture.Height(), 120);
+  const std::uint8_t* lCentre = lTexture.Pixels() + (60 * 160 + 80) * 4;
+  EXPECT_GT(lCentre[2], 200);
+  EXPECT_LT(lCentre[0], 60);
+
+  lPlayer->SetTime(0.5);
+  ASSERT_TRUE(lFrames([&] { return std::find(lNotes.begin(), lNotes.end(), "seek") != lNotes.end(); }));
+  EXPECT_GE(lPlayer->Frame(), 10);
+  ASSERT_TRUE(lFrames([&] { return std::find(lNotes.begin(), lNotes.end(), "end") != lNotes.end(); }));
+  lHarness.Step(5);
+  EXPECT_EQ(lNotes, (std::vector<std::string>{"prepared", "seek", "end"}));
+  EXPECT_FALSE(lPlayer->IsPlaying());
+  EXPECT_EQ(lHarness.ErrorCount(), 0u) << lHarness.LogText();
+}
+
+class DesktopAudio : public ::testing::Test {
+protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);  // as without a sound card: the dummy driver
+    ASSERT_TRUE(MakeTone(mDir / "click.wav", 0.1, 880));
+    ASSERT_TRUE(MakeTone(mDir / "music.wav", 0.15, 220));
+    mHarness.SetContentFolder(mDir.Path());
+    platform::AudioDevice::Install(mHarness.Engine(), std::make_unique<platform::MixerAudioDevice>(mHarness.Engine()));
+    ASSERT_TRUE(mHarness.Load(R"({"objects": [{"name": "Speaker", "components": [
+        {"type": "AudioSource", "mClip": "music.wav", "mLoop": true}]}]})"));
+    mSource = mHarness.Find("/Speaker")->GetComponent<platform::AudioSource>();
+    mDevice = dynamic_cast<platform::MixerAudioDevice*>(platform::AudioDevice::Get());
+    ASSERT_NE(mDevice, nullptr);
+  }
+
+  bool Frames(const std::function<bool()>& aDone) {
+    return PollUntil(aDone, [&] { mHarness.Step(); });
+  }
+
+  test::TempDir mDir;
+  test::Harness mHarness;
+  platform::AudioSource* mSource = nullptr;
+  platform::MixerAudioDevice* mDevice = nullptr;
+};
+
+TEST_F(DesktopAudio, OneShotsBesideLoopingMusicPausedAndResumed) {
+  EXPECT_TRUE(mDevice->Mixer().IsDummy());
+  mSource->Play();
+  std::string lError;
+  auto lClick = platform::AudioClip::Load(mDir / "click.wav", lError);
+  ASSERT_TRUE(lClick) << lError;
+  for (int lIndex = 0; lIndex < 3; ++lIndex) mSource->PlayOneShot(lClick);
+  EXPECT_EQ(mDevice->Mixer().PlayingCount(), 4);
+  // The clicks end; the music goes round and round.
+  ASSERT_TRUE(Frames([&] { return mDevice->Mixer().PlayingCount() == 1; }));
+  EXPECT_TRUE(mSource->IsPlaying());
+  mSource->Pause();
+  EXPECT_FALSE(mSource->IsPlaying());
+  EXPECT_EQ(mDevice->Mixer().PlayingCount(), 0);
+  mSource->UnPause();
+  EXPECT_TRUE(mSource->IsPlaying());
+  mSource->Stop();
+  EXPECT_FALSE(mSource->IsPlaying());
+  EXPECT_EQ(mDevice->Mixer().PlayingCount(), 0);
+  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+}
+
+TEST_F(DesktopAudio, LoopingTurnedOffLetsTheRoundFinishAndOnPlaysAgain) {
+  mSource->Play();
+  mHarness.Step();
+  mSource->SetLoop(false);
+  EXPECT_TRUE(mSource->IsPlaying());
+  ASSERT_TRUE(Frames([&] { return !mSource->IsPlaying(); }));
+
+  // A clip playing once that is told to loop goes on when its round ends.
+  mSource->Play();
+  mSource->SetLoop(true);
+  const auto lStart = std::chrono::steady_clock::now();
+  EXPECT_FALSE(PollUntil([&] { return !mSource->IsPlaying(); }, [&] { mHarness.Step(); }, std::chrono::milliseconds(400)));
+  EXPECT_GE(std::chrono::steady_clock::now() - lStart, std::chrono::milliseconds(400));
+}
+
+}  // namespace
+}  // namespace desktoptest
