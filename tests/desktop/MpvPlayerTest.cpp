@@ -94,6 +94,31 @@ TEST_F(MpvPlayerTest, PlaysSeeksAndNotifiesTheEndOnce) {
   for (int lFrame = 0; lFrame < 20; ++lFrame) mPlayer.Update();
   EXPECT_EQ(mNotes.mEnds, 1);
   EXPECT_EQ(mNotes.mSeeks, 1);
+  // It stops there: still prepared, on its last picture.
+  EXPECT_TRUE(mPlayer.IsPrepared());
+  EXPECT_NE(mPlayer.Pixels(), nullptr);
+
+  // Played again: from the beginning, without a seek to tell; seeking near the end, it ends again.
+  mPlayer.Play();
+  EXPECT_TRUE(mPlayer.IsPlaying());
+  ASSERT_TRUE(Pump([&] { return mPlayer.FrameIndex() >= 1 && mPlayer.FrameIndex() < 20; }));
+  EXPECT_EQ(mNotes.mSeeks, 1);
+  mPlayer.Seek(1.8);
+  ASSERT_TRUE(Pump([&] { return mNotes.mEnds == 2; }));
+  EXPECT_EQ(mNotes.mSeeks, 2);
+  EXPECT_TRUE(mNotes.mErrors.empty());
+}
+
+TEST_F(MpvPlayerTest, ALoopingVideoNotifiesTheEndEachTimeRoundAndPlaysOn) {
+  const auto lShort = mDir / "short.mp4";
+  ASSERT_TRUE(desktoptest::MakeVideo(lShort, 0.4, 10, "green"));
+  mPlayer.SetLooping(true);
+  mPlayer.Prepare(lShort.string());
+  mPlayer.Play();
+  ASSERT_TRUE(Pump([&] { return mNotes.mEnds == 2; }));
+  EXPECT_TRUE(mPlayer.IsPlaying());
+  EXPECT_LT(mPlayer.Position(), 0.4);
+  EXPECT_EQ(mNotes.mSeeks, 0);
   EXPECT_TRUE(mNotes.mErrors.empty());
 }
 

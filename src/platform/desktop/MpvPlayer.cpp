@@ -18,7 +18,7 @@ namespace platform {
 namespace {
 
 // Observed properties, by reply id.
-enum PropertyId : std::uint64_t { kTimePos = 1, kDuration, kFps, kWidth, kHeight };
+enum PropertyId : std::uint64_t { kTimePos = 1, kDuration, kFps, kWidth, kHeight, kEof };
 // Async requests, by reply id.
 enum RequestId : std::uint64_t { kRequestOther = 0, kRequestLoad, kRequestSeek };
 
@@ -64,7 +64,8 @@ MpvPlayer::MpvPlayer(Options aOptions) {
       {"input-default-bindings", "no"},
       {"input-vo-keyboard", "no"},
       {"osd-level", "0"},
-      {"keep-open", "no"},
+      // At the end the file stays loaded, paused on its last picture.
+      {"keep-open", "yes"},
       {"pause", "yes"},
       {"ytdl", "no"},
       {"load-scripts", "no"},
@@ -101,6 +102,7 @@ MpvPlayer::MpvPlayer(Options aOptions) {
   mpv_observe_property(lMpv->mHandle, kFps, "container-fps", MPV_FORMAT_DOUBLE);
   mpv_observe_property(lMpv->mHandle, kWidth, "dwidth", MPV_FORMAT_INT64);
   mpv_observe_property(lMpv->mHandle, kHeight, "dheight", MPV_FORMAT_INT64);
+  mpv_observe_property(lMpv->mHandle, kEof, "eof-reached", MPV_FORMAT_FLAG);
   mMpv = std::move(lMpv);
 }
 
@@ -158,6 +160,13 @@ void MpvPlayer::Play() {
     Load(true);
     return;
   }
+  if (mPrepared && mEof && !mSeekPending) {
+    // At the end: from the beginning again.
+    mEof = false;
+    mQuietSeek = true;
+    mPosition = 0.0;
+    SendSeek(0.0);
+  }
   mPlayRequested = true;
   if (mPrepared) SetPause(false);
 }
@@ -194,8 +203,12 @@ void MpvPlayer::Seek(double aSeconds) {
   if (mLength > 0.0) aSeconds = std::min(aSeconds, mLength);
   mSeekTarget = aSeconds;
   mSeekPending = true;
+  mQuietSeek = false;
   // Before the first frame the seek waits for it (see the restart in HandleEvent).
-  if (!mPrepared) return;
+  if (mPrepared) SendSeek(aSeconds);
+}
+
+void MpvPlayer::SendSeek(double aSeconds) {
   const std::string lTarget = FormatSeconds(aSeconds);
   const char* lCommand[] = {"seek", lTarget.c_str(), "absolute+exact", nullptr};
   mpv_command_async(mMpv->mHandle, kRequestSeek, lCommand);
@@ -237,6 +250,8 @@ void MpvPlayer::ResetPlayback() {
   mPrepared = false;
   mPlayRequested = false;
   mSeekPending = false;
+  mQuietSeek = false;
+  mEof = false;
   mSeekTarget = 0.0;
   mPosition = 0.0;
 }
@@ -272,17 +287,15 @@ void MpvPlayer::HandleEvent(const void* aEvent) {
       if (lStale || !mLoaded) break;
       if (!mPrepared) {
         mPrepared = true;
-        if (mSeekPending) {
-          const std::string lTarget = FormatSeconds(mSeekTarget);
-          const char* lCommand[] = {"seek", lTarget.c_str(), "absolute+exact", nullptr};
-          mpv_command_async(mMpv->mHandle, kRequestSeek, lCommand);
-        }
+        if (mSeekPending) SendSeek(mSeekTarget);
         if (mPlayRequested) SetPause(false);
         if (mOnPrepared) mOnPrepared();
       } else if (mSeekPending) {
         mSeekPending = false;
         mPosition = mSeekTarget;
         if (mOnSeekCompleted) mOnSeekCompleted();
+      } else if (mQuietSeek) {
+        mQuietSeek = false;
       } else if (mLooping) {
         // mpv went back to the start by itself: the loop point.
         if (mOnEndReached) mOnEndReached();
@@ -327,6 +340,18 @@ void MpvPlayer::HandleEvent(const void* aEvent) {
         case kHeight:
           mVideoHeight = static_cast<int>(lInt);
           break;
+        case kEof: {
+          const bool lEof = lHas && *static_cast<int*>(lProperty->data) != 0;
+          if (lStale || lEof == mEof) break;
+          mEof = lEof;
+          // The end reached by playing (not by a seek to it): it stops there, once.
+          if (mEof && mPrepared && mPlayRequested && !mSeekPending && !mQuietSeek) {
+            mPlayRequested = false;
+            mPosition = mLength;
+            if (mOnEndReached) mOnEndReached();
+          }
+          break;
+        }
         default:
           break;
       }

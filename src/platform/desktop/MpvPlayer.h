@@ -14,7 +14,9 @@ namespace platform {
 //
 // Everything is driven from the main thread: Update() (once a frame) drains mpv's events, renders a
 // new frame when mpv has one, and raises the notifications. A file is loaded paused; it is prepared
-// when its first frame is decoded. Play() before that prepares it and starts once prepared.
+// when its first frame is decoded. Play() before that prepares it and starts once prepared. At the
+// end of a file that does not loop the last picture stays and the file stays prepared; Play() then
+// starts again from the beginning.
 class MpvPlayer : public VideoPlayback {
 public:
   struct Options {
@@ -76,6 +78,7 @@ private:
 
   void Load(bool aPlayWhenPrepared);
   void SetPause(bool aPause);
+  void SendSeek(double aSeconds);
   void HandleEvent(const void* aEvent);
   void RenderFrame();
   void ResizePicture(int aWidth, int aHeight);
@@ -88,6 +91,8 @@ private:
   bool mPrepared = false;      // its first frame has been decoded
   bool mPlayRequested = false; // play once prepared / playing
   bool mSeekPending = false;
+  bool mQuietSeek = false;     // a seek of our own (back to the start): no notification
+  bool mEof = false;           // mpv holds the last picture at the end of the file
   bool mLooping = false;
   double mSeekTarget = 0.0;
   double mPosition = 0.0;
