@@ -21,6 +21,13 @@ constexpr double kMaxDelta = 1.0 / 3.0;     // a longer stall counts as this muc
 constexpr double kFallbackRate = 60.0;      // the cap without vsync, and the rate of an unknown display
 constexpr long kVsyncCheckFrames = 30;      // frames over which presenting is timed
 
+// A service of aEngine: made on the current engine, which is aEngine while the backend starts.
+template <class T>
+T& ServiceOf(Engine& aEngine) {
+  if (T* lService = aEngine.GetService<T>()) return *lService;
+  return T::Get();
+}
+
 int ButtonIndex(Uint8 aButton) {
   switch (aButton) {
     case SDL_BUTTON_LEFT: return 0;
@@ -91,6 +98,7 @@ DesktopBackend::DesktopBackend(Options aOptions) : mOptions(std::move(aOptions))
   SDL_DisableScreenSaver();
   mCanvas = std::make_unique<CanvasRenderer>(mSdl->mRenderer);
 
+  Input::Get();  // installed now, on this engine
   Device& lDevice = Device::Get();
   lDevice.mOpenUrlHandler = [](const std::string& aUrl) {
     if (SDL_OpenURL(aUrl.c_str()) != 0) Log::Error("Device.OpenUrl(): cannot open " + aUrl + ": " + SDL_GetError());
@@ -134,7 +142,7 @@ void DesktopBackend::UpdateScreenSize() {
   if (lWidth <= 0 || lHeight <= 0) return;
   mPixelWidth = lWidth;
   mPixelHeight = lHeight;
-  Device::Get().SetScreenSize(lWidth, lHeight);
+  ServiceOf<Device>(*mEngine).SetScreenSize(lWidth, lHeight);
 }
 
 Vector2 DesktopBackend::ToScreen(float aWindowX, float aWindowY) const {
@@ -159,7 +167,7 @@ int DesktopBackend::FingerIdFor(std::int64_t aSdlFinger, bool aCreate) {
 }
 
 void DesktopBackend::HandleEvents() {
-  Input& lInput = Input::Get();
+  Input& lInput = ServiceOf<Input>(*mEngine);
   SDL_Event lEvent;
   while (SDL_PollEvent(&lEvent) != 0) {
     switch (lEvent.type) {

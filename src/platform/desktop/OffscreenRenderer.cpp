@@ -47,8 +47,8 @@ void OffscreenRenderer::Make(int aWidth, int aHeight) {
 }
 
 void OffscreenRenderer::Draw(const Engine& aEngine) {
-  (void)aEngine;
-  const Device& lDevice = Device::Get();
+  const Device* lService = aEngine.GetService<Device>();
+  const Device& lDevice = lService != nullptr ? *lService : Device::Get();
   if (lDevice.ScreenWidth() != mWidth || lDevice.ScreenHeight() != mHeight) Make(lDevice.ScreenWidth(), lDevice.ScreenHeight());
   if (!IsValid()) return;
   mCanvas->Draw(aEngine);
@@ -81,7 +81,8 @@ ScreenshotSystem::~ScreenshotSystem() { mEngine.RemoveSystem(this); }
 
 void ScreenshotSystem::RunStage(FrameStage aStage) {
   if (aStage != FrameStage::Render || mWritten || mEngine.FrameCount() != mFrame) return;
-  const Device& lDevice = Device::Get();
+  const Device* lService = mEngine.GetService<Device>();
+  const Device& lDevice = lService != nullptr ? *lService : Device::Get();
   OffscreenRenderer lRenderer(lDevice.ScreenWidth(), lDevice.ScreenHeight());
   lRenderer.Draw(mEngine);
   std::string lError;
