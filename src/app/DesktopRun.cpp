@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/FirstScene.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
-#include "platform/SceneLoader.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/desktop/OffscreenRenderer.h"
 
@@ -33,22 +33,8 @@ int RunDesktop(const CommandLine& aOptions, const std::filesystem::path& aConten
     return 1;
   }
   platform::Engine& lEngine = lBackend.GetEngine();
-  lEngine.SetContentFolder(aContent);
-  std::string lError;
-  if (!aOptions.ApplyTo(lEngine, aContent, lError)) {
-    std::fprintf(stderr, "moneytales: %s\n", lError.c_str());
-    return 2;
-  }
-  if (aOptions.mSeed) lEngine.GetRandom().Seed(*aOptions.mSeed);
-  const std::filesystem::path lFile = aOptions.mScene ? std::filesystem::path(*aOptions.mScene) : lEngine.SceneFile("splash");
-  platform::SceneLoader lLoader(aContent);
-  platform::LoadedScene lScene = lLoader.LoadFile(lFile);
-  if (!lScene.Ok()) {
-    for (const auto& lSceneError : lScene.mErrors) platform::Log::Error(lSceneError.ToString());
-    platform::Log::Error("moneytales: the scene " + lFile.string() + " has errors and was not started");
-    return 1;
-  }
-  lEngine.StartScene(std::move(lScene));
+  if (const int lStatus = ApplyOptions(lEngine, aOptions, aContent); lStatus != 0) return lStatus;
+  if (const int lStatus = StartFirstScene(lEngine, aOptions, aContent); lStatus != 0) return lStatus;
 
   const long lFrames = aOptions.mFrames;
   const long lShotFrame = !aOptions.mScreenshot ? -1 : lFrames >= 0 ? lFrames : kScreenshotFrameWithoutCount;

@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DesktopRun.h"
+#include "app/FirstScene.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -30,24 +31,11 @@ int CheckScene(const std::string& aFile, const std::filesystem::path& aContent) 
 int RunHeadless(const app::CommandLine& aOptions, const std::filesystem::path& aContent) {
   platform::HeadlessBackend lBackend(aOptions.mStep);
   platform::Engine& lEngine = lBackend.GetEngine();
-  lEngine.SetContentFolder(aContent);
-  std::string lError;
-  if (!aOptions.ApplyTo(lEngine, aContent, lError)) {
-    std::fprintf(stderr, "moneytales: %s\n", lError.c_str());
-    return 2;
-  }
-  if (aOptions.mSeed) lEngine.GetRandom().Seed(*aOptions.mSeed);
-  const std::filesystem::path lFile = aOptions.mScene ? std::filesystem::path(*aOptions.mScene) : lEngine.SceneFile("splash");
-  platform::SceneLoader lLoader(aContent);
-  platform::LoadedScene lScene = lLoader.LoadFile(lFile);
-  if (!lScene.Ok()) {
-    for (const auto& lError : lScene.mErrors) platform::Log::Error(lError.ToString());
-    platform::Log::Error("moneytales: the scene " + lFile.string() + " has errors and was not started");
-    return 1;
-  }
-  const auto lScreenshot = app::PrepareHeadless(lEngine, aOptions, aOptions.mFrames < 0 ? 600 : aOptions.mFrames);
-  lEngine.StartScene(std::move(lScene));
   const long lFrames = aOptions.mFrames < 0 ? 600 : aOptions.mFrames;
+  if (const int lStatus = app::ApplyOptions(lEngine, aOptions, aContent); lStatus != 0) return lStatus;
+  // The screen size is set before the scene starts: its components read it when they are created.
+  const auto lScreenshot = app::PrepareHeadless(lEngine, aOptions, lFrames);
+  if (const int lStatus = app::StartFirstScene(lEngine, aOptions, aContent); lStatus != 0) return lStatus;
   lBackend.RunFrames(lFrames);
   platform::Log::Info("moneytales: ran " + std::to_string(lFrames) + " frames headless, scene \"" + lEngine.SceneName() + "\"");
   return 0;

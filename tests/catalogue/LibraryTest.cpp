@@ -14,6 +14,7 @@
 #include "platform/Device.h"
 #include "support/Harness.h"
 #include "support/Process.h"
+#include "Records.h"
 
 namespace {
 
@@ -24,20 +25,8 @@ using app::VideoList;
 using app::VideoListXml;
 using Status = EpisodeData::EpisodeStatus;
 
-VideoData Entry(std::string aId, std::string aUrl, int aVersion, int aSize) {
-  VideoData lData;
-  lData.id = std::move(aId);
-  lData.url = std::move(aUrl);
-  lData.version = aVersion;
-  lData.size = aSize;
-  return lData;
-}
-
-VideoList List(std::vector<VideoData> aVideos) {
-  VideoList lList;
-  lList.videos = std::move(aVideos);
-  return lList;
-}
+using test::Entry;
+using test::List;
 
 // A readable local list in another layout than the one written (no byte-order mark, no
 // indentation), so that any save shows in the file's bytes.

@@ -10,6 +10,7 @@
 #include "catalogue/VideoListXml.h"
 #include "support/Harness.h"
 #include "support/Process.h"
+#include "Records.h"
 
 namespace {
 
@@ -24,20 +25,8 @@ std::string Golden(const std::string& aName) {
   return test::ReadFile(std::filesystem::path(MT_SOURCE_DIR) / "tests" / "catalogue" / "golden" / aName);
 }
 
-VideoData Entry(std::string aId, std::string aUrl, int aVersion, int aSize) {
-  VideoData lData;
-  lData.id = std::move(aId);
-  lData.url = std::move(aUrl);
-  lData.version = aVersion;
-  lData.size = aSize;
-  return lData;
-}
-
-VideoList List(std::vector<VideoData> aVideos) {
-  VideoList lList;
-  lList.videos = std::move(aVideos);
-  return lList;
-}
+using test::Entry;
+using test::List;
 
 // Two ordinary entries (one without a copy) and one whose texts need escaping and whose numbers are
 // at the edges.
