@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "platform/Asset.h"
 #include "platform/Component.h"
@@ -132,7 +133,7 @@ public:
 
   void DeferReference(const SceneValue& aAt, std::string aPath,
                       std::function<std::string(SceneObject&, LoadContext&)> aBind) override {
-    mDeferred.push_back({mFile, aAt, std::move(aPath), mObject, std::move(aBind)});
+    mDeferred.push_back({mFile, aAt, std::move(aPath), mObject, mComponent, mField, std::move(aBind)});
   }
 
   std::shared_ptr<Asset> LoadAsset(const SceneValue& aAt, const std::string& aFile, std::type_index aType) override {
@@ -234,6 +235,8 @@ private:
     SceneValue mAt;
     std::string mPath;
     SceneObject* mFrom;
+    const Component* mComponent;  // the field whose value holds the reference
+    const FieldInfo* mField;
     std::function<std::string(SceneObject&, LoadContext&)> mBind;
   };
   struct TemplateSource {
@@ -329,7 +332,14 @@ private:
         Error(lValue, "unknown field \"" + lKey + "\" of " + aComponent.TypeName());
         continue;
       }
+      // A value read again (a template's field overridden) replaces the first one whole: references
+      // the first one left to resolve would point into what the new value replaced.
+      std::erase_if(mDeferred, [&](const Deferred& aItem) { return aItem.mComponent == &aComponent && aItem.mField == lField; });
+      const Component* lOuterComponent = std::exchange(mComponent, &aComponent);
+      const FieldInfo* lOuterField = std::exchange(mField, lField);
       lField->mRead(static_cast<Component*>(&aComponent), lValue, *this);
+      mComponent = lOuterComponent;
+      mField = lOuterField;
     }
     mObject = lPrevious;
   }
@@ -485,6 +495,8 @@ private:
   LoadedScene& mScene;
   std::string mFile;
   SceneObject* mObject = nullptr;
+  const Component* mComponent = nullptr;  // the field being read, while one is
+  const FieldInfo* mField = nullptr;
   std::vector<std::unique_ptr<Document>> mDocuments;
   std::map<std::string, TemplateSource> mTemplates;
   std::vector<std::string> mExpanding;

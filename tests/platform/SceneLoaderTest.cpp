@@ -139,6 +139,29 @@ TEST(SceneLoader, ReadsEveryKindOfValue) {
   EXPECT_EQ(lHarness.Find("/Other")->GetComponent<Panel>()->mCalls, (std::vector<std::string>{"Say hello"}));
 }
 
+TEST(SceneLoader, AnOverriddenFieldReplacesTheTemplatesValueWithItsReferences) {
+  // The template's reference and listeners are left to resolve when the override replaces them:
+  // they must not come back, nor be written into the replaced list.
+  test::Harness lHarness;
+  std::string lErrors;
+  ASSERT_TRUE(lHarness.Load(R"({"templates": {"Card": {"name": "Card", "components": [
+        {"type": "Panel", "mTarget": "Face", "mPeer": ".", "mOnPress": [{"target": ".", "operation": "Press"},
+                                                                        {"target": "Face", "operation": "Press"}],
+         "mRounds": [{"mTitle": "kept?"}]}],
+        "children": [{"name": "Face"}]}},
+      "objects": [{"template": "Card", "overrides": {"": {"Panel": {
+        "mTarget": null, "mOnPress": [{"target": ".", "operation": "Add", "argument": 1}], "mRounds": []}}}}]})",
+                            &lErrors))
+      << lErrors;
+  auto* lPanel = lHarness.Find("/Card")->GetComponent<Panel>();
+  EXPECT_FALSE(lPanel->mTarget);
+  EXPECT_EQ(lPanel->mPeer.Get(), lPanel) << "a field not overridden keeps its reference";
+  EXPECT_TRUE(lPanel->mRounds.empty());
+  ASSERT_EQ(lPanel->mOnPress.mListeners.size(), 1u);
+  lPanel->mOnPress.Invoke();
+  EXPECT_EQ(lPanel->mCalls, std::vector<std::string>{"Add 1"});
+}
+
 struct BadCase {
   const char* mName;
   const char* mJson;
