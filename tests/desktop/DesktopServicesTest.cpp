@@ -117,6 +117,13 @@ TEST_F(DesktopAudio, LoopingTurnedOffLetsTheRoundFinishAndOnPlaysAgain) {
   const auto lStart = std::chrono::steady_clock::now();
   EXPECT_FALSE(PollUntil([&] { return !mSource->IsPlaying(); }, [&] { mHarness.Step(); }, std::chrono::milliseconds(400)));
   EXPECT_GE(std::chrono::steady_clock::now() - lStart, std::chrono::milliseconds(400));
+
+  // Turned off and on again before the round ends: the music goes on round after round.
+  mSource->Play();
+  mHarness.Step();
+  mSource->SetLoop(false);
+  mSource->SetLoop(true);
+  EXPECT_FALSE(PollUntil([&] { return !mSource->IsPlaying(); }, [&] { mHarness.Step(); }, std::chrono::milliseconds(400)));
 }
 
 }  // namespace

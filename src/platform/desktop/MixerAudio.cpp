@@ -158,6 +158,10 @@ void MixerAudio::FinishAfter(Voice aVoice, double aSeconds) {
   Mix_ExpireChannel(aVoice.mChannel, std::max(1, static_cast<int>(std::lround(aSeconds * 1000.0))));
 }
 
+void MixerAudio::CancelFinish(Voice aVoice) {
+  if (Owns(aVoice)) Mix_ExpireChannel(aVoice.mChannel, -1);
+}
+
 bool MixerAudio::IsPlaying(Voice aVoice) const {
   return Owns(aVoice) && Mix_Playing(aVoice.mChannel) != 0 && Mix_Paused(aVoice.mChannel) == 0;
 }

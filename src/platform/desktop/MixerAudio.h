@@ -59,6 +59,8 @@ public:
   void SetVolume(Voice aVoice, float aVolume);  // 0..1
   // Ends the voice aSeconds from now (a looping one at the end of its current round).
   void FinishAfter(Voice aVoice, double aSeconds);
+  // Takes back a FinishAfter: the voice plays on (round after round when looping).
+  void CancelFinish(Voice aVoice);
   // Sounding now: started, not finished, not stopped and not paused.
   bool IsPlaying(Voice aVoice) const;
   bool IsPaused(Voice aVoice) const;

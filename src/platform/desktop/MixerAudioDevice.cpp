@@ -90,7 +90,10 @@ void MixerAudioDevice::SetLoop(Voice aVoice, bool aLoop) {
   Entry* lEntry = Find(aVoice);
   if (lEntry == nullptr || lEntry->mLoop == aLoop) return;
   lEntry->mLoop = aLoop;
-  if (!aLoop && lEntry->mMixerLoops && ChannelAlive(*lEntry)) {
+  if (aLoop && lEntry->mMixerLoops) {
+    // Looping again before the round that was to be the last one ends: it goes on.
+    mMixer->CancelFinish(lEntry->mVoice);
+  } else if (!aLoop && lEntry->mMixerLoops && ChannelAlive(*lEntry)) {
     // The mixer cannot stop looping: end the channel where the current round ends.
     const double lLength = lEntry->mSound->Length();
     const double lPlayed = (lEntry->mPaused ? lEntry->mPausedAt : Now()) - lEntry->mStarted;
