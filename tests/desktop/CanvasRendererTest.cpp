@@ -222,13 +222,15 @@ TEST_F(CanvasRendererTest, AnImageShowsTheVideoPicturesOfThePlayerOnItsObject) {
   EXPECT_TRUE(Near(At(lRenderer.Read(), 55, 50), {255, 0, 0})) << Name(At(lRenderer.Read(), 55, 50));
   EXPECT_TRUE(Near(At(lRenderer.Read(), 145, 50), {0, 0, 255}));
   // A new picture is uploaded on the next draw.
-  std::fill(lTexture->Pixels(), lTexture->Pixels() + lTexture->ByteSize(), std::uint8_t{255});
+  const std::uint8_t lGreen[] = {0, 255, 0, 255, 0, 255, 0, 255};
+  std::copy(std::begin(lGreen), std::end(lGreen), lTexture->Pixels());
   lTexture->MarkWritten();
   lRenderer.Draw(mHarness.Engine());
-  EXPECT_TRUE(Near(At(lRenderer.Read(), 55, 50), {255, 255, 255}));
+  EXPECT_TRUE(Near(At(lRenderer.Read(), 55, 50), {0, 255, 0})) << Name(At(lRenderer.Read(), 55, 50));
+  // Once the player holds no picture, the image is drawn as it is again.
   lTexture->DiscardContents();
   lRenderer.Draw(mHarness.Engine());
-  EXPECT_TRUE(Near(At(lRenderer.Read(), 55, 50), {255, 255, 255}));
+  EXPECT_TRUE(Near(At(lRenderer.Read(), 55, 50), {255, 255, 255})) << Name(At(lRenderer.Read(), 55, 50));
 }
 
 TEST_F(CanvasRendererTest, TheHeadlessScreenshotIsWrittenAtItsFrame) {
