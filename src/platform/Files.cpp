@@ -40,7 +40,8 @@ bool Files::Delete(const std::filesystem::path& aPath) {
 bool Files::CreateDirectory(const std::filesystem::path& aPath) {
   std::error_code lError;
   std::filesystem::create_directories(aPath, lError);
-  if (std::filesystem::is_directory(aPath)) return true;
+  std::error_code lStatusError;
+  if (std::filesystem::is_directory(aPath, lStatusError)) return true;
   Log::Error("Files.CreateDirectory(): cannot create " + aPath.string() + (lError ? ": " + lError.message() : ""));
   return false;
 }
@@ -124,6 +125,8 @@ bool Files::WriteAllText(const std::filesystem::path& aPath, std::string_view aT
 }
 
 bool Files::ReadAllText(const std::filesystem::path& aPath, std::string& aOut) {
+  // A folder opens as a stream that reads as empty: only regular files hold text.
+  if (!Exists(aPath)) return false;
   std::ifstream lIn(aPath, std::ios::binary);
   if (!lIn) return false;
   std::ostringstream lText;

@@ -184,6 +184,21 @@ TEST(Files, FoldersFilesAndDeletes) {
   EXPECT_TRUE(Files::Delete(lFile));  // already gone
 }
 
+TEST(Files, WhatCannotBeMadeOrReadIsAFailureNotAThrow) {
+  test::TempDir lDir;
+  test::Harness lHarness;
+  platform::Log::SetEcho(false);
+  // A name longer than the file system allows: the kernel says ENAMETOOLONG for every look-up.
+  const auto lTooLong = lDir / (std::string(300, 'n') + "/deeper");
+  EXPECT_FALSE(Files::CreateDirectory(lTooLong));
+  EXPECT_TRUE(lHarness.LogHasError("Files.CreateDirectory(): cannot create " + lTooLong.string()));
+  std::string lText = "unchanged";
+  EXPECT_FALSE(Files::ReadAllText(lDir.Path(), lText));  // a folder holds no text
+  EXPECT_FALSE(Files::ReadAllText(lDir / "absent.txt", lText));
+  EXPECT_EQ(lText, "unchanged");
+  platform::Log::SetEcho(true);
+}
+
 TEST(WebAddress, ChecksOfAddressesAndHostNames) {
   using platform::CheckBaseAddress;
   using platform::CheckHostName;
