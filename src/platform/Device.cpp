@@ -113,7 +113,10 @@ std::filesystem::path Device::PersistentDataPath() {
     } else if (const char* lHome = std::getenv("HOME"); lHome != nullptr && *lHome != '\0') {
       mDataPath = std::filesystem::path(lHome) / ".local" / "share" / "moneytales";
     } else {
-      mDataPath = std::filesystem::temp_directory_path() / "moneytales";
+      std::error_code lTempError;
+      std::filesystem::path lTemp = std::filesystem::temp_directory_path(lTempError);
+      if (lTempError) lTemp = "/tmp";
+      mDataPath = lTemp / "moneytales";
     }
   }
   std::error_code lError;

@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,33 @@ TEST(Device, TheDataFolderDefaultsToXdgDataHome) {
   } else {
     unsetenv("XDG_DATA_HOME");
   }
+}
+
+TEST(Device, WithoutAHomeOrATemporaryFolderTheDataFolderIsStillOneUnderTmp) {
+  std::vector<std::pair<const char*, std::optional<std::string>>> lSaved;
+  for (const char* lName : {"XDG_DATA_HOME", "HOME", "TMPDIR"}) {
+    const char* lValue = std::getenv(lName);
+    lSaved.emplace_back(lName, lValue != nullptr ? std::optional<std::string>(lValue) : std::nullopt);
+  }
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  setenv("TMPDIR", "/nonexistent/moneytales-test", 1);
+  const bool lHadFolder = Files::DirectoryExists("/tmp/moneytales");
+  std::filesystem::path lPath;
+  {
+    test::Harness lHarness;
+    lPath = Device::Get().PersistentDataPath();
+  }
+  for (const auto& [lName, lValue] : lSaved) {
+    if (lValue) {
+      setenv(lName, lValue->c_str(), 1);
+    } else {
+      unsetenv(lName);
+    }
+  }
+  EXPECT_EQ(lPath, std::filesystem::path("/tmp/moneytales"));
+  std::error_code lError;
+  if (!lHadFolder) std::filesystem::remove("/tmp/moneytales", lError);  // only when still empty
 }
 
 TEST(Device, AFolderThatCannotBeMadeIsLoggedAndHasNoSpace) {
