@@ -80,7 +80,7 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::Pause() {
-  if (mPaused) return;
+  // Not skipped when already paused: a one-shot may have started since.
   mPaused = true;
   AudioDevice* lDevice = AudioDevice::Get();
   if (lDevice == nullptr) return;

@@ -225,6 +225,18 @@ TEST_F(AudioSourceTest, PauseFreezesWhatIsLeftAndUnPauseGoesOn) {
   EXPECT_EQ(mAudio->Plays().size(), 2u);  // resuming is not a new play
 }
 
+TEST_F(AudioSourceTest, PauseSilencesWhatSoundsEvenAfterAnEarlierPause) {
+  // Pausing a silent source, then playing a one-shot on it: the next pause must still pause that.
+  mSource->Pause();
+  mSource->PlayOneShot(Clip("click", 1.0));
+  EXPECT_TRUE(mSource->IsPlaying());
+  mSource->Pause();
+  EXPECT_FALSE(mSource->IsPlaying());
+  EXPECT_EQ(mAudio->SoundingCount(), 0u);
+  mSource->UnPause();
+  EXPECT_TRUE(mSource->IsPlaying());
+}
+
 TEST_F(AudioSourceTest, LoopingNeverEndsUntilStoppedOrTurnedOff) {
   mMusic->mClip = Clip("music", 1.5);
   mMusic->mLoop = true;
