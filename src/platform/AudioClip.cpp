@@ -49,6 +49,8 @@ constexpr std::uint16_t kWaveFloat = 3;
 constexpr std::uint16_t kWaveALaw = 6;
 constexpr std::uint16_t kWaveMuLaw = 7;
 constexpr std::uint16_t kWaveExtensible = 0xFFFE;
+// Above any rate sound is recorded at; larger numbers in a header are damage (and would not fit an int).
+constexpr std::uint32_t kMaxSampleRate = 1'000'000;
 
 struct Registration {
   Registration() {
@@ -116,7 +118,7 @@ bool ReadWavHeader(const std::filesystem::path& aFile, AudioHeader& aOut, std::s
   const std::uint32_t lRate = U32(lBytes + 4);
   const std::uint32_t lByteRate = U32(lBytes + 8);
   const std::uint16_t lBlockAlign = U16(lBytes + 12);
-  if (lChannels == 0 || lRate == 0 || lRate > 1'000'000) {
+  if (lChannels == 0 || lRate == 0 || lRate > kMaxSampleRate) {
     aError = "the WAV format chunk has " + std::to_string(lChannels) + " channels at " + std::to_string(lRate) + " Hz";
     return false;
   }
@@ -183,7 +185,7 @@ bool ReadOggVorbisHeader(const std::filesystem::path& aFile, AudioHeader& aOut, 
       // The Vorbis identification header: type 1, "vorbis", version, channels, sample rate.
       unsigned char lId[16];
       if (lIn.Read(lBody, lId, sizeof lId) && lId[0] == 0x01 && std::memcmp(lId + 1, "vorbis", 6) == 0) {
-        if (U32(lId + 7) != 0 || lId[11] == 0 || U32(lId + 12) == 0) {
+        if (U32(lId + 7) != 0 || lId[11] == 0 || U32(lId + 12) == 0 || U32(lId + 12) > kMaxSampleRate) {
           aError = "the Vorbis identification header is invalid";
           return false;
         }

@@ -101,6 +101,10 @@ TEST(AudioClipFiles, BadFilesAreLoadErrorsNamingTheFile) {
     lOgg.assign(std::istreambuf_iterator<char>(lIn), {});
   }
   const std::string lFormat = Le16(1) + Le16(1) + Le32(0) + Le32(0) + Le16(2) + Le16(16);
+  // The identification header starts the first page's body at byte 28; its sample rate is at 40.
+  ASSERT_EQ(lOgg.compare(29, 6, "vorbis"), 0);
+  std::string lHugeRate = lOgg;
+  lHugeRate.replace(40, 4, Le32(0x80000000u));
   struct Case {
     const char* mName;
     std::string mBytes;
@@ -117,6 +121,7 @@ TEST(AudioClipFiles, BadFilesAreLoadErrorsNamingTheFile) {
       {"notvorbis.ogg", "OggS" + std::string(1, '\0') + std::string(1, '\2') + std::string(20, '\0') + std::string(1, '\1') +
                             std::string(1, '\x30') + std::string(48, 'x'),
        "no Vorbis stream"},
+      {"hugerate.ogg", lHugeRate, "identification header is invalid"},
   };
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mName);
