@@ -224,7 +224,10 @@ TEST_F(WindowTest, FramesAreHeldToTheDisplaysRate) {
   const auto lStart = std::chrono::steady_clock::now();
   mBackend->Run(21);
   const double lSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count();
-  EXPECT_GE(lSeconds, 19.5 / lRate) << (mBackend->HasVsync() ? "vsync" : "paced");
+  // In step with the display the first picture may go out at once and the next at the display's
+  // very next refresh: 21 frames span at least 19 periods, whatever the load (unpaced: about 1 ms
+  // a frame).
+  EXPECT_GE(lSeconds, 18.5 / lRate) << (mBackend->HasVsync() ? "vsync" : "paced");
   EXPECT_GT(platform::Time::DeltaTime(), 0.0f);
 }
 
