@@ -19,6 +19,8 @@ void Toggle::OnCreate() {
   ShowGraphic();
 }
 
+void Toggle::OnPointerDown(const PointerEventData&) {}
+
 void Toggle::OnPointerClick(const PointerEventData&) { Flip(); }
 
 void Toggle::Flip() {

@@ -12,8 +12,9 @@ class Graphic;
 
 // An on/off control: a click while interactable flips it. mGraphic (a check mark) is enabled while
 // it is on. Every change of the value invokes mOnValueChanged and raises EventValueChanged with the
-// new value.
-class Toggle : public Selectable, public PointerClickHandler {
+// new value. Like every control it takes the pointer-down itself, so that a parent that handles the
+// pointer (a pointer trigger on its panel) cannot take the press, and with it the click, away.
+class Toggle : public Selectable, public PointerDownHandler, public PointerClickHandler {
 public:
   bool mIsOn = false;
   Ref<Graphic> mGraphic;
@@ -22,6 +23,7 @@ public:
 
   static void Describe(TypeBuilder<Toggle>& aType);
   void OnCreate() override;
+  void OnPointerDown(const PointerEventData& aData) override;
   void OnPointerClick(const PointerEventData& aData) override;
 
   bool IsOn() const { return mIsOn; }

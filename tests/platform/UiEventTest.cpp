@@ -13,6 +13,7 @@
 #include "platform/EventSystem.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
+#include "platform/PointerTrigger.h"
 #include "platform/RectTransform.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
@@ -352,6 +353,34 @@ TEST(Toggle, FlipsOnAClickAndShowsItsGraphicWhileOn) {
   test::Tap(lHarness, "/Canvas/Mode");
   EXPECT_FALSE(lToggle->IsOn());
   EXPECT_EQ(lChanges, (std::vector<bool>{true, false}));
+}
+
+// Every control keeps its press (and so its click) from a parent that handles the pointer.
+TEST(Controls, ClickUnderAPanelWithAPointerTrigger) {
+  test::Harness lHarness;
+  platform::Device::Get().SetScreenSize(1000, 800);
+  platform::SceneObject* lCanvas = lHarness.Create("Canvas");
+  lCanvas->AddComponent<platform::Canvas>();
+  platform::SceneObject* lPanel = lHarness.Create("Panel", lCanvas);
+  lPanel->AddComponent<platform::Image>()->GetRectTransform()->mSizeDelta = {600, 400};
+  auto* lTrigger = lPanel->AddComponent<platform::PointerTrigger>();
+  int lPanelDowns = 0;
+  lTrigger->mOnPointerDown.AddListener([&] { ++lPanelDowns; });
+  platform::SceneObject* lMode = lHarness.Create("Mode", lPanel);
+  lMode->AddComponent<platform::Image>()->GetRectTransform()->mAnchoredPosition = {-150, 0};
+  auto* lToggle = lMode->AddComponent<platform::Toggle>();
+  platform::SceneObject* lOk = lHarness.Create("Ok", lPanel);
+  lOk->AddComponent<platform::Image>()->GetRectTransform()->mAnchoredPosition = {150, 0};
+  int lClicks = 0;
+  lOk->AddComponent<platform::Button>()->mOnClick.AddListener([&] { ++lClicks; });
+
+  test::Tap(lHarness, "/Canvas/Panel/Mode");
+  EXPECT_TRUE(lToggle->IsOn());
+  test::Tap(lHarness, "/Canvas/Panel/Ok");
+  EXPECT_EQ(lClicks, 1);
+  EXPECT_EQ(lPanelDowns, 0);
+  test::Tap(lHarness, Vector2(500, 550));
+  EXPECT_EQ(lPanelDowns, 1) << "the panel itself still gets its presses";
 }
 
 TEST(CanvasGroup, AlphaMultipliesDownTheTreeUnlessAGroupIgnoresItsParents) {
