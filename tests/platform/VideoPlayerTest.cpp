@@ -2,6 +2,7 @@
 // probed with libavformat, preparing, frames advancing with the frame clock, seeks, the end, errors.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,6 +305,31 @@ TEST_F(VideoPlayerTest, AnUnreadableFileRaisesTheErrorAndNeverBecomesPrepared) {
   mPlayer->SetTime(1.0);
   EXPECT_TRUE(mHarness.LogHasError("VideoPlayer.SetTime(): no video is loaded (/Screen)"));
   platform::Log::SetEcho(true);
+}
+
+TEST_F(VideoPlayerTest, AVideoWithoutAPictureSizeNotifiesEachFrameOnce) {
+  // An AVI whose format header says 0 x 0: libavformat reads its frames and rate but no size, so
+  // there is no picture to show; each frame is still notified once, not every step.
+  test::TempDir lDir;
+  const auto lFile = lDir / "nosize.avi";
+  ASSERT_TRUE(test::RunQuiet("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=16x16:rate=5 -t 1 -c:v rawvideo "
+                             "-pix_fmt bgr24 " + test::Quoted(lFile)));
+  std::string lBytes;
+  {
+    std::ifstream lIn(lFile, std::ios::binary);
+    lBytes.assign(std::istreambuf_iterator<char>(lIn), {});
+  }
+  const std::size_t lFormat = lBytes.find("strf");  // then its size, the header's size, width, height
+  ASSERT_NE(lFormat, std::string::npos);
+  lBytes.replace(lFormat + 12, 8, std::string(8, '\0'));
+  lDir.Write("nosize.avi", lBytes);
+
+  mPlayer->mUrl = lFile.string();
+  mPlayer->Play();
+  mHarness.StepSeconds(2.0);
+  EXPECT_EQ(mNotes.Text(), "prepared@1 end@26 ");
+  EXPECT_EQ(mNotes.mFramesReady, (std::vector<std::int64_t>{0, 1, 2, 3, 4}));
+  EXPECT_FALSE(mPlayer->TargetTexture()->HasContents());
 }
 
 TEST_F(VideoPlayerTest, ASubscriberThatStopsThePlayerDropsTheRestOfItsNotifications) {

@@ -71,7 +71,7 @@ std::int64_t HeadlessVideoPlayback::FrameAt(double aSeconds) const {
 
 void HeadlessVideoPlayback::Present(std::vector<Notice>& aOut) {
   const std::int64_t lFrame = FrameAt(mPosition);
-  if (lFrame == mFrame && !mPixels.empty()) return;
+  if (lFrame == mFrame) return;  // Unload() resets mFrame, so the first frame of a video is always new
   mFrame = lFrame;
   const std::size_t lSize = static_cast<std::size_t>(std::max(mInfo.mWidth, 0)) *
                             static_cast<std::size_t>(std::max(mInfo.mHeight, 0)) * 4;
