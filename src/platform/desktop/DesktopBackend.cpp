@@ -293,8 +293,10 @@ void DesktopBackend::Capture() {
   mCapture.mWidth = mPixelWidth;
   mCapture.mHeight = mPixelHeight;
   mCapture.mRgba.resize(static_cast<std::size_t>(mPixelWidth) * static_cast<std::size_t>(mPixelHeight) * 4);
-  // Read before presenting: afterwards the back buffer holds nothing defined.
-  if (SDL_RenderReadPixels(mSdl->mRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, mCapture.mRgba.data(), mPixelWidth * 4) != 0) {
+  // Read before presenting: afterwards the back buffer holds nothing defined. The area is the
+  // buffer's, so that a drawable that has grown since its size was read cannot overrun it.
+  const SDL_Rect lArea{0, 0, mPixelWidth, mPixelHeight};
+  if (SDL_RenderReadPixels(mSdl->mRenderer, &lArea, SDL_PIXELFORMAT_RGBA32, mCapture.mRgba.data(), mPixelWidth * 4) != 0) {
     Log::Error(std::string("DesktopBackend.RequestCapture(): cannot read the picture: ") + SDL_GetError());
     mCapture = {};
     return;
