@@ -45,10 +45,14 @@ int RunDesktop(const CommandLine& aOptions, const std::filesystem::path& aConten
     if (!lBackend.RunFrame()) break;
   }
   platform::Log::Info("moneytales: ran " + std::to_string(lRan) + " frames in a window, scene \"" + lEngine.SceneName() + "\"");
+  if (lShotFrame >= 0 && !lBackend.CaptureSaved()) {
+    platform::Log::Error("moneytales: no screenshot written to " + *aOptions.mScreenshot);
+    return 1;
+  }
   return 0;
 }
 
-std::unique_ptr<platform::FrameSystem> PrepareHeadless(platform::Engine& aEngine, const CommandLine& aOptions, long aFrames) {
+std::unique_ptr<platform::ScreenshotSystem> PrepareHeadless(platform::Engine& aEngine, const CommandLine& aOptions, long aFrames) {
   platform::Device::Get().SetScreenSize(aOptions.mWidth, aOptions.mHeight);
   if (!aOptions.mScreenshot) return nullptr;
   if (aFrames <= 0) {

@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "platform/Engine.h"
+#include "platform/desktop/OffscreenRenderer.h"
 
 namespace app {
 
@@ -13,11 +14,12 @@ bool HasDisplay();
 
 // Runs the app in a window (--size, default 1280 × 720) until the window is closed, or for --frames
 // frames; --screenshot writes the picture of the last of them (of frame 600 when no count is given).
-// The exit status.
+// The exit status: 1 when the screenshot asked for was not written.
 int RunDesktop(const CommandLine& aOptions, const std::filesystem::path& aContent);
 
 // For a headless run of aFrames frames: the screen size of --size, and with --screenshot the UI of
-// the last frame drawn offscreen into that PNG file. Keep what it returns while the frames run.
-std::unique_ptr<platform::FrameSystem> PrepareHeadless(platform::Engine& aEngine, const CommandLine& aOptions, long aFrames);
+// the last frame drawn offscreen into that PNG file. Keep what it returns while the frames run; with
+// --screenshot, a null or one that IsWritten() not at the end means no screenshot was written.
+std::unique_ptr<platform::ScreenshotSystem> PrepareHeadless(platform::Engine& aEngine, const CommandLine& aOptions, long aFrames);
 
 }  // namespace app

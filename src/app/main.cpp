@@ -38,6 +38,7 @@ int RunHeadless(const app::CommandLine& aOptions, const std::filesystem::path& a
   if (const int lStatus = app::StartFirstScene(lEngine, aOptions, aContent); lStatus != 0) return lStatus;
   lBackend.RunFrames(lFrames);
   platform::Log::Info("moneytales: ran " + std::to_string(lFrames) + " frames headless, scene \"" + lEngine.SceneName() + "\"");
+  if (aOptions.mScreenshot && !(lScreenshot && lScreenshot->IsWritten())) return 1;  // the reason is logged
   return 0;
 }
 

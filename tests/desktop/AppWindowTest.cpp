@@ -87,6 +87,25 @@ TEST(AppWindow, WithoutADisplayTheAppRunsHeadlessAndSaysSo) {
   EXPECT_EQ(Load(lDir / "shot.png").mWidth, 1280);
 }
 
+TEST(AppWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  test::TempDir lDir;
+  const auto lScene = lDir.Write("scene.json", Scene(false));
+  // Its folder would be inside a plain file.
+  const auto lShot = lDir.Write("plain.txt", "no folder") / "shot.png";
+  XServer lServer;
+  ASSERT_TRUE(lServer.IsRunning()) << lServer.Error();
+  for (const char* lMode : {"--headless", ""}) {
+    SCOPED_TRACE(*lMode != '\0' ? lMode : "window");
+    std::string lOutput;
+    EXPECT_EQ(RunCommand(App() + " " + lMode + " --scene " + lScene.string() + " --data-dir " + (lDir / "data").string() +
+                             " --size 320x180 --frames 2 --screenshot " + lShot.string(),
+                         &lOutput),
+              1)
+        << lOutput;
+    EXPECT_NE(lOutput.find("cannot write " + lShot.string()), std::string::npos) << lOutput;
+  }
+}
+
 TEST(AppWindow, BadSizesAreRefusedNamingThem) {
   for (const char* lSize : {"0x720", "1280", "1280x", "axb", "99999x10"}) {
     std::string lOutput;

@@ -285,6 +285,7 @@ void DesktopBackend::Pace(double aFrameStart) {
 void DesktopBackend::RequestCapture(std::filesystem::path aFile) {
   mCaptureNext = true;
   mCaptureFile = std::move(aFile);
+  mCaptureSaved = false;
 }
 
 void DesktopBackend::Capture() {
@@ -304,6 +305,7 @@ void DesktopBackend::Capture() {
   if (mCaptureFile.empty()) return;
   std::string lError;
   if (SavePng(mCaptureFile, mCapture, lError)) {
+    mCaptureSaved = true;
     Log::Info("screenshot of frame " + std::to_string(mEngine->FrameCount()) + " written to " + mCaptureFile.string());
   } else {
     Log::Error("DesktopBackend.RequestCapture(): " + lError);

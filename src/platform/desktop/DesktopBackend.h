@@ -69,6 +69,8 @@ public:
   // when one is given.
   void RequestCapture(std::filesystem::path aFile = {});
   const Picture& LastCapture() const { return mCapture; }
+  // The file of the last capture that named one has been written.
+  bool CaptureSaved() const { return mCaptureSaved; }
 
   // The window's drawable size in pixels.
   int PixelWidth() const { return mPixelWidth; }
@@ -112,6 +114,7 @@ private:
   double mVsyncCheckStart = 0.0;
   bool mCaptureNext = false;
   std::filesystem::path mCaptureFile;
+  bool mCaptureSaved = false;
   Picture mCapture;
   std::vector<std::pair<std::int64_t, int>> mFingers;  // SDL finger → touch id
 };
