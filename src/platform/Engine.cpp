@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
@@ -10,6 +11,24 @@
 namespace platform {
 namespace {
 Engine* gCurrent = nullptr;
+// Every live engine, oldest first: when the current one goes, the newest other one is current.
+std::vector<Engine*>& LiveEngines() {
+  static std::vector<Engine*> lEngines;
+  return lEngines;
+}
+
+// Makes an engine current while it runs hooks, so that components reach their own engine's
+// services even when code drives another engine in between.
+class CurrentScope {
+public:
+  explicit CurrentScope(Engine* aEngine) : mPrevious(std::exchange(gCurrent, aEngine)) {}
+  ~CurrentScope() { gCurrent = mPrevious; }
+  CurrentScope(const CurrentScope&) = delete;
+  CurrentScope& operator=(const CurrentScope&) = delete;
+
+private:
+  Engine* mPrevious;
+};
 // Tolerance for comparing due times with the frame clock, which sums many small steps.
 constexpr double kTimeEpsilon = 1e-9;
 }  // namespace
@@ -35,18 +54,22 @@ struct Engine::TaskEntry {
 };
 
 Engine::Engine(ClockSource& aClock) : mClock(aClock), mRandom(std::random_device{}()) {
-  mPreviousCurrent = gCurrent;
+  LiveEngines().push_back(this);
   gCurrent = this;
 }
 
 Engine::~Engine() {
+  // Components going now reach their services through Engine::Current(): that is this engine.
+  Engine* lOther = gCurrent != this ? gCurrent : nullptr;
+  gCurrent = this;
   ClearScene();
   for (auto& lEntry : mTasks) {
     if (!lEntry->mEnded && lEntry->mHandle) lEntry->mHandle.destroy();
   }
   mTasks.clear();
   mServices.clear();
-  if (gCurrent == this) gCurrent = mPreviousCurrent;
+  std::erase(LiveEngines(), this);
+  gCurrent = lOther != nullptr ? lOther : (LiveEngines().empty() ? nullptr : LiveEngines().back());
 }
 
 Engine* Engine::Current() { return gCurrent; }
@@ -137,6 +160,7 @@ SceneObject* Engine::CreateObject(std::string aName, SceneObject* aParent) {
 }
 
 SceneObject* Engine::Attach(std::unique_ptr<SceneObject> aRoot, SceneObject* aParent) {
+  CurrentScope lScope(this);
   if (!aRoot) return nullptr;
   if (aParent != nullptr && aParent->mEngine != this) {
     Log::Error("Engine.Attach(): the parent " + aParent->GetName() + " is not in this scene");
@@ -177,6 +201,7 @@ void Engine::Register(Component& aComponent) {
 }
 
 void Engine::Refresh(Component& aComponent) {
+  CurrentScope lScope(this);
   SceneObject& lObject = *aComponent.mOwner;
   auto lActive = [&] { return lObject.mEngine == this && lObject.mActiveInHierarchy && !aComponent.mDestroyPending; };
   if (!lObject.mActiveInHierarchy) StopTasksOf(aComponent);
@@ -201,6 +226,7 @@ void Engine::Refresh(Component& aComponent) {
 }
 
 void Engine::RefreshSubtree(SceneObject& aObject) {
+  CurrentScope lScope(this);
   // A snapshot of the subtree: hooks may add, move or deactivate objects while it is walked.
   std::vector<SceneObject*> lObjects;
   std::vector<SceneObject*> lStack{&aObject};
@@ -224,6 +250,7 @@ void Engine::RefreshSubtree(SceneObject& aObject) {
 }
 
 void Engine::NotifyParentChanged(SceneObject& aObject, SceneObject* aOldParent) {
+  CurrentScope lScope(this);
   for (std::size_t lIndex = 0; lIndex < aObject.mComponents.size(); ++lIndex) {
     aObject.mComponents[lIndex]->OnParentChanged(aOldParent);
   }
@@ -353,6 +380,7 @@ void Engine::DeleteObject(SceneObject& aObject) {
 }
 
 void Engine::ClearScene() {
+  CurrentScope lScope(this);
   for (auto& lRoot : mRoots) Destroy(lRoot.get());
   RunDestroys();
   mTemplates.clear();
@@ -395,6 +423,7 @@ void Engine::RunSceneLoad() {
 }
 
 void Engine::StartScene(LoadedScene aScene) {
+  CurrentScope lScope(this);
   ClearScene();
   mSceneName = aScene.mName;
   mTemplates = std::move(aScene.mTemplates);
@@ -488,6 +517,7 @@ void Engine::RunScheduled() {
 // Tasks
 
 TaskId Engine::StartTask(Component& aOwner, Task aTask) {
+  CurrentScope lScope(this);
   if (!aTask.IsValid()) return 0;
   if (aOwner.mDestroyPending || !aOwner.mOwner->mActiveInHierarchy) {
     Log::Error(aOwner.TypeName() + ".StartTask(): the component is inactive or being destroyed");
@@ -532,6 +562,7 @@ void Engine::EndTask(TaskEntry& aEntry) {
 }
 
 void Engine::StopTask(TaskId aTask) {
+  CurrentScope lScope(this);
   for (auto& lEntry : mTasks) {
     if (lEntry->mId == aTask) EndTask(*lEntry);
   }
@@ -539,6 +570,7 @@ void Engine::StopTask(TaskId aTask) {
 }
 
 void Engine::StopTasksOf(const Component& aOwner) {
+  CurrentScope lScope(this);
   if (mTasks.empty()) return;
   for (auto& lEntry : mTasks) {
     if (lEntry->mOwnerAddress == &aOwner) EndTask(*lEntry);

@@ -179,7 +179,6 @@ private:
   std::vector<FrameSystem*> mSystems;
   int mStageDepth = 0;
   std::unordered_map<std::type_index, std::unique_ptr<Service>> mServices;
-  Engine* mPreviousCurrent = nullptr;
 };
 
 // Helpers for system code: they act on the current engine.

@@ -289,3 +289,51 @@ TEST(FrameSystems, RemovedDuringAStageRunNoMore) {
 }
 
 }  // namespace
+
+namespace {
+
+// An engine going away while another one is current tears down its own scene through itself.
+TEST(Engines, AnEngineDestroyedWhileAnotherIsCurrentHidesItsComponentsAsItself) {
+  class Where : public platform::Component {
+  public:
+    platform::Engine** mSeen = nullptr;
+    void OnHidden() override { *mSeen = platform::Engine::Current(); }
+  };
+  static const bool kRegistered = platform::RegisterComponent<Where>("EnginesWhere");
+  (void)kRegistered;
+  platform::Engine* lSeen = nullptr;
+  test::Harness lFirst;
+  platform::Engine* lFirstEngine = &lFirst.Engine();
+  {
+    auto lSecond = std::make_unique<test::Harness>();
+    lSecond->Create("W")->AddComponent<Where>()->mSeen = &lSeen;
+    platform::Engine* lSecondEngine = &lSecond->Engine();
+    lFirst.Step();  // the first engine is current again
+    ASSERT_EQ(platform::Engine::Current(), lFirstEngine);
+    lSecond.reset();
+    EXPECT_EQ(lSeen, lSecondEngine);
+  }
+  EXPECT_EQ(platform::Engine::Current(), lFirstEngine);
+}
+
+TEST(Engines, HooksRunWithTheirOwnEngineCurrentAndNoDestroyedEngineStaysCurrent) {
+  class Where : public platform::Component {
+  public:
+    platform::Engine* mCreatedIn = nullptr;
+    void OnCreate() override { mCreatedIn = platform::Engine::Current(); }
+  };
+  static const bool kRegistered = platform::RegisterComponent<Where>("EnginesCreatedIn");
+  (void)kRegistered;
+  auto lFirst = std::make_unique<test::Harness>();
+  auto lSecond = std::make_unique<test::Harness>();
+  lFirst->Step();  // the first is current
+  auto* lWhere = lSecond->Create("W")->AddComponent<Where>();
+  EXPECT_EQ(lWhere->mCreatedIn, &lSecond->Engine());
+  EXPECT_EQ(platform::Engine::Current(), &lFirst->Engine()) << "the current engine is given back";
+  lFirst.reset();
+  EXPECT_EQ(platform::Engine::Current(), &lSecond->Engine());
+  lSecond.reset();
+  EXPECT_EQ(platform::Engine::Current(), nullptr);
+}
+
+}  // namespace
