@@ -79,6 +79,7 @@ Engine* Engine::Current() { return gCurrent; }
 
 void Engine::RunFrame(double aDeltaSeconds) {
   gCurrent = this;
+  mInPass = true;
 
   // 1. clocks
   ++mFrameCount;
@@ -108,6 +109,7 @@ void Engine::RunFrame(double aDeltaSeconds) {
   }
   // 11. render, destroys, scene load
   RunStage(FrameStage::Render);
+  mInPass = false;
   RunDestroys();
   RunSceneLoad();
 
@@ -382,6 +384,8 @@ void Engine::DeleteObject(SceneObject& aObject) {
 void Engine::ClearScene() {
   CurrentScope lScope(this);
   for (auto& lRoot : mRoots) Destroy(lRoot.get());
+  // During a pass the objects stay readable until the end of the frame, like every destroy.
+  if (mInPass) return;
   RunDestroys();
   mTemplates.clear();
 }
@@ -409,6 +413,11 @@ std::filesystem::path Engine::SceneFile(const std::string& aName) const {
 void Engine::LoadScene(std::string aName) { mPendingScene = std::move(aName); }
 
 void Engine::RunSceneLoad() {
+  if (mPendingStart) {
+    LoadedScene lScene = std::move(*mPendingStart);
+    mPendingStart.reset();
+    StartScene(std::move(lScene));
+  }
   if (mPendingScene.empty()) return;
   const std::string lName = std::exchange(mPendingScene, std::string());
   SceneLoader lLoader(mContentFolder);
@@ -424,6 +433,11 @@ void Engine::RunSceneLoad() {
 
 void Engine::StartScene(LoadedScene aScene) {
   CurrentScope lScope(this);
+  // Asked for by a hook: the scene in use goes at the end of the frame, as with LoadScene.
+  if (mInPass) {
+    mPendingStart = std::make_unique<LoadedScene>(std::move(aScene));
+    return;
+  }
   ClearScene();
   mSceneName = aScene.mName;
   mTemplates = std::move(aScene.mTemplates);

@@ -83,7 +83,8 @@ public:
   SceneObject* GetRoot(std::size_t aIndex) const { return mRoots[aIndex].get(); }
   // "/Root/Child" or "Root/Child".
   SceneObject* FindObject(std::string_view aPath) const;
-  // Destroys everything now (OnHidden for every shown component first).
+  // Destroys everything (OnHidden for every shown component first): now, or at the end of the frame
+  // when a hook asks.
   void ClearScene();
 
   // Scenes by name live in <scene folder>/<name>.json; assets are found under the content folder.
@@ -94,7 +95,7 @@ public:
   // and the current scene goes on.
   void LoadScene(std::string aName);
   const std::string& PendingSceneLoad() const { return mPendingScene; }
-  // Replaces the scene now with an already loaded one.
+  // Replaces the scene with an already loaded one: now, or at the end of the frame when a hook asks.
   void StartScene(LoadedScene aScene);
   const std::string& SceneName() const { return mSceneName; }
 
@@ -162,6 +163,8 @@ private:
   std::filesystem::path mContentFolder;
   std::string mSceneName;
   std::string mPendingScene;
+  std::unique_ptr<LoadedScene> mPendingStart;
+  bool mInPass = false;  // between the start of a frame and its destroys
 
   // Components whose class overrides the hook, in creation order; nulls are compacted at frame end.
   std::vector<Component*> mFrameList;

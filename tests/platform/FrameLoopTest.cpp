@@ -1,6 +1,7 @@
 // The frame loop: the order of one frame, first activation, first frames, destroys.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,36 @@ TEST_F(FrameLoop, InstantiateRemapsReferencesInsideTheClone) {
   EXPECT_EQ(lHolder->mInside.Get(), lClone->Find("Part"));
   EXPECT_EQ(lHolder->mOutside.Get(), mHarness.Find("/World"));
   EXPECT_EQ(lHolder->mRecorder.Get(), lClone->Find("Part")->GetComponent<Recorder>());
+}
+
+TEST_F(FrameLoop, ASceneStartedOrClearedFromAHookIsReplacedAtTheEndOfTheFrame) {
+  class Replacer : public platform::Component {
+  public:
+    std::function<void()> mAction;
+    void OnFrame() override {
+      if (mAction) std::exchange(mAction, nullptr)();
+    }
+  };
+  static const bool kRegistered = platform::RegisterComponent<Replacer>("FrameLoopReplacer");
+  (void)kRegistered;
+  auto* lReplacer = mHarness.Create("Old")->AddComponent<Replacer>();
+  AddRecorder(mHarness.Create("Later"), "later");
+  mHarness.Step();
+  platform::LoadedScene lNext = mHarness.Parse(R"({"objects": [{"name": "New"}]})");
+  ASSERT_TRUE(lNext.Ok());
+  auto lShared = std::make_shared<platform::LoadedScene>(std::move(lNext));
+  lReplacer->mAction = [this, lShared] { mHarness.Engine().StartScene(std::move(*lShared)); };
+  gTrace.clear();
+  mHarness.Step();
+  // The rest of the frame ran on the old scene; the new one is there afterwards.
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"later:OnFrame", "later:OnAfterFrame", "later:OnHidden"}));
+  EXPECT_EQ(mHarness.Find("/Old"), nullptr);
+  ASSERT_NE(mHarness.Find("/New"), nullptr);
+
+  auto* lClearer = mHarness.Create("Clearer")->AddComponent<Replacer>();
+  lClearer->mAction = [this] { mHarness.Engine().ClearScene(); };
+  mHarness.Step();
+  EXPECT_EQ(mHarness.Engine().RootCount(), 0u);
 }
 
 TEST_F(FrameLoop, SceneLoadedByNameReplacesTheSceneAtTheEndOfTheFrame) {
