@@ -20,14 +20,22 @@ bool ParseDouble(const std::string& aText, double& aOut) {
   return lError == std::errc() && lPtr == lEnd && std::isfinite(aOut);
 }
 // The flags that override a setting, and where each is kept.
-std::optional<std::pair<platform::Settings::Key, std::optional<std::string> CommandLine::*>> SettingOfFlag(
-    const std::string& aFlag) {
-  using Key = platform::Settings::Key;
-  if (aFlag == "--primary-server") return std::pair{Key::PrimaryServer, &CommandLine::mPrimaryServer};
-  if (aFlag == "--backup-server") return std::pair{Key::BackupServer, &CommandLine::mBackupServer};
-  if (aFlag == "--backup-host") return std::pair{Key::BackupHost, &CommandLine::mBackupHost};
-  if (aFlag == "--website") return std::pair{Key::Website, &CommandLine::mWebsite};
-  return std::nullopt;
+struct SettingFlag {
+  const char* mFlag;
+  platform::Settings::Key mKey;
+  std::optional<std::string> CommandLine::*mValue;
+};
+constexpr SettingFlag kSettingFlags[] = {
+    {"--primary-server", platform::Settings::Key::PrimaryServer, &CommandLine::mPrimaryServer},
+    {"--backup-server", platform::Settings::Key::BackupServer, &CommandLine::mBackupServer},
+    {"--backup-host", platform::Settings::Key::BackupHost, &CommandLine::mBackupHost},
+    {"--website", platform::Settings::Key::Website, &CommandLine::mWebsite},
+};
+const SettingFlag* SettingOfFlag(const std::string& aFlag) {
+  for (const SettingFlag& lFlag : kSettingFlags) {
+    if (aFlag == lFlag.mFlag) return &lFlag;
+  }
+  return nullptr;
 }
 }  // namespace
 
@@ -120,11 +128,11 @@ bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut
       }
     } else if (const auto lSetting = SettingOfFlag(lFlag)) {
       if (!lValue(lText)) return false;
-      if (const std::string lProblem = platform::Settings::Check(lSetting->first, lText); !lProblem.empty()) {
+      if (const std::string lProblem = platform::Settings::Check(lSetting->mKey, lText); !lProblem.empty()) {
         aError = lFlag + ": " + lProblem;
         return false;
       }
-      aOut.*(lSetting->second) = lText;
+      aOut.*(lSetting->mValue) = lText;
     } else {
       aError = "unknown option \"" + lFlag + "\"";
       return false;
@@ -142,14 +150,9 @@ bool CommandLine::ApplyTo(platform::Engine& aEngine, const std::filesystem::path
   } else {
     platform::Log::Info("moneytales: no " + lFile.string() + "; the built-in settings apply");
   }
-  const std::pair<platform::Settings::Key, const std::optional<std::string>*> lOverrides[] = {
-      {platform::Settings::Key::PrimaryServer, &mPrimaryServer},
-      {platform::Settings::Key::BackupServer, &mBackupServer},
-      {platform::Settings::Key::BackupHost, &mBackupHost},
-      {platform::Settings::Key::Website, &mWebsite},
-  };
-  for (const auto& [lKey, lValue] : lOverrides) {
-    if (*lValue && !lSettings.Set(lKey, **lValue, aError)) return false;
+  for (const SettingFlag& lFlag : kSettingFlags) {
+    const std::optional<std::string>& lValue = this->*lFlag.mValue;
+    if (lValue && !lSettings.Set(lFlag.mKey, *lValue, aError)) return false;
   }
   platform::Device& lDevice = platform::Device::Of(aEngine);
   if (mDataDir) {
