@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/BackendService.h"
 #include "platform/Engine.h"
 
 namespace platform {
@@ -14,7 +15,7 @@ class AudioSource;
 // The sound output of an engine, behind which a backend plays clips: the headless one records
 // and times them on the frame clock, the desktop one mixes them. AudioSource is its only user.
 // A voice is one clip sounding; voices never outlive what they were started for.
-class AudioDevice : public Service {
+class AudioDevice : public BackendService<AudioDevice> {
 public:
   using Voice = std::uint64_t;  // 0 is no voice
   struct Start {
@@ -25,14 +26,7 @@ public:
     bool mOneShot = false;
   };
 
-  // The current engine's device: the one installed, else one made by the default factory (the
-  // headless backend registers its own). Null with no engine or no factory.
-  static AudioDevice* Get();
-  static AudioDevice* Of(Engine& aEngine);
-  // Installs aDevice as aEngine's device (the desktop backend, at start-up).
-  static AudioDevice& Install(Engine& aEngine, std::unique_ptr<AudioDevice> aDevice);
-  using Factory = std::function<std::unique_ptr<AudioDevice>(Engine& aEngine)>;
-  static void SetDefaultFactory(Factory aFactory);
+  // Get(), Of(engine), Install(engine, device) and SetDefaultFactory come from BackendService.
 
   virtual Voice Play(const Start& aStart) = 0;
   virtual void Stop(Voice aVoice) = 0;

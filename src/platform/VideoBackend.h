@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/BackendService.h"
 #include "platform/Engine.h"
 
 namespace platform {
@@ -81,15 +82,9 @@ public:
 
 // Makes the playbacks of an engine's video players: the headless backend's simulated player, the
 // desktop backend's libmpv player.
-class VideoBackend : public Service {
+class VideoBackend : public BackendService<VideoBackend> {
 public:
-  // The current engine's backend: the one installed, else one made by the default factory (the
-  // headless backend registers its own). Null with no engine or no factory.
-  static VideoBackend* Get();
-  static VideoBackend* Of(Engine& aEngine);
-  static VideoBackend& Install(Engine& aEngine, std::unique_ptr<VideoBackend> aBackend);
-  using Factory = std::function<std::unique_ptr<VideoBackend>(Engine& aEngine)>;
-  static void SetDefaultFactory(Factory aFactory);
+  // Get(), Of(engine), Install(engine, backend) and SetDefaultFactory come from BackendService.
 
   virtual std::unique_ptr<VideoPlayback> CreatePlayback() = 0;
 };
