@@ -2,26 +2,19 @@
 
 #include <dlfcn.h>
 #include <link.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "support/Process.h"
+
 namespace desktoptest {
 
 int RunCommand(const std::string& aCommand, std::string* aOutput) {
-  FILE* lPipe = popen((aCommand + " 2>&1").c_str(), "r");
-  if (lPipe == nullptr) return -1;
-  std::array<char, 4096> lBuffer;
-  std::size_t lRead;
-  while ((lRead = std::fread(lBuffer.data(), 1, lBuffer.size(), lPipe)) > 0) {
-    if (aOutput != nullptr) aOutput->append(lBuffer.data(), lRead);
-  }
-  const int lStatus = pclose(lPipe);
-  return WIFEXITED(lStatus) ? WEXITSTATUS(lStatus) : -1;
+  const test::CommandResult lResult = test::RunCommand(aCommand);
+  if (aOutput != nullptr) aOutput->append(lResult.mOutput);
+  return lResult.mExit;
 }
 
 bool MakeVideo(const std::filesystem::path& aFile, double aSeconds, int aFps, const std::string& aColour) {
