@@ -635,11 +635,18 @@ void Engine::RunTasks() {
         lReady = mFrameTime + kTimeEpsilon >= lWait.mResumeAt;
         break;
       case TaskWait::Kind::Until:
+        // The condition lives in the task's frame: while it runs, ending the task only asks for it.
+        lEntry->mRunning = true;
         lReady = !lWait.mCondition || lWait.mCondition();
+        lEntry->mRunning = false;
         break;
     }
     // The condition may have ended this very task.
-    if (lReady && !lEntry->mEnded && !lEntry->mStopRequested) ResumeTask(*lEntry);
+    if (lEntry->mStopRequested) {
+      EndTask(*lEntry);
+      continue;
+    }
+    if (lReady && !lEntry->mEnded) ResumeTask(*lEntry);
   }
   CompactTasks();
 }

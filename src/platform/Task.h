@@ -20,7 +20,10 @@ struct NextFrame {};
 struct WaitSeconds {
   float mSeconds;
 };
-// Resume in the first task pass in which the condition holds (tested once a pass).
+// Resume in the first task pass in which the condition holds (tested once a pass). The condition
+// may end its own task. Inside `co_await WaitUntil{...}` capture only pointers and references: GCC 12
+// destroys a closure temporary of a co_await expression twice, which breaks captures that own memory
+// (a std::string, a shared_ptr); build such a WaitUntil as a named local and co_await std::move(it).
 struct WaitUntil {
   std::function<bool()> mCondition;
 };

@@ -233,6 +233,38 @@ TEST_F(Tasks, TaskEndingItselfFinishesItsStepAndNoMore) {
   EXPECT_EQ(mHarness.Engine().TaskCount(), 0u);
 }
 
+TEST_F(Tasks, AConditionThatEndsItsOwnTaskEndsItWithoutAnotherStep) {
+  // The condition is the task's own: ending the task from inside it must not free it while it runs.
+  struct Case {
+    const char* mName;
+    std::function<void(Worker&)> mEnd;
+  };
+  const std::vector<Case> lCases = {
+      {"stopped", [](Worker& aWorker) { aWorker.StopAllTasks(); }},
+      {"object deactivated", [](Worker& aWorker) { aWorker.GetObject().SetActive(false); }},
+  };
+  for (const Case& lCase : lCases) {
+    test::Harness lHarness;
+    auto* lWorker = lHarness.Create("Worker")->AddComponent<Worker>();
+    auto* lOther = lHarness.Create("Other")->AddComponent<Worker>();
+    lOther->StartTask(lOther->Steps(1));
+    auto lTask = [](Worker& aWorker, const std::function<void(Worker&)>& aEnd) -> platform::Task {
+      Alive lAlive(&aWorker.mAlive);
+      co_await platform::WaitUntil{[&aWorker, &aEnd] {
+        aEnd(aWorker);
+        return true;
+      }};
+      aWorker.mTrace.push_back("after");
+    };
+    lWorker->StartTask(lTask(*lWorker, lCase.mEnd));
+    lHarness.Step(2);
+    EXPECT_TRUE(lWorker->mTrace.empty()) << lCase.mName;
+    EXPECT_EQ(lWorker->mAlive, 0) << lCase.mName;
+    EXPECT_EQ(lOther->mTrace, (std::vector<std::string>{"step0@0", "done@1"})) << lCase.mName;
+    EXPECT_EQ(lHarness.Engine().TaskCount(), 0u) << lCase.mName;
+  }
+}
+
 TEST_F(Tasks, TasksLeftRunningAreReleasedWithTheEngine) {
   int lAlive = 0;
   {
