@@ -29,6 +29,17 @@ public:
 private:
   Engine* mPrevious;
 };
+// Counts the hooks running: while any does, nothing is deleted at once.
+class HookScope {
+public:
+  explicit HookScope(int& aDepth) : mDepth(aDepth) { ++mDepth; }
+  ~HookScope() { --mDepth; }
+  HookScope(const HookScope&) = delete;
+  HookScope& operator=(const HookScope&) = delete;
+
+private:
+  int& mDepth;
+};
 // Tolerance for comparing due times with the frame clock, which sums many small steps.
 constexpr double kTimeEpsilon = 1e-9;
 }  // namespace
@@ -204,6 +215,7 @@ void Engine::Register(Component& aComponent) {
 
 void Engine::Refresh(Component& aComponent) {
   CurrentScope lScope(this);
+  HookScope lHooks(mHookDepth);
   SceneObject& lObject = *aComponent.mOwner;
   auto lActive = [&] { return lObject.mEngine == this && lObject.mActiveInHierarchy && !aComponent.mDestroyPending; };
   if (!lObject.mActiveInHierarchy) StopTasksOf(aComponent);
@@ -253,6 +265,7 @@ void Engine::RefreshSubtree(SceneObject& aObject) {
 
 void Engine::NotifyParentChanged(SceneObject& aObject, SceneObject* aOldParent) {
   CurrentScope lScope(this);
+  HookScope lHooks(mHookDepth);
   for (std::size_t lIndex = 0; lIndex < aObject.mComponents.size(); ++lIndex) {
     aObject.mComponents[lIndex]->OnParentChanged(aOldParent);
   }
@@ -323,19 +336,30 @@ void Engine::Destroy(Component* aComponent) {
 }
 
 void Engine::HideForDestroy(SceneObject& aObject) {
-  for (std::size_t lIndex = 0; lIndex < aObject.mComponents.size(); ++lIndex) {
-    Component& lComponent = *aObject.mComponents[lIndex];
-    StopTasksOf(lComponent);
-    if (lComponent.mShown) {
-      lComponent.mShown = false;
-      lComponent.OnHidden();
+  // A snapshot of the subtree: OnHidden may move a child out (it is queued on its own then) or add
+  // components, and every component that was there still gets its OnHidden.
+  std::vector<Ref<Component>> lComponents;
+  std::vector<SceneObject*> lStack{&aObject};
+  while (!lStack.empty()) {
+    SceneObject* lObject = lStack.back();
+    lStack.pop_back();
+    for (auto& lComponent : lObject->mComponents) lComponents.emplace_back(lComponent.get());
+    for (auto lIt = lObject->mChildren.rbegin(); lIt != lObject->mChildren.rend(); ++lIt) lStack.push_back(lIt->get());
+  }
+  for (auto& lRef : lComponents) {
+    Component* lComponent = lRef.Get();
+    if (lComponent == nullptr) continue;
+    StopTasksOf(*lComponent);
+    if (lComponent->mShown) {
+      lComponent->mShown = false;
+      lComponent->OnHidden();
     }
   }
-  for (std::size_t lIndex = 0; lIndex < aObject.mChildren.size(); ++lIndex) HideForDestroy(*aObject.mChildren[lIndex]);
 }
 
 void Engine::RunDestroys() {
   if (mDestroyQueue.empty()) return;
+  HookScope lHooks(mHookDepth);
   // OnHidden may destroy more; keep going until nothing new is queued.
   std::vector<Ref<Object>> lDoomed;
   while (!mDestroyQueue.empty()) {
@@ -384,8 +408,9 @@ void Engine::DeleteObject(SceneObject& aObject) {
 void Engine::ClearScene() {
   CurrentScope lScope(this);
   for (auto& lRoot : mRoots) Destroy(lRoot.get());
-  // During a pass the objects stay readable until the end of the frame, like every destroy.
-  if (mInPass) return;
+  // During a pass, or from a hook outside one (OnCreate while a scene starts), the objects stay
+  // readable until the end of the frame, like every destroy: the hook's caller still walks them.
+  if (mInPass || mHookDepth > 0) return;
   RunDestroys();
   mTemplates.clear();
 }
@@ -434,7 +459,7 @@ void Engine::RunSceneLoad() {
 void Engine::StartScene(LoadedScene aScene) {
   CurrentScope lScope(this);
   // Asked for by a hook: the scene in use goes at the end of the frame, as with LoadScene.
-  if (mInPass) {
+  if (mInPass || mHookDepth > 0) {
     mPendingStart = std::make_unique<LoadedScene>(std::move(aScene));
     return;
   }
@@ -551,6 +576,7 @@ TaskId Engine::StartTask(Component& aOwner, Task aTask) {
 }
 
 bool Engine::ResumeTask(TaskEntry& aEntry) {
+  HookScope lHooks(mHookDepth);
   aEntry.mRunning = true;
   aEntry.mHandle.promise().mWait = TaskWait{};
   aEntry.mHandle.resume();

@@ -165,6 +165,7 @@ private:
   std::string mPendingScene;
   std::unique_ptr<LoadedScene> mPendingStart;
   bool mInPass = false;  // between the start of a frame and its destroys
+  int mHookDepth = 0;    // hooks running now (a frame's passes, or OnCreate while a scene starts)
 
   // Components whose class overrides the hook, in creation order; nulls are compacted at frame end.
   std::vector<Component*> mFrameList;

@@ -138,7 +138,13 @@ void SceneObject::SetParent(SceneObject* aParent) {
   } else {
     mEngine->mRoots.push_back(std::move(lSelf));
   }
-  if (aParent != nullptr && aParent->mDestroyPending) mEngine->Destroy(this);
+  if (mDestroyPending) {
+    // Moved out of a tree that is going away (say, from an OnHidden of its destroy): it goes all the
+    // same, on its own now that the tree no longer holds it.
+    mEngine->mDestroyQueue.emplace_back(static_cast<Object*>(this));
+  } else if (aParent != nullptr && aParent->mDestroyPending) {
+    mEngine->Destroy(this);
+  }
   mEngine->NotifyParentChanged(*this, lOldParent);
   mEngine->RefreshSubtree(*this);
 }

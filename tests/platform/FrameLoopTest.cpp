@@ -264,6 +264,55 @@ TEST_F(FrameLoop, ASceneStartedOrClearedFromAHookIsReplacedAtTheEndOfTheFrame) {
   EXPECT_EQ(mHarness.Engine().RootCount(), 0u);
 }
 
+// A component whose hooks run what a test gives them.
+class Hooks : public platform::Component {
+public:
+  std::function<void(Hooks&)> mOnCreate;
+  std::function<void(Hooks&)> mOnHidden;
+  void OnCreate() override {
+    if (mOnCreate) std::exchange(mOnCreate, nullptr)(*this);
+  }
+  void OnHidden() override {
+    if (mOnHidden) std::exchange(mOnHidden, nullptr)(*this);
+  }
+};
+MT_COMPONENT(Hooks)
+
+TEST_F(FrameLoop, DestroyHidesTheWholeTreeAndTakesAChildMovedOutByOnHidden) {
+  platform::SceneObject* lDoomed = mHarness.Create("Doomed");
+  platform::SceneObject* lSafe = mHarness.Create("Safe");
+  platform::SceneObject* lFirst = mHarness.Create("First", lDoomed);
+  auto* lMover = lFirst->AddComponent<Hooks>();
+  lMover->mOnHidden = [lSafe](Hooks& aSelf) { aSelf.GetObject().SetParent(lSafe); };
+  AddRecorder(lFirst, "first");
+  AddRecorder(mHarness.Create("Second", lDoomed), "second");
+  platform::Ref<platform::SceneObject> lFirstRef(lFirst);
+  mHarness.Step();
+  mHarness.Engine().Destroy(lDoomed);
+  gTrace.clear();
+  mHarness.Step();
+  // The sibling after the moved child is hidden too, and the moved child goes with its old tree.
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"first:OnHidden", "second:OnHidden"}));
+  EXPECT_FALSE(lFirstRef);
+  ASSERT_EQ(mHarness.Engine().RootCount(), 1u);
+  EXPECT_EQ(mHarness.Find("/Safe")->ChildCount(), 0u);
+}
+
+TEST_F(FrameLoop, ASceneClearedFromOnCreateWhileItStartsGoesAtTheEndOfTheFrame) {
+  platform::LoadedScene lScene = mHarness.Parse(R"({"objects": [{"name": "A", "components": [{"type": "Hooks"}]},
+      {"name": "B", "components": [{"type": "Recorder", "mLabel": "b"}]}]})");
+  ASSERT_TRUE(lScene.Ok());
+  lScene.mRoots[0]->GetComponent<Hooks>()->mOnCreate = [this](Hooks&) { mHarness.Engine().ClearScene(); };
+  gTrace.clear();
+  mHarness.Engine().StartScene(std::move(lScene));
+  // The scene that was starting is still there to walk, but nothing of it starts any more.
+  EXPECT_EQ(mHarness.Engine().RootCount(), 2u);
+  EXPECT_TRUE(gTrace.empty());
+  mHarness.Step();
+  EXPECT_EQ(mHarness.Engine().RootCount(), 0u);
+  EXPECT_TRUE(gTrace.empty());
+}
+
 TEST_F(FrameLoop, SceneLoadedByNameReplacesTheSceneAtTheEndOfTheFrame) {
   test::TempDir lContent;
   lContent.Write("scenes/next.json", R"({"objects": [{"name": "Next", "components": [{"type": "Recorder", "mLabel": "next"}]}]})");
