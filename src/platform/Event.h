@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/Ref.h"
@@ -29,8 +30,16 @@ public:
   Event() = default;
   Event(const Event&) {}
   Event& operator=(const Event&) { return *this; }
-  Event(Event&&) noexcept = default;
-  Event& operator=(Event&&) noexcept = default;
+  // A move takes the subscribers; a raise running on either event stays with that event.
+  Event(Event&& aOther) noexcept : mEntries(std::move(aOther.mEntries)) {}
+  Event& operator=(Event&& aOther) noexcept {
+    if (this != &aOther) mEntries = std::move(aOther.mEntries);
+    return *this;
+  }
+  // Destroyed by one of its own subscribers: the raises under way stop after that call.
+  ~Event() {
+    if (mDestroyed != nullptr) *mDestroyed = true;
+  }
 
   template <class C>
   void Subscribe(C* aObject, void (C::*aMethod)(Args...)) {
@@ -82,6 +91,8 @@ public:
     if (mEntries.empty()) return;
     const std::size_t lCount = mEntries.size();
     ++mRaiseDepth;
+    bool lDestroyed = false;
+    bool* const lOuter = std::exchange(mDestroyed, &lDestroyed);
     for (std::size_t lIndex = 0; lIndex < lCount && lIndex < mEntries.size(); ++lIndex) {
       std::shared_ptr<Entry> lEntry = mEntries[lIndex];  // keeps the callable alive during the call
       if (lEntry->mRemoved) continue;
@@ -90,7 +101,13 @@ public:
         continue;
       }
       lEntry->mCall(aArgs...);
+      if (lDestroyed) {
+        // This event is gone: touch none of it, and tell the raise this one ran inside.
+        if (lOuter != nullptr) *lOuter = true;
+        return;
+      }
     }
+    mDestroyed = lOuter;
     --mRaiseDepth;
     Compact();
   }
@@ -139,6 +156,7 @@ private:
 
   std::vector<std::shared_ptr<Entry>> mEntries;
   int mRaiseDepth = 0;
+  bool* mDestroyed = nullptr;  // the innermost raise's "destroyed" flag, while one runs
 };
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 // Events: order, member keys, changes during a raise, destroyed subscribers.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Describe.h"
@@ -82,6 +84,24 @@ TEST(Event, SkipsSubscribersWhoseComponentWasDestroyed) {
   lHarness.Step();  // deleted at the end of this frame
   lEvent.Raise();   // must not touch freed memory (the debug preset checks)
   EXPECT_FALSE(lEvent.HasSubscribers());
+}
+
+TEST(Event, DestroyedByItsOwnSubscriberEndsTheRaise) {
+  std::vector<std::string> lTrace;
+  auto lEvent = std::make_unique<platform::Event<>>();
+  bool lRaisedAgain = false;
+  lEvent->Subscribe([&] {
+    lTrace.push_back("outer");
+    if (!std::exchange(lRaisedAgain, true)) lEvent->Raise();  // the inner raise destroys it
+    lTrace.push_back("outer after");
+  });
+  lEvent->Subscribe([&] {
+    lTrace.push_back("destroys");
+    lEvent.reset();
+  });
+  lEvent->Subscribe([&] { lTrace.push_back("never"); });
+  lEvent->Raise();
+  EXPECT_EQ(lTrace, (std::vector<std::string>{"outer", "outer", "outer after", "destroys", "outer after"}));
 }
 
 TEST(Event, CopyHasNoSubscribers) {
