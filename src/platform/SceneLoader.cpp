@@ -245,6 +245,19 @@ private:
   };
 
   std::unique_ptr<SceneObject> BuildObject(const SceneValue& aNode) {
+    // Objects are built (and later started, cloned and destroyed) recursively: a tree nested beyond
+    // any real scene is an error, not a stack overflow. Template instances count as levels too.
+    if (mObjectDepth >= kMaxObjectDepth) {
+      Error(aNode, "objects nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+      return nullptr;
+    }
+    ++mObjectDepth;
+    std::unique_ptr<SceneObject> lObject = BuildObjectAtDepth(aNode);
+    --mObjectDepth;
+    return lObject;
+  }
+
+  std::unique_ptr<SceneObject> BuildObjectAtDepth(const SceneValue& aNode) {
     if (!aNode.IsObject()) {
       Error(aNode, "expected an object { \"name\", \"components\", \"children\" }, found " + aNode.Describe());
       return nullptr;
@@ -491,8 +504,11 @@ private:
     mObject = nullptr;
   }
 
+  static constexpr int kMaxObjectDepth = 128;
+
   std::filesystem::path mContentFolder;
   LoadedScene& mScene;
+  int mObjectDepth = 0;
   std::string mFile;
   SceneObject* mObject = nullptr;
   const Component* mComponent = nullptr;  // the field being read, while one is

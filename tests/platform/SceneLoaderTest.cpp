@@ -237,6 +237,24 @@ TEST(SceneLoader, ReportsEveryErrorOfAFileNotOnlyTheFirst) {
   EXPECT_EQ(lScene.mErrors.size(), 4u) << lScene.ErrorText();
 }
 
+std::string NestedObjects(int aDepth) {
+  std::string lText = R"({"objects": [)";
+  for (int lLevel = 0; lLevel < aDepth; ++lLevel) lText += R"({"name": "N", "children": [)";
+  for (int lLevel = 0; lLevel < aDepth; ++lLevel) lText += "]}";
+  return lText + "]}";
+}
+
+TEST(SceneLoader, ObjectsNestedBeyondAnyRealSceneAreAnErrorNotACrash) {
+  test::Harness lHarness;
+  std::string lErrors;
+  EXPECT_TRUE(lHarness.Load(NestedObjects(128), &lErrors)) << lErrors;
+  for (int lDepth : {129, 10000}) {
+    const platform::LoadedScene lScene = lHarness.Parse(NestedObjects(lDepth));
+    ASSERT_EQ(lScene.mErrors.size(), 1u) << lDepth;
+    EXPECT_EQ(lScene.mErrors[0].mMessage, "objects nested more than 128 levels deep") << lDepth;
+  }
+}
+
 TEST(SceneLoader, TemplateFileErrorsNameThatFile) {
   test::TempDir lContent;
   lContent.Write("templates/part.json", R"({"name": "Part", "components": [{"type": "Panel", "mCount": "many"}]})");
