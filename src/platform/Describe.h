@@ -116,8 +116,15 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   }
   static void Read(const SceneValue& aValue, E& aOut, LoadContext& aContext) {
     if (aValue.IsInteger()) {
-      aOut = static_cast<E>(aValue.AsInteger());
-      return;
+      // A named enum's numbers are the positions of its names: any other number is no value of it.
+      bool lKnown = true;
+      if constexpr (NamedEnum<E>) {
+        lKnown = aValue.AsInteger() >= 0 && static_cast<std::uint64_t>(aValue.AsInteger()) < EnumNamesOf(E{}).size();
+      }
+      if (lKnown) {
+        aOut = static_cast<E>(aValue.AsInteger());
+        return;
+      }
     }
     if constexpr (NamedEnum<E>) {
       if (aValue.IsString()) {

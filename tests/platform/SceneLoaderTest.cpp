@@ -202,6 +202,8 @@ const BadCase kBadCases[] = {
      "/objects/0/components/0/mFlag: expected true or false, found 1"},
     {"UnknownEnumName", R"({"objects": [{"components": [{"type": "Panel", "mMood": "Sleepy"}]}]})",
      "/objects/0/components/0/mMood: expected one of Calm, Busy, Gone (or its number), found \"Sleepy\""},
+    {"EnumNumberOutOfRange", R"({"objects": [{"components": [{"type": "Panel", "mMood": 3}]}]})",
+     "/objects/0/components/0/mMood: expected one of Calm, Busy, Gone (or its number), found 3"},
     {"WrongListItem", R"({"objects": [{"components": [{"type": "Panel", "mNumbers": [1, "2"]}]}]})",
      "/objects/0/components/0/mNumbers/1: expected a 32-bit integer, found \"2\""},
     {"UnknownRecordField", R"({"objects": [{"components": [{"type": "Panel", "mRounds": [{"mAnswers": [{"mTxt": "a"}]}]}]}]})",
