@@ -17,8 +17,8 @@ void Component::SetEnabled(bool aEnabled) {
 }
 
 namespace {
-Engine* EngineOf(const Component& aComponent, const char* aOperation) {
-  Engine* lEngine = aComponent.GetObject().IsAttached() ? Engine::Current() : nullptr;
+Engine* EngineOf(const Component& aComponent, Engine* aEngine, const char* aOperation) {
+  Engine* lEngine = aEngine;
   if (lEngine == nullptr) {
     Log::Error(aComponent.TypeName() + "." + aOperation + "(): the component is not in a running scene");
   }
@@ -26,34 +26,37 @@ Engine* EngineOf(const Component& aComponent, const char* aOperation) {
 }
 }  // namespace
 
+// Calls and tasks belong to the engine that runs the component, whichever engine is current.
+Engine* Component::OwnEngine() const { return mOwner != nullptr ? mOwner->mEngine : nullptr; }
+
 void Component::Schedule(std::string_view aOperation, float aSeconds) {
-  if (Engine* lEngine = EngineOf(*this, "Schedule")) lEngine->Schedule(*this, aOperation, aSeconds);
+  if (Engine* lEngine = EngineOf(*this, OwnEngine(), "Schedule")) lEngine->Schedule(*this, aOperation, aSeconds);
 }
 
 void Component::CancelScheduled(std::string_view aOperation) {
-  if (Engine* lEngine = Engine::Current()) lEngine->CancelScheduled(*this, aOperation);
+  if (Engine* lEngine = OwnEngine()) lEngine->CancelScheduled(*this, aOperation);
 }
 
 bool Component::IsScheduled(std::string_view aOperation) const {
-  Engine* lEngine = Engine::Current();
+  Engine* lEngine = OwnEngine();
   return lEngine != nullptr && lEngine->IsScheduled(*this, aOperation);
 }
 
 TaskId Component::StartTask(Task aTask) {
-  if (Engine* lEngine = EngineOf(*this, "StartTask")) return lEngine->StartTask(*this, std::move(aTask));
+  if (Engine* lEngine = EngineOf(*this, OwnEngine(), "StartTask")) return lEngine->StartTask(*this, std::move(aTask));
   return 0;
 }
 
 void Component::StopTask(TaskId aTask) {
-  if (Engine* lEngine = Engine::Current()) lEngine->StopTask(aTask);
+  if (Engine* lEngine = OwnEngine()) lEngine->StopTask(aTask);
 }
 
 void Component::StopAllTasks() {
-  if (Engine* lEngine = Engine::Current()) lEngine->StopTasksOf(*this);
+  if (Engine* lEngine = OwnEngine()) lEngine->StopTasksOf(*this);
 }
 
 bool Component::IsTaskRunning(TaskId aTask) const {
-  Engine* lEngine = Engine::Current();
+  Engine* lEngine = OwnEngine();
   return lEngine != nullptr && lEngine->IsTaskRunning(aTask);
 }
 

@@ -76,6 +76,8 @@ private:
   friend class Engine;
   friend class SceneObject;
 
+  Engine* OwnEngine() const;  // the engine that runs this component, null while detached
+
   SceneObject* mOwner = nullptr;
   const TypeInfo* mType = nullptr;
   std::uint64_t mOrder = 0;  // creation order: "scene order" for the frame loop

@@ -94,6 +94,17 @@ TEST_F(Schedule, ACallCancelledByAnEarlierCallOfTheSamePassDoesNotRun) {
   EXPECT_EQ(lCanceller->mRan, 0);
 }
 
+TEST_F(Schedule, CallsGoToTheComponentsOwnEngineWhicheverIsCurrent) {
+  test::Harness lOther;  // made later: the current engine now
+  mTimed->Schedule("A", 0.0f);
+  EXPECT_TRUE(mTimed->IsScheduled("A"));
+  EXPECT_EQ(lOther.Engine().ScheduledCount(), 0u);
+  mTimed->Schedule("B", 0.0f);
+  mTimed->CancelScheduled("B");
+  mHarness.Step();
+  EXPECT_EQ(mTimed->mTrace, (std::vector<std::string>{"A@1"}));
+}
+
 TEST_F(Schedule, UnknownNameIsAnErrorAndSchedulesNothing) {
   mTimed->Schedule("Nope", 0.0f);
   EXPECT_TRUE(mHarness.LogHasError("Timed.Schedule(): no operation named \"Nope\""));
