@@ -95,7 +95,12 @@ std::string SceneValue::Describe() const {
       return "null";
     default: {
       std::string lText = lNode.dump();
-      if (lText.size() > 40) lText = lText.substr(0, 37) + "...";
+      if (lText.size() > 40) {
+        // Cut before a whole character, never inside one (names and texts are UTF-8).
+        std::size_t lCut = 37;
+        while (lCut > 0 && (static_cast<unsigned char>(lText[lCut]) & 0xC0) == 0x80) --lCut;
+        lText = lText.substr(0, lCut) + "...";
+      }
       return lText;
     }
   }

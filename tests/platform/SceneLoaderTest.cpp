@@ -198,6 +198,8 @@ const BadCase kBadCases[] = {
      "/objects/0/components/0/mCount: expected a 32-bit integer, found 1.5"},
     {"IntegerOutOfRange", R"({"objects": [{"components": [{"type": "Panel", "mCount": 2147483648}]}]})",
      "/objects/0/components/0/mCount: expected a 32-bit integer, found 2147483648 (out of range)"},
+    {"LongUtf8ValueCutBetweenCharacters", R"({"objects": [{"components": [{"type": "Panel", "mCount": "a€€€€€€€€€€€€€€"}]}]})",
+     "/objects/0/components/0/mCount: expected a 32-bit integer, found \"a€€€€€€€€€€€...\n"},
     {"WrongTypeBool", R"({"objects": [{"components": [{"type": "Panel", "mFlag": 1}]}]})",
      "/objects/0/components/0/mFlag: expected true or false, found 1"},
     {"UnknownEnumName", R"({"objects": [{"components": [{"type": "Panel", "mMood": "Sleepy"}]}]})",
