@@ -48,7 +48,12 @@ TypeInfo& TypeRegistry::Add(std::string aName, std::type_index aType, TypeInfo::
   TypeInfo* lRaw = lInfo.get();
   mTypes.push_back(std::move(lInfo));
   mByType[aType] = lRaw;
-  if (aKind == TypeInfo::Kind::Component) mByName[lRaw->mName] = lRaw;
+  if (aKind == TypeInfo::Kind::Component) {
+    // Scene files name component classes: a second class under a taken name would be unreachable.
+    if (!mByName.emplace(lRaw->mName, lRaw).second) {
+      Log::Error("TypeRegistry.Add(): two component classes are named \"" + lRaw->mName + "\"; scene files get the first");
+    }
+  }
   return *lRaw;
 }
 

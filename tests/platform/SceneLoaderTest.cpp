@@ -273,3 +273,17 @@ TEST(SceneLoader, TemplateFileErrorsNameThatFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TypeRegistry, ASecondClassUnderATakenNameIsAnErrorAndScenesGetTheFirst) {
+  struct First : platform::Component {};
+  struct Second : platform::Component {};
+  test::Harness lHarness;
+  platform::RegisterComponent<First>("RegistryTwin");
+  platform::RegisterComponent<Second>("RegistryTwin");
+  EXPECT_TRUE(lHarness.LogHasError("TypeRegistry.Add(): two component classes are named \"RegistryTwin\""));
+  EXPECT_EQ(platform::TypeRegistry::Get().Find("RegistryTwin"), platform::TypeRegistry::Get().Find<First>());
+}
+
+}  // namespace
