@@ -1,14 +1,13 @@
 #include "platform/SceneLoader.h"
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <utility>
 
 #include "platform/Asset.h"
 #include "platform/Component.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/TypeInfo.h"
 
@@ -400,16 +399,14 @@ private:
 
   std::optional<TemplateSource> LoadTemplateFile(const SceneValue& aAt, const std::string& aName) {
     const std::filesystem::path lPath = std::filesystem::path(aName).is_relative() ? mContentFolder / aName : std::filesystem::path(aName);
-    std::ifstream lIn(lPath, std::ios::binary);
-    if (!lIn) {
+    std::string lText;
+    if (!Files::ReadAllText(lPath, lText)) {
       Error(aAt, "no template file " + lPath.string());
       return std::nullopt;
     }
-    std::stringstream lText;
-    lText << lIn.rdbuf();
     auto lDocument = std::make_unique<Document>();
     lDocument->mFile = lPath.string();
-    if (!Parse(lText.str(), lDocument->mFile, lDocument->mRoot)) return std::nullopt;
+    if (!Parse(lText, lDocument->mFile, lDocument->mRoot)) return std::nullopt;
     TemplateSource lSource{lDocument->mFile, SceneValue(&lDocument->mRoot, "")};
     mDocuments.push_back(std::move(lDocument));
     mTemplates.emplace(aName, lSource);
@@ -532,15 +529,13 @@ private:
 SceneLoader::SceneLoader(std::filesystem::path aContentFolder) : mContentFolder(std::move(aContentFolder)) {}
 
 LoadedScene SceneLoader::LoadFile(const std::filesystem::path& aFile) {
-  std::ifstream lIn(aFile, std::ios::binary);
-  if (!lIn) {
+  std::string lText;
+  if (!Files::ReadAllText(aFile, lText)) {
     LoadedScene lScene;
     lScene.mErrors.push_back({aFile.string(), "", "cannot read the file"});
     return lScene;
   }
-  std::stringstream lText;
-  lText << lIn.rdbuf();
-  LoadedScene lScene = LoadText(lText.str(), aFile.string());
+  LoadedScene lScene = LoadText(lText, aFile.string());
   lScene.mName = aFile.stem().string();
   return lScene;
 }

@@ -10,6 +10,7 @@
 #include "platform/AudioSource.h"
 #include "platform/headless/HeadlessAudioDevice.h"
 #include "support/Harness.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -95,11 +96,7 @@ TEST(AudioClipFiles, WavChunksAreWalkedWithPaddingAndACutOffDataChunk) {
 TEST(AudioClipFiles, BadFilesAreLoadErrorsNamingTheFile) {
   test::TempDir lDir;
   ASSERT_TRUE(test::MakeTone(lDir / "sounds/good.ogg", 1.0, 22050, 1));
-  std::string lOgg;
-  {
-    std::ifstream lIn(lDir / "sounds/good.ogg", std::ios::binary);
-    lOgg.assign(std::istreambuf_iterator<char>(lIn), {});
-  }
+  std::string lOgg = test::ReadFile(lDir / "sounds/good.ogg");
   const std::string lFormat = Le16(1) + Le16(1) + Le32(0) + Le32(0) + Le16(2) + Le16(16);
   // The identification header starts the first page's body at byte 28; its sample rate is at 40.
   ASSERT_EQ(lOgg.compare(29, 6, "vorbis"), 0);

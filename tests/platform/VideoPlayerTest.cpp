@@ -10,6 +10,7 @@
 #include "MediaFiles.h"
 #include "platform/VideoPlayer.h"
 #include "support/Harness.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -314,11 +315,7 @@ TEST_F(VideoPlayerTest, AVideoWithoutAPictureSizeNotifiesEachFrameOnce) {
   const auto lFile = lDir / "nosize.avi";
   ASSERT_TRUE(test::RunQuiet("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=16x16:rate=5 -t 1 -c:v rawvideo "
                              "-pix_fmt bgr24 " + test::Quoted(lFile)));
-  std::string lBytes;
-  {
-    std::ifstream lIn(lFile, std::ios::binary);
-    lBytes.assign(std::istreambuf_iterator<char>(lIn), {});
-  }
+  std::string lBytes = test::ReadFile(lFile);
   const std::size_t lFormat = lBytes.find("strf");  // then its size, the header's size, width, height
   ASSERT_NE(lFormat, std::string::npos);
   lBytes.replace(lFormat + 12, 8, std::string(8, '\0'));
