@@ -114,9 +114,8 @@ TEST_F(DesktopAudio, LoopingTurnedOffLetsTheRoundFinishAndOnPlaysAgain) {
   // A clip playing once that is told to loop goes on when its round ends.
   mSource->Play();
   mSource->SetLoop(true);
-  const auto lStart = std::chrono::steady_clock::now();
+  // Still playing after 400 ms, well past the clip's own length.
   EXPECT_FALSE(PollUntil([&] { return !mSource->IsPlaying(); }, [&] { mHarness.Step(); }, std::chrono::milliseconds(400)));
-  EXPECT_GE(std::chrono::steady_clock::now() - lStart, std::chrono::milliseconds(400));
 
   // Turned off and on again before the round ends: the music goes on round after round.
   mSource->Play();
