@@ -9,6 +9,14 @@
 #include "platform/desktop/CanvasRenderer.h"
 
 namespace platform {
+namespace {
+// The screen size comes from the engine's own device when it has one.
+const Device& DeviceOf(const Engine& aEngine) {
+  const Device* lService = aEngine.GetService<Device>();
+  return lService != nullptr ? *lService : Device::Get();
+}
+}  // namespace
+
 
 struct OffscreenRenderer::Target {
   SDL_Surface* mSurface = nullptr;
@@ -47,8 +55,7 @@ void OffscreenRenderer::Make(int aWidth, int aHeight) {
 }
 
 void OffscreenRenderer::Draw(const Engine& aEngine) {
-  const Device* lService = aEngine.GetService<Device>();
-  const Device& lDevice = lService != nullptr ? *lService : Device::Get();
+  const Device& lDevice = DeviceOf(aEngine);
   if (lDevice.ScreenWidth() != mWidth || lDevice.ScreenHeight() != mHeight) Make(lDevice.ScreenWidth(), lDevice.ScreenHeight());
   if (!IsValid()) return;
   mCanvas->Draw(aEngine);
@@ -56,20 +63,8 @@ void OffscreenRenderer::Draw(const Engine& aEngine) {
 }
 
 Picture OffscreenRenderer::Read() const {
-  Picture lPicture;
-  if (!IsValid()) return lPicture;
-  SDL_Surface* lSurface = mTarget->mSurface;
-  lPicture.mWidth = lSurface->w;
-  lPicture.mHeight = lSurface->h;
-  lPicture.mRgba.resize(static_cast<std::size_t>(lSurface->w) * static_cast<std::size_t>(lSurface->h) * 4);
-  SDL_LockSurface(lSurface);
-  for (int lRow = 0; lRow < lSurface->h; ++lRow) {
-    std::memcpy(lPicture.mRgba.data() + static_cast<std::size_t>(lRow) * static_cast<std::size_t>(lSurface->w) * 4,
-                static_cast<const std::uint8_t*>(lSurface->pixels) + static_cast<std::size_t>(lRow) * static_cast<std::size_t>(lSurface->pitch),
-                static_cast<std::size_t>(lSurface->w) * 4);
-  }
-  SDL_UnlockSurface(lSurface);
-  return lPicture;
+  if (!IsValid()) return Picture();
+  return PictureOfSurface(mTarget->mSurface);
 }
 
 ScreenshotSystem::ScreenshotSystem(Engine& aEngine, std::filesystem::path aFile, std::int64_t aFrame)
@@ -81,8 +76,7 @@ ScreenshotSystem::~ScreenshotSystem() { mEngine.RemoveSystem(this); }
 
 void ScreenshotSystem::RunStage(FrameStage aStage) {
   if (aStage != FrameStage::Render || mWritten || mEngine.FrameCount() != mFrame) return;
-  const Device* lService = mEngine.GetService<Device>();
-  const Device& lDevice = lService != nullptr ? *lService : Device::Get();
+  const Device& lDevice = DeviceOf(mEngine);
   OffscreenRenderer lRenderer(lDevice.ScreenWidth(), lDevice.ScreenHeight());
   lRenderer.Draw(mEngine);
   std::string lError;

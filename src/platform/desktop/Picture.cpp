@@ -25,18 +25,25 @@ bool LoadPng(const std::filesystem::path& aFile, Picture& aOut, std::string& aEr
     aError = std::string("cannot convert ") + aFile.string() + ": " + SDL_GetError();
     return false;
   }
-  aOut.mWidth = lRgba->w;
-  aOut.mHeight = lRgba->h;
-  aOut.mRgba.resize(static_cast<std::size_t>(lRgba->w) * static_cast<std::size_t>(lRgba->h) * 4);
-  SDL_LockSurface(lRgba);
-  for (int lRow = 0; lRow < lRgba->h; ++lRow) {
-    std::memcpy(aOut.mRgba.data() + static_cast<std::size_t>(lRow) * static_cast<std::size_t>(lRgba->w) * 4,
-                static_cast<const std::uint8_t*>(lRgba->pixels) + static_cast<std::size_t>(lRow) * static_cast<std::size_t>(lRgba->pitch),
-                static_cast<std::size_t>(lRgba->w) * 4);
-  }
-  SDL_UnlockSurface(lRgba);
+  aOut = PictureOfSurface(lRgba);
   SDL_FreeSurface(lRgba);
   return true;
+}
+
+Picture PictureOfSurface(SDL_Surface* aSurface) {
+  Picture lPicture;
+  lPicture.mWidth = aSurface->w;
+  lPicture.mHeight = aSurface->h;
+  const std::size_t lRowBytes = static_cast<std::size_t>(aSurface->w) * 4;
+  lPicture.mRgba.resize(lRowBytes * static_cast<std::size_t>(aSurface->h));
+  SDL_LockSurface(aSurface);
+  for (int lRow = 0; lRow < aSurface->h; ++lRow) {
+    std::memcpy(lPicture.mRgba.data() + static_cast<std::size_t>(lRow) * lRowBytes,
+                static_cast<const std::uint8_t*>(aSurface->pixels) + static_cast<std::size_t>(lRow) * static_cast<std::size_t>(aSurface->pitch),
+                lRowBytes);
+  }
+  SDL_UnlockSurface(aSurface);
+  return lPicture;
 }
 
 bool SavePng(const std::filesystem::path& aFile, const Picture& aPicture, std::string& aError) {

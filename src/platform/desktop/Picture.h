@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Surface;
+
 namespace platform {
 
 // An RGBA picture in memory, rows top first, 4 bytes a pixel without padding: screenshots, and what
@@ -22,6 +24,8 @@ struct Picture {
 
 // PNG files through SDL_image. False with aError saying why.
 bool LoadPng(const std::filesystem::path& aFile, Picture& aOut, std::string& aError);
+// The pixels of a surface in SDL_PIXELFORMAT_RGBA32, row by row without the surface's padding.
+Picture PictureOfSurface(SDL_Surface* aSurface);
 bool SavePng(const std::filesystem::path& aFile, const Picture& aPicture, std::string& aError);
 
 }  // namespace platform
