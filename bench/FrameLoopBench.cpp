@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Describe.h"
-#include "platform/Engine.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Describe.h"
 
 namespace {
 

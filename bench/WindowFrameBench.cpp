@@ -14,10 +14,10 @@
 
 #include "../tests/desktop/TestScene.h"
 #include "../tests/desktop/XServer.h"
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/SceneLoader.h"
+#include "platform/core/Log.h"
 #include "platform/desktop/DesktopBackend.h"
+#include "platform/device/Device.h"
+#include "platform/scene/SceneLoader.h"
 
 #ifndef MT_CONTENT_DIR
 #define MT_CONTENT_DIR "content"

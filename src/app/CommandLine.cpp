@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/Settings.h"
+#include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "platform/device/Settings.h"
 
 namespace app {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/FirstScene.h"
-#include "platform/Device.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/desktop/OffscreenRenderer.h"
+#include "platform/device/Device.h"
 
 namespace app {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/CommandLine.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/desktop/OffscreenRenderer.h"
 
 namespace app {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/Log.h"
-#include "platform/SceneLoader.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneLoader.h"
 
 namespace app {
 

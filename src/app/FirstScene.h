@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/CommandLine.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace app {
 

@@ -6,9 +6,9 @@
 #include "app/CommandLine.h"
 #include "app/DesktopRun.h"
 #include "app/FirstScene.h"
-#include "platform/Log.h"
-#include "platform/SceneLoader.h"
+#include "platform/core/Log.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/scene/SceneLoader.h"
 
 #ifndef MT_CONTENT_DIR
 #define MT_CONTENT_DIR "content"

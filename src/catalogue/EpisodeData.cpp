@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/Describe.h"
-#include "platform/VideoClip.h"
+#include "platform/media/VideoClip.h"
+#include "platform/scene/Describe.h"
 
 namespace app {
 

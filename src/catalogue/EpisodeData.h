@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "catalogue/QuestionData.h"
-#include "platform/Event.h"
-#include "platform/Ref.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 
 namespace platform {
 class VideoClip;

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "catalogue/VideoListXml.h"
-#include "platform/Describe.h"
-#include "platform/Device.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "platform/scene/Describe.h"
 
 namespace app {
 

@@ -10,9 +10,9 @@
 
 #include "catalogue/EpisodeData.h"
 #include "catalogue/VideoList.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 
 namespace platform {
 template <class T>

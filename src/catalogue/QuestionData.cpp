@@ -1,6 +1,6 @@
 #include "catalogue/QuestionData.h"
 
-#include "platform/Describe.h"
+#include "platform/scene/Describe.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #include "catalogue/VideoList.h"
 
-#include "platform/Describe.h"
+#include "platform/scene/Describe.h"
 
 namespace app {
 

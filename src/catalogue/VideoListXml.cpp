@@ -10,7 +10,7 @@
 #include <pugixml.hpp>
 #include <system_error>
 
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 
 namespace app {
 

@@ -1,13 +1,13 @@
 #include "shell/Main.h"
 
-#include "platform/AudioClip.h"
-#include "platform/AudioSource.h"
-#include "platform/Canvas.h"
-#include "platform/CanvasScaler.h"
-#include "platform/Describe.h"
-#include "platform/Device.h"
-#include "platform/SceneObject.h"
-#include "platform/Settings.h"
+#include "platform/core/SceneObject.h"
+#include "platform/device/Device.h"
+#include "platform/device/Settings.h"
+#include "platform/media/AudioClip.h"
+#include "platform/media/AudioSource.h"
+#include "platform/scene/Describe.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
 
 namespace app {
 

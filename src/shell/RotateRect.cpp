@@ -1,9 +1,9 @@
 #include "shell/RotateRect.h"
 
-#include "platform/Describe.h"
-#include "platform/MathCodecs.h"
-#include "platform/RectTransform.h"
-#include "platform/Time.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Describe.h"
+#include "platform/scene/MathCodecs.h"
+#include "platform/ui/RectTransform.h"
 
 namespace app {
 

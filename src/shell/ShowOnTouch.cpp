@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/CanvasGroup.h"
-#include "platform/Describe.h"
-#include "platform/Input.h"
-#include "platform/Time.h"
+#include "platform/core/Time.h"
+#include "platform/device/Input.h"
+#include "platform/scene/Describe.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace app {
 

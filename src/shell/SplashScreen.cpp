@@ -1,7 +1,7 @@
 #include "shell/SplashScreen.h"
 
-#include "platform/Describe.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Describe.h"
 
 namespace app {
 

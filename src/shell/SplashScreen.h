@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/TypeInfo.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeInfo.h"
 
 namespace platform {
 template <class T>

@@ -1,9 +1,9 @@
 #include "shell/Test.h"
 
-#include "platform/Describe.h"
-#include "platform/Format.h"
-#include "platform/Log.h"
-#include "platform/RectTransform.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Describe.h"
+#include "platform/ui/RectTransform.h"
 
 namespace app {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "platform/Device.h"
-#include "platform/Files.h"
-#include "platform/Settings.h"
+#include "platform/core/Files.h"
+#include "platform/device/Device.h"
+#include "platform/device/Settings.h"
 #include "support/Harness.h"
 #include "support/Process.h"
 

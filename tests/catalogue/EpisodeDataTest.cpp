@@ -7,7 +7,7 @@
 #include "Printers.h"
 #include "catalogue/EpisodeData.h"
 #include "catalogue/Library.h"
-#include "platform/Device.h"
+#include "platform/device/Device.h"
 #include "support/Harness.h"
 
 namespace {

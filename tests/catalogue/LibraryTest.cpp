@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "Printers.h"
+#include "Records.h"
 #include "catalogue/Library.h"
 #include "catalogue/VideoListXml.h"
-#include "platform/Device.h"
+#include "platform/device/Device.h"
 #include "support/Harness.h"
 #include "support/Process.h"
-#include "Records.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "Printers.h"
+#include "Records.h"
 #include "catalogue/VideoListXml.h"
 #include "support/Harness.h"
 #include "support/Process.h"
-#include "Records.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 
 #include <functional>
 
-#include "platform/CanvasGroup.h"
-#include "platform/Device.h"
-#include "platform/Image.h"
-#include "platform/RectTransform.h"
-#include "platform/RenderTexture.h"
-#include "platform/Text.h"
-#include "platform/VideoPlayer.h"
 #include "platform/desktop/OffscreenRenderer.h"
+#include "platform/device/Device.h"
+#include "platform/media/RenderTexture.h"
+#include "platform/media/VideoPlayer.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "support/Harness.h"
 
 namespace {

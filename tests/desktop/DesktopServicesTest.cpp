@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "DesktopSupport.h"
-#include "platform/AudioSource.h"
-#include "platform/VideoPlayer.h"
 #include "platform/desktop/MixerAudioDevice.h"
 #include "platform/desktop/MpvVideoBackend.h"
+#include "platform/media/AudioSource.h"
+#include "platform/media/VideoPlayer.h"
 #include "support/Harness.h"
 
 namespace desktoptest {

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "platform/Animation.h"
-#include "platform/CanvasGroup.h"
-#include "platform/Device.h"
-#include "platform/Image.h"
-#include "platform/RectTransform.h"
+#include "platform/animation/Animation.h"
+#include "platform/device/Device.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "support/Harness.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "MediaFiles.h"
-#include "platform/AudioSource.h"
 #include "platform/headless/HeadlessAudioDevice.h"
+#include "platform/media/AudioSource.h"
 #include "support/Harness.h"
 #include "support/Process.h"
 

@@ -3,8 +3,8 @@
 #include <regex>
 #include <set>
 
-#include "platform/Random.h"
-#include "platform/Time.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "support/Harness.h"
 
 namespace {

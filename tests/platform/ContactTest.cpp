@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/BoxTrigger.h"
-#include "platform/Canvas.h"
-#include "platform/ContactSystem.h"
-#include "platform/Describe.h"
-#include "platform/Device.h"
-#include "platform/Engine.h"
-#include "platform/RectTransform.h"
+#include "platform/contacts/BoxTrigger.h"
+#include "platform/contacts/ContactSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/device/Device.h"
+#include "platform/scene/Describe.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "support/Harness.h"
 
 namespace {

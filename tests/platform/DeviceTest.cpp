@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Device.h"
-#include "platform/Files.h"
-#include "platform/WebAddress.h"
+#include "platform/core/Files.h"
+#include "platform/device/Device.h"
+#include "platform/device/WebAddress.h"
 #include "support/Harness.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Describe.h"
-#include "platform/Event.h"
+#include "platform/core/Event.h"
+#include "platform/scene/Describe.h"
 #include "support/Harness.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "MediaFiles.h"
-#include "platform/AudioSource.h"
-#include "platform/Device.h"
-#include "platform/TypeInfo.h"
-#include "platform/VideoPlayer.h"
+#include "platform/core/TypeInfo.h"
+#include "platform/device/Device.h"
+#include "platform/media/AudioSource.h"
+#include "platform/media/VideoPlayer.h"
 #include "support/Harness.h"
 
 namespace {

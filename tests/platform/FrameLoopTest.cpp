@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Describe.h"
+#include "platform/scene/Describe.h"
 #include "support/Harness.h"
 
 namespace {

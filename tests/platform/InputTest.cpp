@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Input.h"
+#include "platform/device/Input.h"
 #include "support/Harness.h"
 #include "support/Touch.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Describe.h"
-#include "platform/Time.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Describe.h"
 #include "support/Harness.h"
 
 namespace {

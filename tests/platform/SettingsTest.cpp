@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Settings.h"
+#include "platform/device/Settings.h"
 #include "support/Harness.h"
 
 namespace {

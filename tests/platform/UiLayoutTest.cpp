@@ -5,11 +5,11 @@
 #include <array>
 #include <string>
 
-#include "platform/Canvas.h"
-#include "platform/CanvasScaler.h"
-#include "platform/Device.h"
-#include "platform/Image.h"
-#include "platform/RectTransform.h"
+#include "platform/device/Device.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "support/Harness.h"
 
 namespace {

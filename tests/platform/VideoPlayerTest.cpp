@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "MediaFiles.h"
-#include "platform/VideoPlayer.h"
+#include "platform/media/VideoPlayer.h"
 #include "support/Harness.h"
 #include "support/Process.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/Library.h"
-#include "platform/Device.h"
-#include "platform/SceneLoader.h"
+#include "platform/device/Device.h"
+#include "platform/scene/SceneLoader.h"
 #include "shell/Main.h"
 #include "support/Harness.h"
 #include "support/Process.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioSource.h"
-#include "platform/CanvasScaler.h"
-#include "platform/Device.h"
-#include "platform/Settings.h"
+#include "platform/device/Device.h"
+#include "platform/device/Settings.h"
 #include "platform/headless/HeadlessAudioDevice.h"
+#include "platform/media/AudioSource.h"
+#include "platform/ui/CanvasScaler.h"
 #include "shell/Main.h"
 #include "support/Harness.h"
 

@@ -1,8 +1,8 @@
 // ShowOnTouch, RotateRect and Test.
 #include <gtest/gtest.h>
 
-#include "platform/CanvasGroup.h"
-#include "platform/RectTransform.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "shell/RotateRect.h"
 #include "shell/ShowOnTouch.h"
 #include "support/Harness.h"

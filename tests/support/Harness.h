@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneLoader.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/scene/SceneLoader.h"
 
 namespace test {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/Input.h"
-#include "platform/RectTransform.h"
+#include "platform/device/Input.h"
+#include "platform/ui/RectTransform.h"
 
 namespace test {
 namespace {

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 #include "support/Harness.h"
 
 namespace test {

@@ -14,15 +14,15 @@
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/RectTransform.h"
-#include "platform/RenderTexture.h"
-#include "platform/Sprite.h"
-#include "platform/Text.h"
-#include "platform/VideoPlayer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/media/RenderTexture.h"
+#include "platform/media/VideoPlayer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
 
 namespace platform {
 namespace {

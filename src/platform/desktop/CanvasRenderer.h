@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 struct SDL_Renderer;
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/Device.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/desktop/CanvasRenderer.h"
 #include "platform/desktop/MixerAudioDevice.h"
 #include "platform/desktop/MpvVideoBackend.h"
+#include "platform/device/Device.h"
+#include "platform/device/Input.h"
 
 namespace platform {
 namespace {

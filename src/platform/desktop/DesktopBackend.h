@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/Math.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
 #include "platform/desktop/Picture.h"
 
 namespace platform {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/AudioClip.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
+#include "platform/media/AudioClip.h"
 
 namespace platform {
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/AudioDevice.h"
 #include "platform/desktop/MixerAudio.h"
+#include "platform/media/AudioDevice.h"
 
 namespace platform {
 

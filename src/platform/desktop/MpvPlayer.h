@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/VideoBackend.h"
+#include "platform/media/VideoBackend.h"
 
 namespace platform {
 

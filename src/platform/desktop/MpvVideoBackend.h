@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/VideoBackend.h"
+#include "platform/media/VideoBackend.h"
 
 namespace platform {
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "platform/Device.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/desktop/CanvasRenderer.h"
+#include "platform/device/Device.h"
 
 namespace platform {
 namespace {

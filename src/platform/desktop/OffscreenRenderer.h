@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/desktop/Picture.h"
 
 namespace platform {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/VideoBackend.h"
+#include "platform/media/VideoBackend.h"
 
 namespace platform {
 

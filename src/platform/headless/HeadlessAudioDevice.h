@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/AudioDevice.h"
-#include "platform/AudioSource.h"
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
+#include "platform/media/AudioDevice.h"
+#include "platform/media/AudioSource.h"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/Clock.h"
-#include "platform/Engine.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/VideoBackend.h"
+#include "platform/media/VideoBackend.h"
 
 namespace platform {
 

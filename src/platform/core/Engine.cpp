@@ -1,0 +1,712 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <random>
+#include <utility>
+
+#include "platform/core/LoadedScene.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeInfo.h"
+
+namespace platform {
+namespace {
+Engine* gCurrent = nullptr;
+// Every live engine, oldest first: when the current one goes, the newest other one is current.
+std::vector<Engine*>& LiveEngines() {
+  static std::vector<Engine*> lEngines;
+  return lEngines;
+}
+
+// Makes an engine current while it runs hooks, so that components reach their own engine's
+// services even when code drives another engine in between.
+class CurrentScope {
+public:
+  explicit CurrentScope(Engine* aEngine) : mPrevious(std::exchange(gCurrent, aEngine)) {}
+  ~CurrentScope() { gCurrent = mPrevious; }
+  CurrentScope(const CurrentScope&) = delete;
+  CurrentScope& operator=(const CurrentScope&) = delete;
+
+private:
+  Engine* mPrevious;
+};
+// Counts the hooks running: while any does, nothing is deleted at once.
+class HookScope {
+public:
+  explicit HookScope(int& aDepth) : mDepth(aDepth) { ++mDepth; }
+  ~HookScope() { --mDepth; }
+  HookScope(const HookScope&) = delete;
+  HookScope& operator=(const HookScope&) = delete;
+
+private:
+  int& mDepth;
+};
+// Tolerance for comparing due times with the frame clock, which sums many small steps.
+constexpr double kTimeEpsilon = 1e-9;
+}  // namespace
+
+struct Engine::ScheduledCall {
+  Ref<Component> mTarget;
+  const Component* mTargetAddress = nullptr;
+  const OperationInfo* mOperation = nullptr;
+  double mDue = 0.0;
+  std::uint64_t mSeq = 0;
+  bool mCancelled = false;
+};
+
+struct Engine::TaskEntry {
+  TaskId mId = 0;
+  Task::Handle mHandle;
+  Ref<Component> mOwner;
+  const Component* mOwnerAddress = nullptr;
+  std::int64_t mStartFrame = 0;
+  bool mRunning = false;
+  bool mEnded = false;
+  bool mStopRequested = false;
+};
+
+Engine::Engine(ClockSource& aClock) : mClock(aClock), mRandom(std::random_device{}()) {
+  LiveEngines().push_back(this);
+  gCurrent = this;
+}
+
+Engine::~Engine() {
+  // Components going now reach their services through Engine::Current(): that is this engine.
+  Engine* lOther = gCurrent != this ? gCurrent : nullptr;
+  gCurrent = this;
+  ClearScene();
+  for (auto& lEntry : mTasks) {
+    if (!lEntry->mEnded && lEntry->mHandle) lEntry->mHandle.destroy();
+  }
+  mTasks.clear();
+  mServices.clear();
+  std::erase(LiveEngines(), this);
+  gCurrent = lOther != nullptr ? lOther : (LiveEngines().empty() ? nullptr : LiveEngines().back());
+}
+
+Engine* Engine::Current() { return gCurrent; }
+
+// ---------------------------------------------------------------------------------------------------
+// Frame loop
+
+void Engine::RunFrame(double aDeltaSeconds) {
+  gCurrent = this;
+  mInPass = true;
+
+  // 1. clocks
+  ++mFrameCount;
+  mDeltaTime = static_cast<float>(aDeltaSeconds);
+  mFrameTime += aDeltaSeconds;
+  // 2. input snapshot, transport
+  RunStage(FrameStage::Input);
+  // 3. first frames
+  RunFirstFrames();
+  // 4. contacts, 5. UI events
+  RunStage(FrameStage::Contacts);
+  RunStage(FrameStage::UiEvents);
+  // 6. OnFrame
+  for (std::size_t lIndex = 0, lCount = mFrameList.size(); lIndex < lCount; ++lIndex) {
+    Component* lComponent = mFrameList[lIndex];
+    if (lComponent != nullptr && lComponent->mRunsFrame) lComponent->OnFrame();
+  }
+  // 7. scheduled calls, 8. tasks
+  RunScheduled();
+  RunTasks();
+  // 9. animation
+  RunStage(FrameStage::Animation);
+  // 10. OnAfterFrame
+  for (std::size_t lIndex = 0, lCount = mAfterFrameList.size(); lIndex < lCount; ++lIndex) {
+    Component* lComponent = mAfterFrameList[lIndex];
+    if (lComponent != nullptr && lComponent->mRunsFrame) lComponent->OnAfterFrame();
+  }
+  // 11. render, destroys, scene load
+  RunStage(FrameStage::Render);
+  mInPass = false;
+  RunDestroys();
+  RunSceneLoad();
+
+}
+
+void Engine::RunStage(FrameStage aStage) {
+  ++mStageDepth;
+  for (std::size_t lIndex = 0; lIndex < mSystems.size(); ++lIndex) {
+    if (FrameSystem* lSystem = mSystems[lIndex]) lSystem->RunStage(aStage);
+  }
+  if (--mStageDepth == 0) std::erase(mSystems, nullptr);
+}
+
+void Engine::AddSystem(FrameSystem* aSystem) {
+  if (std::find(mSystems.begin(), mSystems.end(), aSystem) == mSystems.end()) mSystems.push_back(aSystem);
+}
+
+void Engine::RemoveSystem(FrameSystem* aSystem) {
+  // A null keeps a stage that is running from skipping the next system; compacted when none runs.
+  for (auto& lSystem : mSystems) {
+    if (lSystem == aSystem) lSystem = nullptr;
+  }
+  if (mStageDepth == 0) std::erase(mSystems, nullptr);
+}
+
+void Engine::RunFirstFrames() {
+  if (mFirstFramePending.empty()) return;
+  std::vector<Component*> lBatch;
+  lBatch.swap(mFirstFramePending);
+  std::sort(lBatch.begin(), lBatch.end(), [](const Component* aA, const Component* aB) { return aA->mOrder < aB->mOrder; });
+  for (Component* lComponent : lBatch) lComponent->mFirstFramePending = false;
+  for (Component* lComponent : lBatch) {
+    if (lComponent->mShown && !lComponent->mFirstFrameDone && !lComponent->mDestroyPending) {
+      lComponent->mFirstFrameDone = true;
+      UpdateRunsFrame(*lComponent);
+      lComponent->OnFirstFrame();
+    }
+  }
+}
+
+void Engine::UpdateRunsFrame(Component& aComponent) {
+  aComponent.mRunsFrame = aComponent.mShown && aComponent.mFirstFrameDone && !aComponent.mDestroyPending;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Objects and components
+
+SceneObject* Engine::CreateObject(std::string aName, SceneObject* aParent) {
+  return Attach(std::make_unique<SceneObject>(std::move(aName)), aParent);
+}
+
+SceneObject* Engine::Attach(std::unique_ptr<SceneObject> aRoot, SceneObject* aParent) {
+  CurrentScope lScope(this);
+  if (!aRoot) return nullptr;
+  if (aParent != nullptr && aParent->mEngine != this) {
+    Log::Error("Engine.Attach(): the parent " + aParent->GetName() + " is not in this scene");
+    return nullptr;
+  }
+  SceneObject* lRoot = aRoot.get();
+  lRoot->mParent = aParent;
+  if (aParent != nullptr) {
+    aParent->mChildren.push_back(std::move(aRoot));
+  } else {
+    mRoots.push_back(std::move(aRoot));
+  }
+  // Register every component in scene order, then start them in the same order.
+  std::vector<SceneObject*> lObjects;
+  std::vector<SceneObject*> lStack{lRoot};
+  while (!lStack.empty()) {
+    SceneObject* lObject = lStack.back();
+    lStack.pop_back();
+    lObjects.push_back(lObject);
+    for (auto lIt = lObject->mChildren.rbegin(); lIt != lObject->mChildren.rend(); ++lIt) lStack.push_back(lIt->get());
+  }
+  for (SceneObject* lObject : lObjects) {
+    lObject->mEngine = this;
+    for (auto& lComponent : lObject->mComponents) Register(*lComponent);
+  }
+  // Placed under an object that is going away: it goes with it and never starts.
+  if (aParent != nullptr && aParent->mDestroyPending) MarkDestroyPending(*lRoot);
+  RefreshSubtree(*lRoot);
+  return lRoot;
+}
+
+void Engine::Register(Component& aComponent) {
+  aComponent.mOrder = mNextOrder++;
+  if (aComponent.mOwner->mDestroyPending) aComponent.mDestroyPending = true;
+  const unsigned lHooks = aComponent.mType->Hooks();
+  if (lHooks & kHookFrame) mFrameList.push_back(&aComponent);
+  if (lHooks & kHookAfterFrame) mAfterFrameList.push_back(&aComponent);
+}
+
+void Engine::Refresh(Component& aComponent) {
+  CurrentScope lScope(this);
+  HookScope lHooks(mHookDepth);
+  SceneObject& lObject = *aComponent.mOwner;
+  auto lActive = [&] { return lObject.mEngine == this && lObject.mActiveInHierarchy && !aComponent.mDestroyPending; };
+  if (!lObject.mActiveInHierarchy) StopTasksOf(aComponent);
+  if (lActive() && !aComponent.mCreated) {
+    aComponent.mCreated = true;
+    aComponent.OnCreate();
+  }
+  const bool lWant = lActive() && aComponent.mEnabled && aComponent.mCreated;
+  if (lWant && !aComponent.mShown) {
+    aComponent.mShown = true;
+    if (!aComponent.mFirstFrameDone && !aComponent.mFirstFramePending) {
+      aComponent.mFirstFramePending = true;
+      mFirstFramePending.push_back(&aComponent);
+    }
+    UpdateRunsFrame(aComponent);
+    aComponent.OnShown();
+  } else if (!lWant && aComponent.mShown) {
+    aComponent.mShown = false;
+    UpdateRunsFrame(aComponent);
+    aComponent.OnHidden();
+  }
+}
+
+void Engine::RefreshSubtree(SceneObject& aObject) {
+  CurrentScope lScope(this);
+  // A snapshot of the subtree: hooks may add, move or deactivate objects while it is walked.
+  std::vector<SceneObject*> lObjects;
+  std::vector<SceneObject*> lStack{&aObject};
+  while (!lStack.empty()) {
+    SceneObject* lObject = lStack.back();
+    lStack.pop_back();
+    lObjects.push_back(lObject);
+    for (auto lIt = lObject->mChildren.rbegin(); lIt != lObject->mChildren.rend(); ++lIt) lStack.push_back(lIt->get());
+  }
+  for (SceneObject* lObject : lObjects) {
+    const bool lParentActive = lObject->mParent == nullptr || lObject->mParent->mActiveInHierarchy;
+    lObject->mActiveInHierarchy = lObject->mEngine == this && lObject->mActiveSelf && lParentActive;
+  }
+  std::vector<Ref<Component>> lComponents;
+  for (SceneObject* lObject : lObjects) {
+    for (auto& lComponent : lObject->mComponents) lComponents.emplace_back(lComponent.get());
+  }
+  for (auto& lComponent : lComponents) {
+    if (Component* lLive = lComponent.Get()) Refresh(*lLive);
+  }
+}
+
+void Engine::NotifyParentChanged(SceneObject& aObject, SceneObject* aOldParent) {
+  CurrentScope lScope(this);
+  HookScope lHooks(mHookDepth);
+  for (std::size_t lIndex = 0; lIndex < aObject.mComponents.size(); ++lIndex) {
+    aObject.mComponents[lIndex]->OnParentChanged(aOldParent);
+  }
+}
+
+namespace {
+SceneObject* CloneTree(const SceneObject& aSource, CloneMap& aMap, std::vector<std::pair<const TypeInfo*, Component*>>& aClones,
+                       bool& aOk) {
+  auto lClone = std::make_unique<SceneObject>(aSource.GetName());
+  lClone->SetTag(aSource.GetTag());
+  lClone->SetActiveSelfDetached(aSource.IsActiveSelf());
+  aMap.Add(&aSource, lClone.get());
+  for (std::size_t lIndex = 0; lIndex < aSource.ComponentCount(); ++lIndex) {
+    const Component* lComponent = aSource.GetComponentAt(lIndex);
+    std::unique_ptr<Component> lCopy = lComponent->GetType().Clone(*lComponent);
+    if (!lCopy) {
+      Log::Error("Engine.Instantiate(): the component " + lComponent->TypeName() + " of " + aSource.GetName() +
+                 " cannot be copied");
+      aOk = false;
+      continue;
+    }
+    aMap.Add(lComponent, lCopy.get());
+    Component* lAdded = lClone->AddComponent(std::move(lCopy));
+    aClones.emplace_back(&lComponent->GetType(), lAdded);
+  }
+  SceneObject* lResult = lClone.release();
+  for (std::size_t lIndex = 0; lIndex < aSource.ChildCount(); ++lIndex) {
+    SceneObject* lChild = CloneTree(*aSource.GetChild(lIndex), aMap, aClones, aOk);
+    lResult->AdoptChild(std::unique_ptr<SceneObject>(lChild));
+  }
+  return lResult;
+}
+}  // namespace
+
+SceneObject* Engine::Instantiate(const SceneObject& aTemplate, SceneObject* aParent) {
+  CloneMap lMap;
+  std::vector<std::pair<const TypeInfo*, Component*>> lClones;
+  bool lOk = true;
+  std::unique_ptr<SceneObject> lRoot(CloneTree(aTemplate, lMap, lClones, lOk));
+  if (!lOk) return nullptr;
+  for (auto& [lType, lComponent] : lClones) lType->Remap(static_cast<Component*>(lComponent), lMap);
+  return Attach(std::move(lRoot), aParent);
+}
+
+void Engine::MarkDestroyPending(SceneObject& aObject) {
+  aObject.mDestroyPending = true;
+  for (auto& lComponent : aObject.mComponents) {
+    lComponent->mDestroyPending = true;
+    UpdateRunsFrame(*lComponent);
+  }
+  for (auto& lChild : aObject.mChildren) MarkDestroyPending(*lChild);
+}
+
+void Engine::Destroy(SceneObject* aObject) {
+  if (aObject == nullptr || aObject->mEngine != this || aObject->mDestroyPending) return;
+  MarkDestroyPending(*aObject);
+  mDestroyQueue.emplace_back(static_cast<Object*>(aObject));
+}
+
+void Engine::Destroy(Component* aComponent) {
+  if (aComponent == nullptr || aComponent->mDestroyPending || aComponent->mOwner == nullptr ||
+      aComponent->mOwner->mEngine != this) {
+    return;
+  }
+  aComponent->mDestroyPending = true;
+  UpdateRunsFrame(*aComponent);
+  mDestroyQueue.emplace_back(static_cast<Object*>(aComponent));
+}
+
+void Engine::HideForDestroy(SceneObject& aObject) {
+  // A snapshot of the subtree: OnHidden may move a child out (it is queued on its own then) or add
+  // components, and every component that was there still gets its OnHidden.
+  std::vector<Ref<Component>> lComponents;
+  std::vector<SceneObject*> lStack{&aObject};
+  while (!lStack.empty()) {
+    SceneObject* lObject = lStack.back();
+    lStack.pop_back();
+    for (auto& lComponent : lObject->mComponents) lComponents.emplace_back(lComponent.get());
+    for (auto lIt = lObject->mChildren.rbegin(); lIt != lObject->mChildren.rend(); ++lIt) lStack.push_back(lIt->get());
+  }
+  for (auto& lRef : lComponents) {
+    Component* lComponent = lRef.Get();
+    if (lComponent == nullptr) continue;
+    StopTasksOf(*lComponent);
+    if (lComponent->mShown) {
+      lComponent->mShown = false;
+      lComponent->OnHidden();
+    }
+  }
+}
+
+void Engine::RunDestroys() {
+  if (mDestroyQueue.empty()) return;
+  HookScope lHooks(mHookDepth);
+  // OnHidden may destroy more; keep going until nothing new is queued.
+  std::vector<Ref<Object>> lDoomed;
+  while (!mDestroyQueue.empty()) {
+    std::vector<Ref<Object>> lBatch;
+    lBatch.swap(mDestroyQueue);
+    for (auto& lRef : lBatch) {
+      Object* lTarget = lRef.Get();
+      if (auto* lObject = dynamic_cast<SceneObject*>(lTarget)) {
+        HideForDestroy(*lObject);
+      } else if (auto* lComponent = dynamic_cast<Component*>(lTarget)) {
+        StopTasksOf(*lComponent);
+        if (lComponent->mShown) {
+          lComponent->mShown = false;
+          lComponent->OnHidden();
+        }
+      }
+      lDoomed.push_back(lRef);
+    }
+  }
+  auto lDead = [](const Component* aComponent) { return aComponent == nullptr || aComponent->mDestroyPending; };
+  std::erase_if(mFrameList, lDead);
+  std::erase_if(mAfterFrameList, lDead);
+  std::erase_if(mFirstFramePending, lDead);
+  for (auto& lRef : lDoomed) {
+    Object* lTarget = lRef.Get();
+    if (lTarget == nullptr) continue;  // went with a parent destroyed before it
+    if (auto* lObject = dynamic_cast<SceneObject*>(lTarget)) {
+      DeleteObject(*lObject);
+    } else if (auto* lComponent = dynamic_cast<Component*>(lTarget)) {
+      auto& lList = lComponent->mOwner->mComponents;
+      std::erase_if(lList, [lComponent](const auto& aItem) { return aItem.get() == lComponent; });
+    }
+  }
+  std::erase_if(mScheduled, [](const auto& aCall) { return aCall->mCancelled || !aCall->mTarget; });
+}
+
+void Engine::DeleteObject(SceneObject& aObject) {
+  auto& lList = aObject.mParent != nullptr ? aObject.mParent->mChildren : mRoots;
+  auto lIt = std::find_if(lList.begin(), lList.end(), [&aObject](const auto& aItem) { return aItem.get() == &aObject; });
+  if (lIt == lList.end()) return;
+  std::unique_ptr<SceneObject> lOwned = std::move(*lIt);
+  lList.erase(lIt);
+  lOwned.reset();
+}
+
+void Engine::ClearScene() {
+  CurrentScope lScope(this);
+  for (auto& lRoot : mRoots) Destroy(lRoot.get());
+  // During a pass, or from a hook outside one (OnCreate while a scene starts), the objects stay
+  // readable until the end of the frame, like every destroy: the hook's caller still walks them.
+  if (mInPass || mHookDepth > 0) return;
+  RunDestroys();
+  mTemplates.clear();
+}
+
+SceneObject* Engine::FindObject(std::string_view aPath) const {
+  while (!aPath.empty() && aPath.front() == '/') aPath.remove_prefix(1);
+  const std::size_t lSlash = aPath.find('/');
+  const std::string_view lRootName = aPath.substr(0, lSlash);
+  for (const auto& lRoot : mRoots) {
+    if (lRoot->GetName() == lRootName) {
+      if (lSlash == std::string_view::npos) return lRoot.get();
+      if (SceneObject* lFound = lRoot->Find(aPath.substr(lSlash + 1))) return lFound;
+    }
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Scenes
+
+namespace {
+SceneFileReader gSceneFileReader = nullptr;
+}  // namespace
+
+void Engine::SetSceneFileReader(SceneFileReader aReader) { gSceneFileReader = aReader; }
+
+std::filesystem::path Engine::SceneFile(const std::string& aName) const {
+  return mContentFolder / "scenes" / (aName + ".json");
+}
+
+void Engine::LoadScene(std::string aName) { mPendingScene = std::move(aName); }
+
+void Engine::RunSceneLoad() {
+  if (mPendingStart) {
+    LoadedScene lScene = std::move(*mPendingStart);
+    mPendingStart.reset();
+    StartScene(std::move(lScene));
+  }
+  if (mPendingScene.empty()) return;
+  const std::string lName = std::exchange(mPendingScene, std::string());
+  if (gSceneFileReader == nullptr) {
+    Log::Error("Engine.LoadScene(): no scene file reader is installed; the scene \"" + lName + "\" was not started");
+    return;
+  }
+  LoadedScene lScene = gSceneFileReader(mContentFolder, SceneFile(lName));
+  if (!lScene.Ok()) {
+    for (const SceneError& lError : lScene.mErrors) Log::Error(lError.ToString());
+    Log::Error("Engine.LoadScene(): the scene \"" + lName + "\" has errors and was not started");
+    return;
+  }
+  lScene.mName = lName;
+  StartScene(std::move(lScene));
+}
+
+void Engine::StartScene(LoadedScene aScene) {
+  CurrentScope lScope(this);
+  // Asked for by a hook: the scene in use goes at the end of the frame, as with LoadScene.
+  if (mInPass || mHookDepth > 0) {
+    mPendingStart = std::make_unique<LoadedScene>(std::move(aScene));
+    return;
+  }
+  ClearScene();
+  mSceneName = aScene.mName;
+  mTemplates = std::move(aScene.mTemplates);
+  std::vector<SceneObject*> lRoots;
+  // Every root is placed before any is started, so that OnCreate sees the whole scene.
+  for (auto& lRoot : aScene.mRoots) {
+    lRoot->mParent = nullptr;
+    lRoots.push_back(lRoot.get());
+    mRoots.push_back(std::move(lRoot));
+  }
+  for (SceneObject* lRoot : lRoots) {
+    std::vector<SceneObject*> lStack{lRoot};
+    while (!lStack.empty()) {
+      SceneObject* lObject = lStack.back();
+      lStack.pop_back();
+      lObject->mEngine = this;
+      for (auto& lComponent : lObject->mComponents) Register(*lComponent);
+      for (auto lIt = lObject->mChildren.rbegin(); lIt != lObject->mChildren.rend(); ++lIt) lStack.push_back(lIt->get());
+    }
+  }
+  for (SceneObject* lRoot : lRoots) RefreshSubtree(*lRoot);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Scheduled calls
+
+void Engine::Schedule(Component& aComponent, std::string_view aOperation, float aSeconds) {
+  const OperationInfo* lOperation = aComponent.GetType().FindOperation(aOperation);
+  if (lOperation == nullptr) {
+    Log::Error(aComponent.TypeName() + ".Schedule(): no operation named \"" + std::string(aOperation) + "\"");
+    return;
+  }
+  if (lOperation->mHasParameter) {
+    Log::Error(aComponent.TypeName() + ".Schedule(): the operation \"" + std::string(aOperation) +
+               "\" takes an argument and cannot be scheduled");
+    return;
+  }
+  auto lCall = std::make_shared<ScheduledCall>();
+  lCall->mTarget = &aComponent;
+  lCall->mTargetAddress = &aComponent;
+  lCall->mOperation = lOperation;
+  lCall->mDue = mFrameTime + std::max(0.0f, aSeconds);
+  lCall->mSeq = mNextScheduleSeq++;
+  mScheduled.push_back(std::move(lCall));
+}
+
+void Engine::CancelScheduled(const Component& aComponent, std::string_view aOperation) {
+  for (auto& lCall : mScheduled) {
+    if (lCall->mTargetAddress == &aComponent && lCall->mOperation->mName == aOperation) lCall->mCancelled = true;
+  }
+}
+
+bool Engine::IsScheduled(const Component& aComponent, std::string_view aOperation) const {
+  for (const auto& lCall : mScheduled) {
+    if (!lCall->mCancelled && lCall->mTargetAddress == &aComponent && lCall->mTarget &&
+        lCall->mOperation->mName == aOperation) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::size_t Engine::ScheduledCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(mScheduled.begin(), mScheduled.end(), [](const auto& aCall) { return !aCall->mCancelled && aCall->mTarget; }));
+}
+
+void Engine::RunScheduled() {
+  if (mScheduled.empty()) return;
+  // Calls scheduled while this pass runs wait for the next frame, even with no delay.
+  std::vector<std::shared_ptr<ScheduledCall>> lDue;
+  for (auto& lCall : mScheduled) {
+    if (!lCall->mCancelled && lCall->mDue <= mFrameTime + kTimeEpsilon) lDue.push_back(lCall);
+  }
+  if (lDue.empty()) return;
+  std::sort(lDue.begin(), lDue.end(), [](const auto& aA, const auto& aB) {
+    return aA->mDue != aB->mDue ? aA->mDue < aB->mDue : aA->mSeq < aB->mSeq;
+  });
+  // A due call stays pending, and cancellable, until it runs.
+  for (auto& lCall : lDue) {
+    if (lCall->mCancelled) continue;
+    lCall->mCancelled = true;  // taken: no longer pending
+    Component* lTarget = lCall->mTarget.Get();
+    if (lTarget == nullptr || lTarget->mDestroyPending) continue;
+    lCall->mOperation->mInvoke(*lTarget, OperationArgument{});
+  }
+  std::erase_if(mScheduled, [](const auto& aCall) { return aCall->mCancelled || !aCall->mTarget; });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Tasks
+
+TaskId Engine::StartTask(Component& aOwner, Task aTask) {
+  CurrentScope lScope(this);
+  if (!aTask.IsValid()) return 0;
+  if (aOwner.mDestroyPending || !aOwner.mOwner->mActiveInHierarchy) {
+    Log::Error(aOwner.TypeName() + ".StartTask(): the component is inactive or being destroyed");
+    return 0;
+  }
+  auto lEntry = std::make_unique<TaskEntry>();
+  lEntry->mId = mNextTaskId++;
+  lEntry->mHandle = aTask.Release();
+  lEntry->mOwner = &aOwner;
+  lEntry->mOwnerAddress = &aOwner;
+  lEntry->mStartFrame = mFrameCount;
+  TaskEntry& lRef = *lEntry;
+  const TaskId lId = lEntry->mId;
+  mTasks.push_back(std::move(lEntry));
+  ResumeTask(lRef);
+  return lId;
+}
+
+bool Engine::ResumeTask(TaskEntry& aEntry) {
+  HookScope lHooks(mHookDepth);
+  aEntry.mRunning = true;
+  aEntry.mHandle.promise().mWait = TaskWait{};
+  aEntry.mHandle.resume();
+  aEntry.mRunning = false;
+  if (aEntry.mHandle.done() || aEntry.mStopRequested) {
+    EndTask(aEntry);
+    return false;
+  }
+  return true;
+}
+
+void Engine::EndTask(TaskEntry& aEntry) {
+  if (aEntry.mEnded) return;
+  if (aEntry.mRunning) {
+    // Ending a task from inside its own step: its frame is destroyed once the step returns.
+    aEntry.mStopRequested = true;
+    return;
+  }
+  aEntry.mEnded = true;
+  if (aEntry.mHandle) aEntry.mHandle.destroy();
+  aEntry.mHandle = {};
+  mTasksDirty = true;
+}
+
+void Engine::StopTask(TaskId aTask) {
+  CurrentScope lScope(this);
+  for (auto& lEntry : mTasks) {
+    if (lEntry->mId == aTask) EndTask(*lEntry);
+  }
+  CompactTasks();
+}
+
+void Engine::StopTasksOf(const Component& aOwner) {
+  CurrentScope lScope(this);
+  if (mTasks.empty()) return;
+  for (auto& lEntry : mTasks) {
+    if (lEntry->mOwnerAddress == &aOwner) EndTask(*lEntry);
+  }
+  CompactTasks();
+}
+
+bool Engine::IsTaskRunning(TaskId aTask) const {
+  for (const auto& lEntry : mTasks) {
+    if (lEntry->mId == aTask) return !lEntry->mEnded && !lEntry->mStopRequested;
+  }
+  return false;
+}
+
+std::size_t Engine::TaskCount() const {
+  return static_cast<std::size_t>(std::count_if(mTasks.begin(), mTasks.end(), [](const auto& aEntry) {
+    return !aEntry->mEnded && !aEntry->mStopRequested;
+  }));
+}
+
+void Engine::CompactTasks() {
+  if (!mTasksDirty) return;
+  // Entries being stepped stay until the pass ends (the pass holds references to them).
+  for (const auto& lEntry : mTasks) {
+    if (lEntry->mRunning) return;
+  }
+  std::erase_if(mTasks, [](const auto& aEntry) { return aEntry->mEnded; });
+  mTasksDirty = false;
+}
+
+void Engine::RunTasks() {
+  const std::size_t lCount = mTasks.size();
+  for (std::size_t lIndex = 0; lIndex < lCount && lIndex < mTasks.size(); ++lIndex) {
+    TaskEntry* lEntry = mTasks[lIndex].get();
+    if (lEntry->mEnded || lEntry->mStartFrame == mFrameCount) continue;
+    Component* lOwner = lEntry->mOwner.Get();
+    if (lOwner == nullptr || lOwner->mDestroyPending) {
+      EndTask(*lEntry);
+      continue;
+    }
+    const TaskWait& lWait = lEntry->mHandle.promise().mWait;
+    bool lReady = true;
+    switch (lWait.mKind) {
+      case TaskWait::Kind::None:
+      case TaskWait::Kind::NextFrame:
+        break;
+      case TaskWait::Kind::Seconds:
+        lReady = mFrameTime + kTimeEpsilon >= lWait.mResumeAt;
+        break;
+      case TaskWait::Kind::Until:
+        // The condition lives in the task's frame: while it runs, ending the task only asks for it.
+        lEntry->mRunning = true;
+        lReady = !lWait.mCondition || lWait.mCondition();
+        lEntry->mRunning = false;
+        break;
+    }
+    // The condition may have ended this very task.
+    if (lEntry->mStopRequested) {
+      EndTask(*lEntry);
+      continue;
+    }
+    if (lReady && !lEntry->mEnded) ResumeTask(*lEntry);
+  }
+  CompactTasks();
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+SceneObject* Instantiate(const SceneObject& aTemplate, SceneObject* aParent) {
+  Engine* lEngine = Engine::Current();
+  if (lEngine == nullptr) {
+    Log::Error("Engine.Instantiate(): no running engine");
+    return nullptr;
+  }
+  return lEngine->Instantiate(aTemplate, aParent);
+}
+
+void Destroy(SceneObject* aObject) {
+  if (Engine* lEngine = Engine::Current()) lEngine->Destroy(aObject);
+}
+
+void Destroy(Component* aComponent) {
+  if (Engine* lEngine = Engine::Current()) lEngine->Destroy(aComponent);
+}
+
+void LoadScene(std::string aName) {
+  if (Engine* lEngine = Engine::Current()) lEngine->LoadScene(std::move(aName));
+}
+
+}  // namespace platform

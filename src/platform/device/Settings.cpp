@@ -1,0 +1,122 @@
+#include "platform/device/Settings.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/device/WebAddress.h"
+
+namespace platform {
+
+Settings& Settings::Get() {
+  Engine* lEngine = Engine::Current();
+  if (lEngine == nullptr) {
+    static Settings lDetached;
+    return lDetached;
+  }
+  if (Settings* lSettings = lEngine->GetService<Settings>()) return *lSettings;
+  Settings& lSettings = lEngine->SetService(std::make_unique<Settings>());
+  const std::filesystem::path lFile = lEngine->ContentFolder() / kFileName;
+  std::error_code lError;
+  if (std::filesystem::exists(lFile, lError)) {
+    std::string lErrors;
+    if (!lSettings.LoadFile(lFile, lErrors)) {
+      std::size_t lStart = 0;
+      while (lStart <= lErrors.size()) {
+        const std::size_t lEnd = std::min(lErrors.find('\n', lStart), lErrors.size());
+        Log::Error("Settings: " + lErrors.substr(lStart, lEnd - lStart));
+        lStart = lEnd + 1;
+      }
+    }
+  }
+  return lSettings;
+}
+
+const char* Settings::Name(Key aKey) {
+  switch (aKey) {
+    case Key::PrimaryServer: return "primaryServer";
+    case Key::BackupServer: return "backupServer";
+    case Key::BackupHost: return "backupHost";
+    case Key::Website: return "website";
+  }
+  return "?";
+}
+
+std::string Settings::Check(Key aKey, std::string_view aValue) {
+  switch (aKey) {
+    case Key::PrimaryServer:
+    case Key::BackupServer:
+      return CheckBaseAddress(aValue);
+    case Key::BackupHost:
+      return CheckHostName(aValue);
+    case Key::Website:
+      return CheckWebAddress(aValue);
+  }
+  return "unknown setting";
+}
+
+std::string Settings::*Settings::Member(Key aKey) {
+  switch (aKey) {
+    case Key::PrimaryServer: return &Settings::mPrimaryServer;
+    case Key::BackupServer: return &Settings::mBackupServer;
+    case Key::BackupHost: return &Settings::mBackupHost;
+    case Key::Website: return &Settings::mWebsite;
+  }
+  return &Settings::mWebsite;
+}
+
+const std::string& Settings::Value(Key aKey) const { return this->*Member(aKey); }
+
+bool Settings::Set(Key aKey, std::string aValue, std::string& aError) {
+  aError = Check(aKey, aValue);
+  if (!aError.empty()) return false;
+  this->*Member(aKey) = std::move(aValue);
+  return true;
+}
+
+bool Settings::LoadFile(const std::filesystem::path& aFile, std::string& aErrors) {
+  aErrors.clear();
+  const std::string lName = aFile.string();
+  auto lAdd = [&](const std::string& aKey, const std::string& aText) {
+    if (!aErrors.empty()) aErrors += "\n";
+    aErrors += lName + ": " + (aKey.empty() ? "" : aKey + ": ") + aText;
+  };
+  std::ifstream lIn(aFile, std::ios::binary);
+  if (!lIn) {
+    lAdd("", "cannot read the file");
+    return false;
+  }
+  nlohmann::json lDocument = nlohmann::json::parse(lIn, nullptr, false);
+  if (lDocument.is_discarded()) {
+    lAdd("", "not valid JSON");
+    return false;
+  }
+  if (!lDocument.is_object()) {
+    lAdd("", "expected an object of settings, found " + std::string(lDocument.type_name()));
+    return false;
+  }
+  std::array<std::string, 4> lValues;
+  for (Key lKey : kKeys) {
+    auto lIt = lDocument.find(Name(lKey));
+    if (lIt == lDocument.end()) {
+      lAdd(Name(lKey), "missing");
+    } else if (!lIt->is_string()) {
+      lAdd(Name(lKey), "expected a string, found " + lIt->dump());
+    } else if (const std::string lProblem = Check(lKey, lIt->get<std::string>()); !lProblem.empty()) {
+      lAdd(Name(lKey), lProblem);
+    } else {
+      lValues[static_cast<std::size_t>(lKey)] = lIt->get<std::string>();
+    }
+  }
+  for (const auto& [lKeyName, lValue] : lDocument.items()) {
+    bool lKnown = false;
+    for (Key lKey : kKeys) lKnown = lKnown || lKeyName == Name(lKey);
+    if (!lKnown) lAdd(lKeyName, "unknown setting");
+  }
+  if (!aErrors.empty()) return false;
+  for (Key lKey : kKeys) this->*Member(lKey) = std::move(lValues[static_cast<std::size_t>(lKey)]);
+  return true;
+}
+
+}  // namespace platform

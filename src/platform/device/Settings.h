@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Engine.h"
+
+namespace platform {
+
+// The app's settings: the base addresses of the primary and the backup video server, the backup
+// server's host name and the product website. They come from <content>/settings.json, a JSON object
+// with exactly these keys, and the command line may override each:
+//   { "primaryServer": "https://…/videos/", "backupServer": "https://…/ralo/videos/",
+//     "backupHost": "…", "website": "https://…" }
+// One per engine; Get() reads the content folder's file on first use.
+class Settings : public Service {
+public:
+  enum class Key { PrimaryServer, BackupServer, BackupHost, Website };
+  static constexpr std::array<Key, 4> kKeys = {Key::PrimaryServer, Key::BackupServer, Key::BackupHost, Key::Website};
+  static constexpr const char* kFileName = "settings.json";
+
+  // The current engine's settings; on first use read from its content folder's settings.json (a
+  // missing file leaves the built-in values, a bad one is logged and leaves them too).
+  static Settings& Get();
+
+  // Reads a settings file. Every problem is reported, one line each, naming the file and the key
+  // ("content/settings.json: website: …"); then nothing is changed and false is returned.
+  bool LoadFile(const std::filesystem::path& aFile, std::string& aErrors);
+
+  // The values (read them here; change them through Set, which checks them).
+  std::string mPrimaryServer = "http://127.0.0.1:8080/videos/";
+  std::string mBackupServer = "http://localhost:8081/ralo/videos/";
+  std::string mBackupHost = "localhost";
+  std::string mWebsite = "https://www.example.org/moneytales/";
+
+  const std::string& Value(Key aKey) const;
+
+  // Sets one value when it is valid; else false with aError saying why (the value quoted).
+  bool Set(Key aKey, std::string aValue, std::string& aError);
+
+  // "" when aValue may be the value of aKey, else what is wrong with it.
+  static std::string Check(Key aKey, std::string_view aValue);
+  // The key's name in settings.json ("primaryServer").
+  static const char* Name(Key aKey);
+
+private:
+  static std::string Settings::*Member(Key aKey);
+};
+
+}  // namespace platform

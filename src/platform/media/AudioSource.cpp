@@ -1,0 +1,138 @@
+#include "platform/media/AudioSource.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/scene/Describe.h"
+
+namespace platform {
+
+AudioSource::AudioSource(const AudioSource& aOther)
+    : Component(aOther),
+      mClip(aOther.mClip),
+      mLoop(aOther.mLoop),
+      mVolume(aOther.mVolume),
+      mPlayOnAwake(aOther.mPlayOnAwake) {}
+
+void AudioSource::OnShown() {
+  if (mPlayOnAwake && mClip) Play();
+}
+
+void AudioSource::OnHidden() {
+  Stop();
+  mPaused = false;
+}
+
+AudioDevice* AudioSource::DeviceFor(const char* aOperation) const {
+  if (!IsShown()) {
+    Log::Error(std::string("AudioSource.") + aOperation + "(): the source is not active (" + GetObject().Path() + ")");
+    return nullptr;
+  }
+  AudioDevice* lDevice = AudioDevice::Get();
+  if (lDevice == nullptr) Log::Error(std::string("AudioSource.") + aOperation + "(): no audio device");
+  return lDevice;
+}
+
+void AudioSource::Prune(AudioDevice& aDevice) {
+  std::erase_if(mOneShots, [&aDevice](AudioDevice::Voice aVoice) { return !aDevice.IsAlive(aVoice); });
+  if (mVoice != 0 && !aDevice.IsAlive(mVoice)) mVoice = 0;
+}
+
+float AudioSource::ClampedVolume() const { return std::clamp(mVolume, 0.0f, 1.0f); }
+
+void AudioSource::Play() {
+  if (!mClip) {
+    Log::Error("AudioSource.Play(): no clip (" + GetObject().Path() + ")");
+    return;
+  }
+  AudioDevice* lDevice = DeviceFor("Play");
+  if (lDevice == nullptr) return;
+  Prune(*lDevice);
+  if (mVoice != 0) lDevice->Stop(mVoice);
+  if (mPaused) {
+    for (AudioDevice::Voice lVoice : mOneShots) lDevice->SetPaused(lVoice, false);
+    mPaused = false;
+  }
+  mVoice = lDevice->Play({mClip, this, ClampedVolume(), mLoop, false});
+}
+
+void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> aClip) {
+  if (!aClip) {
+    Log::Error("AudioSource.PlayOneShot(): no clip (" + GetObject().Path() + ")");
+    return;
+  }
+  AudioDevice* lDevice = DeviceFor("PlayOneShot");
+  if (lDevice == nullptr) return;
+  Prune(*lDevice);
+  const AudioDevice::Voice lVoice = lDevice->Play({std::move(aClip), this, ClampedVolume(), false, true});
+  if (lVoice != 0) mOneShots.push_back(lVoice);
+}
+
+void AudioSource::Stop() {
+  if (mVoice == 0 && mOneShots.empty()) return;
+  if (AudioDevice* lDevice = AudioDevice::Get()) {
+    if (mVoice != 0) lDevice->Stop(mVoice);
+    for (AudioDevice::Voice lVoice : mOneShots) lDevice->Stop(lVoice);
+  }
+  mVoice = 0;
+  mOneShots.clear();
+}
+
+void AudioSource::Pause() {
+  // Not skipped when already paused: a one-shot may have started since.
+  mPaused = true;
+  AudioDevice* lDevice = AudioDevice::Get();
+  if (lDevice == nullptr) return;
+  Prune(*lDevice);
+  if (mVoice != 0) lDevice->SetPaused(mVoice, true);
+  for (AudioDevice::Voice lVoice : mOneShots) lDevice->SetPaused(lVoice, true);
+}
+
+void AudioSource::UnPause() {
+  if (!mPaused) return;
+  mPaused = false;
+  AudioDevice* lDevice = AudioDevice::Get();
+  if (lDevice == nullptr) return;
+  if (mVoice != 0) lDevice->SetPaused(mVoice, false);
+  for (AudioDevice::Voice lVoice : mOneShots) lDevice->SetPaused(lVoice, false);
+}
+
+bool AudioSource::IsPlaying() const {
+  if (mVoice == 0 && mOneShots.empty()) return false;
+  const AudioDevice* lDevice = AudioDevice::Get();
+  if (lDevice == nullptr) return false;
+  if (mVoice != 0 && lDevice->IsSounding(mVoice)) return true;
+  return std::any_of(mOneShots.begin(), mOneShots.end(),
+                     [lDevice](AudioDevice::Voice aVoice) { return lDevice->IsSounding(aVoice); });
+}
+
+void AudioSource::SetVolume(float aVolume) {
+  mVolume = aVolume;
+  AudioDevice* lDevice = AudioDevice::Get();
+  if (lDevice == nullptr) return;
+  if (mVoice != 0) lDevice->SetVolume(mVoice, ClampedVolume());
+  for (AudioDevice::Voice lVoice : mOneShots) lDevice->SetVolume(lVoice, ClampedVolume());
+}
+
+void AudioSource::SetLoop(bool aLoop) {
+  mLoop = aLoop;
+  if (mVoice == 0) return;
+  if (AudioDevice* lDevice = AudioDevice::Get()) lDevice->SetLoop(mVoice, aLoop);
+}
+
+void AudioSource::Describe(TypeBuilder<AudioSource>& aType) {
+  aType.Field("mClip", &AudioSource::mClip)
+      .Field("mLoop", &AudioSource::mLoop)
+      .Field("mVolume", &AudioSource::mVolume)
+      .Field("mPlayOnAwake", &AudioSource::mPlayOnAwake)
+      .Operation("Play", &AudioSource::Play)
+      .Operation("PlayOneShot", &AudioSource::PlayOneShot)
+      .Operation("Stop", &AudioSource::Stop)
+      .Operation("Pause", &AudioSource::Pause)
+      .Operation("UnPause", &AudioSource::UnPause);
+}
+
+MT_COMPONENT(AudioSource)
+
+}  // namespace platform

@@ -1,0 +1,556 @@
+#include "platform/scene/SceneLoader.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <utility>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeInfo.h"
+#include "platform/scene/Asset.h"
+#include "platform/scene/LoadContext.h"
+
+namespace platform {
+
+using Json = nlohmann::ordered_json;
+
+// ---- SceneValue over the JSON library ---------------------------------------------------------------
+
+namespace {
+const Json& NodeOf(const SceneValue& aValue) { return *static_cast<const Json*>(aValue.Node()); }
+
+std::string EscapePointer(const std::string& aKey) {
+  std::string lOut;
+  for (char lChar : aKey) {
+    if (lChar == '~') {
+      lOut += "~0";
+    } else if (lChar == '/') {
+      lOut += "~1";
+    } else {
+      lOut += lChar;
+    }
+  }
+  return lOut;
+}
+}  // namespace
+
+SceneValue::Kind SceneValue::GetKind() const {
+  const Json& lNode = NodeOf(*this);
+  switch (lNode.type()) {
+    case Json::value_t::boolean:
+      return Kind::Bool;
+    case Json::value_t::number_integer:
+      return Kind::Integer;
+    case Json::value_t::number_unsigned:
+      return lNode.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX) ? Kind::Integer : Kind::Float;
+    case Json::value_t::number_float:
+      return Kind::Float;
+    case Json::value_t::string:
+      return Kind::String;
+    case Json::value_t::array:
+      return Kind::Array;
+    case Json::value_t::object:
+      return Kind::Object;
+    default:
+      return Kind::Null;
+  }
+}
+
+bool SceneValue::AsBool() const { return NodeOf(*this).is_boolean() && NodeOf(*this).get<bool>(); }
+std::int64_t SceneValue::AsInteger() const { return IsInteger() ? NodeOf(*this).get<std::int64_t>() : 0; }
+double SceneValue::AsDouble() const { return NodeOf(*this).is_number() ? NodeOf(*this).get<double>() : 0.0; }
+std::string SceneValue::AsString() const { return NodeOf(*this).is_string() ? NodeOf(*this).get<std::string>() : ""; }
+std::size_t SceneValue::Size() const {
+  const Json& lNode = NodeOf(*this);
+  return lNode.is_array() || lNode.is_object() ? lNode.size() : 0;
+}
+SceneValue SceneValue::At(std::size_t aIndex) const {
+  return SceneValue(&NodeOf(*this).at(aIndex), mPath + "/" + std::to_string(aIndex));
+}
+std::vector<std::string> SceneValue::Keys() const {
+  std::vector<std::string> lKeys;
+  const Json& lNode = NodeOf(*this);
+  if (lNode.is_object()) {
+    for (auto lIt = lNode.begin(); lIt != lNode.end(); ++lIt) lKeys.push_back(lIt.key());
+  }
+  return lKeys;
+}
+std::optional<SceneValue> SceneValue::Get(const std::string& aKey) const {
+  const Json& lNode = NodeOf(*this);
+  if (!lNode.is_object()) return std::nullopt;
+  auto lIt = lNode.find(aKey);
+  if (lIt == lNode.end()) return std::nullopt;
+  return SceneValue(&*lIt, mPath + "/" + EscapePointer(aKey));
+}
+std::string SceneValue::Describe() const {
+  const Json& lNode = NodeOf(*this);
+  switch (GetKind()) {
+    case Kind::Array:
+      return "a list";
+    case Kind::Object:
+      return "an object";
+    case Kind::Null:
+      return "null";
+    default: {
+      std::string lText = lNode.dump();
+      if (lText.size() > 40) {
+        // Cut before a whole character, never inside one (names and texts are UTF-8).
+        std::size_t lCut = 37;
+        while (lCut > 0 && (static_cast<unsigned char>(lText[lCut]) & 0xC0) == 0x80) --lCut;
+        lText = lText.substr(0, lCut) + "...";
+      }
+      return lText;
+    }
+  }
+}
+
+// ---- the loader ------------------------------------------------------------------------------------
+
+namespace {
+
+struct Document {
+  std::string mFile;
+  Json mRoot;
+};
+
+class Context final : public LoadContext {
+public:
+  Context(std::filesystem::path aContentFolder, LoadedScene& aScene)
+      : mContentFolder(std::move(aContentFolder)), mScene(aScene) {}
+
+  // ---- LoadContext
+  void Error(const SceneValue& aAt, std::string aMessage) override {
+    mScene.mErrors.push_back({mFile, aAt.Path(), std::move(aMessage)});
+  }
+  std::size_t ErrorCount() const override { return mScene.mErrors.size(); }
+
+  void DeferReference(const SceneValue& aAt, std::string aPath,
+                      std::function<std::string(SceneObject&, LoadContext&)> aBind) override {
+    mDeferred.push_back({mFile, aAt, std::move(aPath), mObject, mComponent, mField, std::move(aBind)});
+  }
+
+  std::shared_ptr<Asset> LoadAsset(const SceneValue& aAt, const std::string& aFile, std::type_index aType) override {
+    const AssetLoaders::Loader* lLoader = AssetLoaders::Find(aType);
+    if (lLoader == nullptr) {
+      Error(aAt, "no loader for assets of type " + AssetLoaders::NameOf(aType));
+      return nullptr;
+    }
+    std::filesystem::path lPath = aFile;
+    if (lPath.is_relative()) lPath = mContentFolder / lPath;
+    const std::string lKey = lPath.lexically_normal().string() + "|" + aType.name();
+    auto lCached = mAssets.find(lKey);
+    if (lCached != mAssets.end()) return lCached->second;
+    std::error_code lError;
+    if (!std::filesystem::is_regular_file(lPath, lError)) {
+      Error(aAt, "expected the file name of " + AssetLoaders::NameOf(aType) + ", but there is no file " + lPath.string());
+      return nullptr;
+    }
+    std::string lProblem;
+    std::shared_ptr<Asset> lAsset = (*lLoader)(lPath, lProblem);
+    if (!lAsset) {
+      Error(aAt, "cannot use " + lPath.string() + " as " + AssetLoaders::NameOf(aType) + ": " + lProblem);
+      return nullptr;
+    }
+    lAsset->SetSource(aFile, lPath);
+    mAssets[lKey] = lAsset;
+    return lAsset;
+  }
+
+  std::shared_ptr<SceneObject> LoadTemplate(const SceneValue& aAt, const std::string& aName) override {
+    auto lCached = mBuiltTemplates.find(aName);
+    if (lCached != mBuiltTemplates.end()) return lCached->second;
+    std::unique_ptr<SceneObject> lRoot = ExpandTemplate(aAt, aName);
+    if (!lRoot) return nullptr;
+    std::shared_ptr<SceneObject> lShared(std::move(lRoot));
+    mBuiltTemplates[aName] = lShared;
+    mScene.mTemplates.push_back(lShared);
+    return lShared;
+  }
+
+  SceneObject* ResolvePath(const std::string& aPath) override { return Resolve(aPath, mObject); }
+
+  // ---- building
+  bool Parse(std::string_view aText, const std::string& aFile, Json& aOut) {
+    try {
+      aOut = Json::parse(aText.begin(), aText.end());
+      return true;
+    } catch (const Json::parse_error& aError) {
+      std::string lWhat = aError.what();
+      const std::size_t lEnd = lWhat.find("] ");
+      if (lEnd != std::string::npos) lWhat = lWhat.substr(lEnd + 2);
+      mScene.mErrors.push_back({aFile, "", "malformed JSON: " + lWhat});
+      return false;
+    }
+  }
+
+  void LoadScene(std::string_view aText, const std::string& aFile) {
+    mFile = aFile;
+    auto lDocument = std::make_unique<Document>();
+    lDocument->mFile = aFile;
+    if (!Parse(aText, aFile, lDocument->mRoot)) return;
+    const SceneValue lRoot(&lDocument->mRoot, "");
+    mDocuments.push_back(std::move(lDocument));
+    if (!lRoot.IsObject()) {
+      Error(lRoot, "expected a scene { \"templates\": {...}, \"objects\": [...] }, found " + lRoot.Describe());
+      return;
+    }
+    for (const std::string& lKey : lRoot.Keys()) {
+      if (lKey != "templates" && lKey != "objects") {
+        Error(*lRoot.Get(lKey), "unknown key \"" + lKey + "\" of a scene (templates, objects)");
+      }
+    }
+    if (auto lTemplates = lRoot.Get("templates")) {
+      if (!lTemplates->IsObject()) {
+        Error(*lTemplates, "expected templates by name { \"Name\": <object> }, found " + lTemplates->Describe());
+      } else {
+        for (const std::string& lName : lTemplates->Keys()) mTemplates.emplace(lName, TemplateSource{aFile, *lTemplates->Get(lName)});
+      }
+    }
+    auto lObjects = lRoot.Get("objects");
+    if (!lObjects) {
+      Error(lRoot, "expected \"objects\": the list of the scene's root objects");
+    } else if (!lObjects->IsArray()) {
+      Error(*lObjects, "expected a list of objects, found " + lObjects->Describe());
+    } else {
+      for (std::size_t lIndex = 0; lIndex < lObjects->Size(); ++lIndex) {
+        if (auto lObject = BuildObject(lObjects->At(lIndex))) {
+          mRootPointers.push_back(lObject.get());
+          mScene.mRoots.push_back(std::move(lObject));
+        }
+      }
+    }
+    ResolveDeferred();
+  }
+
+private:
+  struct Deferred {
+    std::string mFile;
+    SceneValue mAt;
+    std::string mPath;
+    SceneObject* mFrom;
+    const Component* mComponent;  // the field whose value holds the reference
+    const FieldInfo* mField;
+    std::function<std::string(SceneObject&, LoadContext&)> mBind;
+  };
+  struct TemplateSource {
+    std::string mFile;
+    SceneValue mNode;
+  };
+
+  std::unique_ptr<SceneObject> BuildObject(const SceneValue& aNode) {
+    // Objects are built (and later started, cloned and destroyed) recursively: a tree nested beyond
+    // any real scene is an error, not a stack overflow. Template instances count as levels too.
+    if (mObjectDepth >= kMaxObjectDepth) {
+      Error(aNode, "objects nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+      return nullptr;
+    }
+    ++mObjectDepth;
+    std::unique_ptr<SceneObject> lObject = BuildObjectAtDepth(aNode);
+    --mObjectDepth;
+    return lObject;
+  }
+
+  std::unique_ptr<SceneObject> BuildObjectAtDepth(const SceneValue& aNode) {
+    if (!aNode.IsObject()) {
+      Error(aNode, "expected an object { \"name\", \"components\", \"children\" }, found " + aNode.Describe());
+      return nullptr;
+    }
+    if (aNode.Get("template")) return BuildInstance(aNode);
+    for (const std::string& lKey : aNode.Keys()) {
+      if (lKey != "name" && lKey != "active" && lKey != "tag" && lKey != "components" && lKey != "children") {
+        Error(*aNode.Get(lKey), "unknown key \"" + lKey + "\" of an object (name, active, tag, components, children, template, overrides)");
+      }
+    }
+    auto lObject = std::make_unique<SceneObject>("Object");
+    ApplyObjectProperties(aNode, *lObject);
+    if (auto lComponents = aNode.Get("components")) AddComponents(*lComponents, *lObject);
+    if (auto lChildren = aNode.Get("children")) AddChildren(*lChildren, *lObject);
+    return lObject;
+  }
+
+  void ApplyObjectProperties(const SceneValue& aNode, SceneObject& aObject) {
+    if (auto lName = aNode.Get("name")) {
+      if (!lName->IsString() || lName->AsString().empty() || lName->AsString().find('/') != std::string::npos) {
+        Error(*lName, "expected a name (a string without \"/\"), found " + lName->Describe());
+      } else {
+        aObject.SetName(lName->AsString());
+      }
+    }
+    if (auto lActive = aNode.Get("active")) {
+      if (!lActive->IsBool()) {
+        Error(*lActive, "expected true or false, found " + lActive->Describe());
+      } else {
+        aObject.SetActiveSelfDetached(lActive->AsBool());
+      }
+    }
+    if (auto lTag = aNode.Get("tag")) {
+      if (!lTag->IsString()) {
+        Error(*lTag, "expected a tag (a string), found " + lTag->Describe());
+      } else {
+        aObject.SetTag(lTag->AsString());
+      }
+    }
+  }
+
+  void AddComponents(const SceneValue& aList, SceneObject& aObject) {
+    if (!aList.IsArray()) {
+      Error(aList, "expected a list of components, found " + aList.Describe());
+      return;
+    }
+    for (std::size_t lIndex = 0; lIndex < aList.Size(); ++lIndex) {
+      const SceneValue lNode = aList.At(lIndex);
+      if (!lNode.IsObject()) {
+        Error(lNode, "expected a component { \"type\": ..., fields }, found " + lNode.Describe());
+        continue;
+      }
+      auto lTypeName = lNode.Get("type");
+      if (!lTypeName || !lTypeName->IsString()) {
+        Error(lTypeName ? *lTypeName : lNode, "expected \"type\": the name of a component type");
+        continue;
+      }
+      const TypeInfo* lType = TypeRegistry::Get().Find(lTypeName->AsString());
+      if (lType == nullptr || lType->GetKind() != TypeInfo::Kind::Component) {
+        Error(*lTypeName, "unknown component type \"" + lTypeName->AsString() + "\"");
+        continue;
+      }
+      Component* lComponent = aObject.AddComponent(lType->Create());
+      if (lComponent == nullptr) continue;
+      ReadComponentFields(lNode, *lComponent, aObject, true);
+    }
+  }
+
+  void ReadComponentFields(const SceneValue& aNode, Component& aComponent, SceneObject& aObject, bool aSkipType) {
+    SceneObject* lPrevious = mObject;
+    mObject = &aObject;
+    for (const std::string& lKey : aNode.Keys()) {
+      const SceneValue lValue = *aNode.Get(lKey);
+      if (aSkipType && lKey == "type") continue;
+      if (lKey == "enabled") {
+        if (!lValue.IsBool()) {
+          Error(lValue, "expected true or false, found " + lValue.Describe());
+        } else {
+          aComponent.SetEnabled(lValue.AsBool());
+        }
+        continue;
+      }
+      const FieldInfo* lField = aComponent.GetType().FindField(lKey);
+      if (lField == nullptr) {
+        Error(lValue, "unknown field \"" + lKey + "\" of " + aComponent.TypeName());
+        continue;
+      }
+      // A value read again (a template's field overridden) replaces the first one whole: references
+      // the first one left to resolve would point into what the new value replaced.
+      std::erase_if(mDeferred, [&](const Deferred& aItem) { return aItem.mComponent == &aComponent && aItem.mField == lField; });
+      const Component* lOuterComponent = std::exchange(mComponent, &aComponent);
+      const FieldInfo* lOuterField = std::exchange(mField, lField);
+      lField->mRead(static_cast<Component*>(&aComponent), lValue, *this);
+      mComponent = lOuterComponent;
+      mField = lOuterField;
+    }
+    mObject = lPrevious;
+  }
+
+  void AddChildren(const SceneValue& aList, SceneObject& aObject) {
+    if (!aList.IsArray()) {
+      Error(aList, "expected a list of objects, found " + aList.Describe());
+      return;
+    }
+    for (std::size_t lIndex = 0; lIndex < aList.Size(); ++lIndex) {
+      if (auto lChild = BuildObject(aList.At(lIndex))) aObject.AdoptChild(std::move(lChild));
+    }
+  }
+
+  // A template by name from the scene, or by file name from the content folder.
+  std::unique_ptr<SceneObject> ExpandTemplate(const SceneValue& aAt, const std::string& aName) {
+    if (std::find(mExpanding.begin(), mExpanding.end(), aName) != mExpanding.end()) {
+      Error(aAt, "the template \"" + aName + "\" includes itself");
+      return nullptr;
+    }
+    std::optional<TemplateSource> lSource;
+    auto lFound = mTemplates.find(aName);
+    if (lFound != mTemplates.end()) {
+      lSource = lFound->second;
+    } else if (aName.size() > 5 && aName.ends_with(".json")) {
+      lSource = LoadTemplateFile(aAt, aName);
+      if (!lSource) return nullptr;
+    } else {
+      Error(aAt, "unknown template \"" + aName + "\"");
+      return nullptr;
+    }
+    mExpanding.push_back(aName);
+    const std::string lOuterFile = mFile;
+    mFile = lSource->mFile;
+    std::unique_ptr<SceneObject> lRoot = BuildObject(lSource->mNode);
+    mFile = lOuterFile;
+    mExpanding.pop_back();
+    return lRoot;
+  }
+
+  std::optional<TemplateSource> LoadTemplateFile(const SceneValue& aAt, const std::string& aName) {
+    const std::filesystem::path lPath = std::filesystem::path(aName).is_relative() ? mContentFolder / aName : std::filesystem::path(aName);
+    std::string lText;
+    if (!Files::ReadAllText(lPath, lText)) {
+      Error(aAt, "no template file " + lPath.string());
+      return std::nullopt;
+    }
+    auto lDocument = std::make_unique<Document>();
+    lDocument->mFile = lPath.string();
+    if (!Parse(lText, lDocument->mFile, lDocument->mRoot)) return std::nullopt;
+    TemplateSource lSource{lDocument->mFile, SceneValue(&lDocument->mRoot, "")};
+    mDocuments.push_back(std::move(lDocument));
+    mTemplates.emplace(aName, lSource);
+    return lSource;
+  }
+
+  std::unique_ptr<SceneObject> BuildInstance(const SceneValue& aNode) {
+    for (const std::string& lKey : aNode.Keys()) {
+      if (lKey != "template" && lKey != "name" && lKey != "active" && lKey != "tag" && lKey != "overrides" &&
+          lKey != "components" && lKey != "children") {
+        Error(*aNode.Get(lKey), "unknown key \"" + lKey + "\" of a template instance (template, name, active, tag, overrides, components, children)");
+      }
+    }
+    const SceneValue lTemplate = *aNode.Get("template");
+    if (!lTemplate.IsString()) {
+      Error(lTemplate, "expected the name of a template, found " + lTemplate.Describe());
+      return nullptr;
+    }
+    std::unique_ptr<SceneObject> lObject = ExpandTemplate(lTemplate, lTemplate.AsString());
+    if (!lObject) return nullptr;
+    ApplyObjectProperties(aNode, *lObject);
+    if (auto lOverrides = aNode.Get("overrides")) ApplyOverrides(*lOverrides, *lObject, lTemplate.AsString());
+    if (auto lComponents = aNode.Get("components")) AddComponents(*lComponents, *lObject);
+    if (auto lChildren = aNode.Get("children")) AddChildren(*lChildren, *lObject);
+    return lObject;
+  }
+
+  void ApplyOverrides(const SceneValue& aOverrides, SceneObject& aRoot, const std::string& aTemplate) {
+    if (!aOverrides.IsObject()) {
+      Error(aOverrides, "expected overrides by object path { \"Child/Path\": { \"Component\": { fields } } }, found " +
+                            aOverrides.Describe());
+      return;
+    }
+    for (const std::string& lPath : aOverrides.Keys()) {
+      const SceneValue lNode = *aOverrides.Get(lPath);
+      SceneObject* lTarget = lPath.empty() ? &aRoot : aRoot.Find(lPath);
+      if (lTarget == nullptr) {
+        Error(lNode, "no object \"" + lPath + "\" in the template \"" + aTemplate + "\"");
+        continue;
+      }
+      if (!lNode.IsObject()) {
+        Error(lNode, "expected { \"active\", \"name\", \"tag\", \"Component\": { fields } }, found " + lNode.Describe());
+        continue;
+      }
+      ApplyObjectProperties(lNode, *lTarget);
+      for (const std::string& lKey : lNode.Keys()) {
+        if (lKey == "name" || lKey == "active" || lKey == "tag") continue;
+        const SceneValue lFields = *lNode.Get(lKey);
+        Component* lComponent = nullptr;
+        for (std::size_t lIndex = 0; lIndex < lTarget->ComponentCount() && lComponent == nullptr; ++lIndex) {
+          if (lTarget->GetComponentAt(lIndex)->TypeName() == lKey) lComponent = lTarget->GetComponentAt(lIndex);
+        }
+        if (lComponent == nullptr) {
+          Error(lFields, "the object " + lTarget->GetName() + " of the template \"" + aTemplate + "\" has no component " + lKey);
+          continue;
+        }
+        if (!lFields.IsObject()) {
+          Error(lFields, "expected field values { \"mField\": value }, found " + lFields.Describe());
+          continue;
+        }
+        ReadComponentFields(lFields, *lComponent, *lTarget, false);
+      }
+    }
+  }
+
+  SceneObject* Resolve(const std::string& aPath, SceneObject* aFrom) const {
+    if (!aPath.empty() && aPath.front() == '/') {
+      std::string_view lRest(aPath);
+      lRest.remove_prefix(1);
+      const std::size_t lSlash = lRest.find('/');
+      const std::string_view lRootName = lRest.substr(0, lSlash);
+      for (SceneObject* lRoot : mRootPointers) {
+        if (lRoot->GetName() != lRootName) continue;
+        if (lSlash == std::string_view::npos) return lRoot;
+        if (SceneObject* lFound = lRoot->Find(lRest.substr(lSlash + 1))) return lFound;
+      }
+      return nullptr;
+    }
+    return aFrom != nullptr ? aFrom->Find(aPath) : nullptr;
+  }
+
+  void ResolveDeferred() {
+    // Binds may defer more (none do today); walk by index.
+    for (std::size_t lIndex = 0; lIndex < mDeferred.size(); ++lIndex) {
+      Deferred lItem = mDeferred[lIndex];
+      mFile = lItem.mFile;
+      mObject = lItem.mFrom;
+      SceneObject* lTarget = Resolve(lItem.mPath, lItem.mFrom);
+      if (lTarget == nullptr) {
+        Error(lItem.mAt, "no object at the path \"" + lItem.mPath + "\"" +
+                             (lItem.mFrom != nullptr && !lItem.mPath.empty() && lItem.mPath.front() != '/' ? " from " + lItem.mFrom->Path() : ""));
+        continue;
+      }
+      const std::string lProblem = lItem.mBind(*lTarget, *this);
+      if (!lProblem.empty()) Error(lItem.mAt, lProblem);
+    }
+    mObject = nullptr;
+  }
+
+  static constexpr int kMaxObjectDepth = 128;
+
+  std::filesystem::path mContentFolder;
+  LoadedScene& mScene;
+  int mObjectDepth = 0;
+  std::string mFile;
+  SceneObject* mObject = nullptr;
+  const Component* mComponent = nullptr;  // the field being read, while one is
+  const FieldInfo* mField = nullptr;
+  std::vector<std::unique_ptr<Document>> mDocuments;
+  std::map<std::string, TemplateSource> mTemplates;
+  std::vector<std::string> mExpanding;
+  std::map<std::string, std::shared_ptr<SceneObject>> mBuiltTemplates;
+  std::map<std::string, std::shared_ptr<Asset>> mAssets;
+  std::vector<Deferred> mDeferred;
+  std::vector<SceneObject*> mRootPointers;
+};
+
+}  // namespace
+
+SceneLoader::SceneLoader(std::filesystem::path aContentFolder) : mContentFolder(std::move(aContentFolder)) {}
+
+LoadedScene SceneLoader::LoadFile(const std::filesystem::path& aFile) {
+  std::string lText;
+  if (!Files::ReadAllText(aFile, lText)) {
+    LoadedScene lScene;
+    lScene.mErrors.push_back({aFile.string(), "", "cannot read the file"});
+    return lScene;
+  }
+  LoadedScene lScene = LoadText(lText, aFile.string());
+  lScene.mName = aFile.stem().string();
+  return lScene;
+}
+
+LoadedScene SceneLoader::LoadText(std::string_view aText, std::string aFileName) {
+  LoadedScene lScene;
+  lScene.mName = std::filesystem::path(aFileName).stem().string();
+  {
+    Context lContext(mContentFolder, lScene);
+    lContext.LoadScene(aText, aFileName);
+  }
+  if (!lScene.Ok()) {
+    lScene.mRoots.clear();
+    lScene.mTemplates.clear();
+  }
+  return lScene;
+}
+
+namespace {
+LoadedScene ReadSceneFile(const std::filesystem::path& aContentFolder, const std::filesystem::path& aFile) {
+  return SceneLoader(aContentFolder).LoadFile(aFile);
+}
+const bool kReaderInstalled = (Engine::SetSceneFileReader(&ReadSceneFile), true);
+}  // namespace
+
+}  // namespace platform

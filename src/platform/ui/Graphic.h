@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+
+template <class T>
+class TypeBuilder;
+class RectTransform;
+
+// Base of what a canvas draws (Image, Text): a colour and whether the pointer can hit it. A graphic
+// is drawn while it is shown (its object active and the component enabled); its object gets a
+// RectTransform when it has none.
+class Graphic : public Component {
+public:
+  Color mColor;
+  bool mRaycastTarget = true;
+
+  static void Describe(TypeBuilder<Graphic>& aType);
+  void OnCreate() override;
+
+  const Color& GetColor() const { return mColor; }
+  void SetColor(const Color& aColor) { mColor = aColor; }
+  bool IsRaycastTarget() const { return mRaycastTarget; }
+  void SetRaycastTarget(bool aTarget) { mRaycastTarget = aTarget; }
+
+  RectTransform* GetRectTransform() const;
+  // The colour as drawn: its alpha multiplied by the alpha of every canvas group above.
+  Color EffectiveColor() const;
+};
+
+}  // namespace platform

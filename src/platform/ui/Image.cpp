@@ -1,0 +1,54 @@
+#include "platform/ui/Image.h"
+
+#include <algorithm>
+
+#include "platform/scene/Describe.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
+
+namespace platform {
+
+void Image::Describe(TypeBuilder<Image>& aType) {
+  aType.Base<Graphic>()
+      .Field("mSprite", &Image::mSprite)
+      .Field("mFillAmount", &Image::mFillAmount)
+      .Field("mFillDirection", &Image::mFillDirection);
+}
+MT_COMPONENT(Image)
+
+float Image::FillAmount() const { return std::clamp(mFillAmount, 0.0f, 1.0f); }
+
+void Image::SetFillAmount(float aAmount) { mFillAmount = std::clamp(aAmount, 0.0f, 1.0f); }
+
+void Image::SetNativeSize() {
+  RectTransform* lRect = GetRectTransform();
+  if (mSprite == nullptr || lRect == nullptr) return;
+  lRect->SetSize(Vector2(static_cast<float>(mSprite->Width()), static_cast<float>(mSprite->Height())));
+}
+
+Rect Image::FilledRect() const {
+  const RectTransform* lTransform = GetRectTransform();
+  Rect lRect = lTransform != nullptr ? lTransform->GetRect() : Rect{};
+  const float lFill = FillAmount();
+  switch (mFillDirection) {
+    case FillDirection::LeftToRight:
+      lRect.mWidth *= lFill;
+      break;
+    case FillDirection::RightToLeft:
+      lRect.mX += lRect.mWidth * (1.0f - lFill);
+      lRect.mWidth *= lFill;
+      break;
+    case FillDirection::BottomToTop:
+      lRect.mHeight *= lFill;
+      break;
+    case FillDirection::TopToBottom:
+      lRect.mY += lRect.mHeight * (1.0f - lFill);
+      lRect.mHeight *= lFill;
+      break;
+    case FillDirection::RadialClockwise:
+      break;
+  }
+  return lRect;
+}
+
+}  // namespace platform

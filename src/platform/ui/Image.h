@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "platform/core/Rect.h"
+#include "platform/ui/Graphic.h"
+
+namespace platform {
+
+class Sprite;
+
+// Which part of an image a fill amount below 1 shows: a growing band from one edge, or a sector
+// growing clockwise from the top.
+enum class FillDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom, RadialClockwise };
+constexpr std::array<std::string_view, 5> EnumNamesOf(FillDirection) {
+  return {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom", "RadialClockwise"};
+}
+
+// A sprite drawn over its rectangle, tinted by the colour, filled by the fill amount (0..1).
+class Image : public Graphic {
+public:
+  std::shared_ptr<Sprite> mSprite;
+  float mFillAmount = 1.0f;
+  FillDirection mFillDirection = FillDirection::LeftToRight;
+
+  static void Describe(TypeBuilder<Image>& aType);
+
+  const std::shared_ptr<Sprite>& GetSprite() const { return mSprite; }
+  void SetSprite(std::shared_ptr<Sprite> aSprite) { mSprite = std::move(aSprite); }
+  // Clamped to 0..1.
+  float FillAmount() const;
+  void SetFillAmount(float aAmount);
+  // Sizes the rectangle to the sprite's pixels (no effect without a sprite).
+  void SetNativeSize();
+  // The part of the local rectangle a band fill shows (the whole rectangle for a radial fill).
+  Rect FilledRect() const;
+};
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#include "platform/ui/PointerTrigger.h"
+
+#include "platform/scene/Describe.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+
+void PointerTrigger::Describe(TypeBuilder<PointerTrigger>& aType) {
+  aType.Field("mOnPointerDown", &PointerTrigger::mOnPointerDown).Field("mOnPointerUp", &PointerTrigger::mOnPointerUp);
+}
+MT_COMPONENT(PointerTrigger)
+
+void PointerTrigger::OnCreate() {
+  RectTransform::Of(GetObject());
+  EventSystem::Get();
+}
+
+void PointerTrigger::OnPointerDown(const PointerEventData&) { mOnPointerDown.Invoke(); }
+
+void PointerTrigger::OnPointerUp(const PointerEventData&) { mOnPointerUp.Invoke(); }
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#include "platform/ui/Selectable.h"
+
+#include "platform/scene/Describe.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+
+void Selectable::Describe(TypeBuilder<Selectable>& aType) {
+  aType.Field("mInteractable", &Selectable::mInteractable);
+  aType.Operation("SetInteractable", &Selectable::SetInteractable);
+}
+
+void Selectable::OnCreate() {
+  RectTransform::Of(GetObject());
+  EventSystem::Get();
+}
+
+bool Selectable::IsInteractable() const {
+  return mInteractable && IsShown() && !IsDestroyPending() && CanvasGroup::InteractableAt(GetObject());
+}
+
+RectTransform* Selectable::GetRectTransform() const { return GetObject().GetComponent<RectTransform>(); }
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/Graphic.h"
+
+namespace platform {
+
+enum class TextAlignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+constexpr std::array<std::string_view, 9> EnumNamesOf(TextAlignment) {
+  return {"UpperLeft",  "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+          "MiddleRight", "LowerLeft",  "LowerCenter", "LowerRight"};
+}
+
+// A text label drawn in its rectangle (UTF-8, the backend's font).
+class Text : public Graphic {
+public:
+  std::string mText;
+  int mFontSize = 14;
+  TextAlignment mAlignment = TextAlignment::UpperLeft;
+
+  static void Describe(TypeBuilder<Text>& aType);
+
+  const std::string& GetText() const { return mText; }
+  void SetText(std::string aText) { mText = std::move(aText); }
+  int FontSize() const { return mFontSize; }
+  void SetFontSize(int aSize) { mFontSize = aSize; }
+};
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#include "platform/ui/Toggle.h"
+
+#include "platform/scene/Describe.h"
+#include "platform/ui/Graphic.h"
+
+namespace platform {
+
+void Toggle::Describe(TypeBuilder<Toggle>& aType) {
+  aType.Base<Selectable>()
+      .Field("mIsOn", &Toggle::mIsOn)
+      .Field("mGraphic", &Toggle::mGraphic)
+      .Field("mOnValueChanged", &Toggle::mOnValueChanged);
+  aType.Operation("SetIsOn", &Toggle::SetIsOn).Operation("Flip", &Toggle::Flip);
+}
+MT_COMPONENT(Toggle)
+
+void Toggle::OnCreate() {
+  Selectable::OnCreate();
+  ShowGraphic();
+}
+
+void Toggle::OnPointerDown(const PointerEventData&) {}
+
+void Toggle::OnPointerClick(const PointerEventData&) { Flip(); }
+
+void Toggle::Flip() {
+  if (IsInteractable()) SetIsOn(!mIsOn);
+}
+
+void Toggle::SetIsOn(bool aOn) {
+  if (aOn == mIsOn) return;
+  SetIsOnWithoutNotify(aOn);
+  mOnValueChanged.Invoke();
+  EventValueChanged.Raise(mIsOn);
+}
+
+void Toggle::SetIsOnWithoutNotify(bool aOn) {
+  mIsOn = aOn;
+  ShowGraphic();
+}
+
+void Toggle::ShowGraphic() {
+  if (Graphic* lGraphic = mGraphic.Get()) lGraphic->SetEnabled(mIsOn);
+}
+
+}  // namespace platform
