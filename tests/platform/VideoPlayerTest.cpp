@@ -88,11 +88,11 @@ struct Notes {
 
   void Watch(VideoPlayer& aPlayer, platform::Engine& aEngine) {
     mEngine = &aEngine;
-    aPlayer.mErrorReceived.Subscribe([this](VideoPlayer*, const std::string& aText) { Add("error: " + aText); });
-    aPlayer.mFrameReady.Subscribe([this](VideoPlayer*, std::int64_t aFrame) { mFramesReady.push_back(aFrame); });
-    aPlayer.mLoopPointReached.Subscribe([this](VideoPlayer*) { Add("end"); });
-    aPlayer.mPrepareCompleted.Subscribe([this](VideoPlayer*) { Add("prepared"); });
-    aPlayer.mSeekCompleted.Subscribe([this](VideoPlayer*) { Add("seeked"); });
+    aPlayer.EventErrorReceived.Subscribe([this](VideoPlayer*, const std::string& aText) { Add("error: " + aText); });
+    aPlayer.EventFrameReady.Subscribe([this](VideoPlayer*, std::int64_t aFrame) { mFramesReady.push_back(aFrame); });
+    aPlayer.EventLoopPointReached.Subscribe([this](VideoPlayer*) { Add("end"); });
+    aPlayer.EventPrepareCompleted.Subscribe([this](VideoPlayer*) { Add("prepared"); });
+    aPlayer.EventSeekCompleted.Subscribe([this](VideoPlayer*) { Add("seeked"); });
   }
   void Add(std::string aWhat) { mNotes.push_back({std::move(aWhat), mEngine->FrameCount()}); }
   int Count(const std::string& aWhat) const {
@@ -330,7 +330,7 @@ TEST_F(VideoPlayerTest, AVideoWithoutAPictureSizeNotifiesEachFrameOnce) {
 }
 
 TEST_F(VideoPlayerTest, ASubscriberThatStopsThePlayerDropsTheRestOfItsNotifications) {
-  mPlayer->mPrepareCompleted.Subscribe([this](VideoPlayer* aPlayer) {
+  mPlayer->EventPrepareCompleted.Subscribe([this](VideoPlayer* aPlayer) {
     EXPECT_EQ(aPlayer, mPlayer);
     aPlayer->Stop();
   });

@@ -234,19 +234,19 @@ void VideoPlayer::Step(double aDeltaSeconds) {
           Log::Error("VideoPlayer: cannot play " + mLoadedPath + ": " + lNotice.mText);
           mLoadedPath.clear();
         }
-        mErrorReceived.Raise(this, lNotice.mText);
+        EventErrorReceived.Raise(this, lNotice.mText);
         break;
       case Notice::Kind::Prepared:
-        mPrepareCompleted.Raise(this);
+        EventPrepareCompleted.Raise(this);
         break;
       case Notice::Kind::FrameReady:
-        mFrameReady.Raise(this, lNotice.mFrame);
+        EventFrameReady.Raise(this, lNotice.mFrame);
         break;
       case Notice::Kind::EndReached:
-        mLoopPointReached.Raise(this);
+        EventLoopPointReached.Raise(this);
         break;
       case Notice::Kind::SeekCompleted:
-        mSeekCompleted.Raise(this);
+        EventSeekCompleted.Raise(this);
         break;
     }
   }
