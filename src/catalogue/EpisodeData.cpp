@@ -23,14 +23,14 @@ void EpisodeData::SetStatus(EpisodeStatus aStatus, std::string aVideoPath) {
 void EpisodeData::OnDownloadProgress(float aValue) { EventProgressChange.Raise(aValue); }
 
 void EpisodeData::Describe(platform::TypeBuilder<EpisodeData>& aType) {
-  aType.Field("mId", &EpisodeData::mId);
-  aType.Field("mName", &EpisodeData::mName);
-  aType.Field("mStatus", &EpisodeData::mStatus);
-  aType.Field("mVideoClip", &EpisodeData::mVideoClip);
-  aType.Field("mVideoPath", &EpisodeData::mVideoPath);
-  aType.Field("mGameDescription", &EpisodeData::mGameDescription);
-  aType.Field("mGame", &EpisodeData::mGame);
-  aType.Field("mQuestions", &EpisodeData::mQuestions);
+  MT_FIELD(aType, mId);
+  MT_FIELD(aType, mName);
+  MT_FIELD(aType, mStatus);
+  MT_FIELD(aType, mVideoClip);
+  MT_FIELD(aType, mVideoPath);
+  MT_FIELD(aType, mGameDescription);
+  MT_FIELD(aType, mGame);
+  MT_FIELD(aType, mQuestions);
 }
 
 }  // namespace app

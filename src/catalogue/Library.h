@@ -14,11 +14,6 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 
-namespace platform {
-template <class T>
-class TypeBuilder;
-}
-
 namespace app {
 
 // The episode catalogue of the main scene: the episodes in library order and three video lists. The

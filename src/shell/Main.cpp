@@ -64,27 +64,27 @@ void Main::StopMusic() {
 }
 
 void Main::Describe(platform::TypeBuilder<Main>& aType) {
-  aType.Field("mState", &Main::mState)
-      .Field("mCanvas", &Main::mCanvas)
-      .Field("mUiScaler", &Main::mUiScaler)
-      .Field("mLibrary", &Main::mLibrary)
-      .Field("mVideo", &Main::mVideo)
-      .Field("mGame", &Main::mGame)
-      .Field("mQuiz", &Main::mQuiz)
-      .Field("mInfoWindow", &Main::mInfoWindow)
-      .Field("mEffectsSource", &Main::mEffectsSource)
-      .Field("mMusicSource", &Main::mMusicSource)
-      .Field("mClipStartEpisode", &Main::mClipStartEpisode)
-      .Field("mCurrentEpisode", &Main::mCurrentEpisode);
-  aType.Operation("ShowLibrary", &Main::ShowLibrary)
-      .Operation("ShowVideo", &Main::ShowVideo)
-      .Operation("ShowGame", &Main::ShowGame)
-      .Operation("ShowQuiz", &Main::ShowQuiz)
-      .Operation("ShowInfo", &Main::ShowInfo)
-      .Operation("GoToWebsite", &Main::GoToWebsite)
-      .Operation("PlayEffect", &Main::PlayEffect)
-      .Operation("PlayMusic", &Main::PlayMusic)
-      .Operation("StopMusic", &Main::StopMusic);
+  MT_FIELD(aType, mState);
+  MT_FIELD(aType, mCanvas);
+  MT_FIELD(aType, mUiScaler);
+  MT_FIELD(aType, mLibrary);
+  MT_FIELD(aType, mVideo);
+  MT_FIELD(aType, mGame);
+  MT_FIELD(aType, mQuiz);
+  MT_FIELD(aType, mInfoWindow);
+  MT_FIELD(aType, mEffectsSource);
+  MT_FIELD(aType, mMusicSource);
+  MT_FIELD(aType, mClipStartEpisode);
+  MT_FIELD(aType, mCurrentEpisode);
+  aType.Operation("ShowLibrary", &Main::ShowLibrary);
+  aType.Operation("ShowVideo", &Main::ShowVideo);
+  aType.Operation("ShowGame", &Main::ShowGame);
+  aType.Operation("ShowQuiz", &Main::ShowQuiz);
+  aType.Operation("ShowInfo", &Main::ShowInfo);
+  aType.Operation("GoToWebsite", &Main::GoToWebsite);
+  aType.Operation("PlayEffect", &Main::PlayEffect);
+  aType.Operation("PlayMusic", &Main::PlayMusic);
+  aType.Operation("StopMusic", &Main::StopMusic);
 }
 
 MT_COMPONENT(Main)

@@ -8,8 +8,6 @@
 #include "shell/ApplicationState.h"
 
 namespace platform {
-template <class T>
-class TypeBuilder;
 class AudioClip;
 class AudioSource;
 class Canvas;

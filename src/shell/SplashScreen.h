@@ -3,11 +3,6 @@
 #include "platform/core/Component.h"
 #include "platform/core/TypeInfo.h"
 
-namespace platform {
-template <class T>
-class TypeBuilder;
-}
-
 namespace app {
 
 // The one behaviour of the splash scene: after mDelay seconds it replaces the splash scene with the

@@ -17,7 +17,8 @@ struct Answer {
   std::string mText;
   int mScore = 0;
   static void Describe(platform::TypeBuilder<Answer>& aType) {
-    aType.Field("mText", &Answer::mText).Field("mScore", &Answer::mScore);
+    MT_FIELD(aType, mText);
+    MT_FIELD(aType, mScore);
   }
 };
 
@@ -25,7 +26,8 @@ struct Round {
   std::string mTitle = "untitled";
   std::vector<Answer> mAnswers;
   static void Describe(platform::TypeBuilder<Round>& aType) {
-    aType.Field("mTitle", &Round::mTitle).Field("mAnswers", &Round::mAnswers);
+    MT_FIELD(aType, mTitle);
+    MT_FIELD(aType, mAnswers);
   }
 };
 
@@ -50,21 +52,21 @@ public:
   void Point(platform::SceneObject* aObject) { mCalls.push_back("Point " + (aObject ? aObject->GetName() : "null")); }
 
   static void Describe(platform::TypeBuilder<Panel>& aType) {
-    aType.Field("mFlag", &Panel::mFlag)
-        .Field("mCount", &Panel::mCount)
-        .Field("mSpeed", &Panel::mSpeed)
-        .Field("mLabel", &Panel::mLabel)
-        .Field("mMood", &Panel::mMood)
-        .Field("mNumbers", &Panel::mNumbers)
-        .Field("mRounds", &Panel::mRounds)
-        .Field("mTarget", &Panel::mTarget)
-        .Field("mPeer", &Panel::mPeer)
-        .Field("mTemplate", &Panel::mTemplate)
-        .Field("mOnPress", &Panel::mOnPress);
-    aType.Operation("Press", &Panel::Press)
-        .Operation("Say", &Panel::Say)
-        .Operation("Add", &Panel::Add)
-        .Operation("Point", &Panel::Point);
+    MT_FIELD(aType, mFlag);
+    MT_FIELD(aType, mCount);
+    MT_FIELD(aType, mSpeed);
+    MT_FIELD(aType, mLabel);
+    MT_FIELD(aType, mMood);
+    MT_FIELD(aType, mNumbers);
+    MT_FIELD(aType, mRounds);
+    MT_FIELD(aType, mTarget);
+    MT_FIELD(aType, mPeer);
+    MT_FIELD(aType, mTemplate);
+    MT_FIELD(aType, mOnPress);
+    aType.Operation("Press", &Panel::Press);
+    aType.Operation("Say", &Panel::Say);
+    aType.Operation("Add", &Panel::Add);
+    aType.Operation("Point", &Panel::Point);
   }
 };
 MT_COMPONENT(Panel)

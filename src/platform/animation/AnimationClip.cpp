@@ -77,20 +77,21 @@ void CheckTrack(const SceneValue& aTrackValue, AnimationTrack& aTrack, float aLe
 }  // namespace
 
 void AnimationKey::Describe(TypeBuilder<AnimationKey>& aType) {
-  aType.Field("mTime", &AnimationKey::mTime).Field("mValue", &AnimationKey::mValue);
+  MT_FIELD(aType, mTime);
+  MT_FIELD(aType, mValue);
 }
 
 void AnimationTrack::Describe(TypeBuilder<AnimationTrack>& aType) {
-  aType.Field("mPath", &AnimationTrack::mPath)
-      .Field("mProperty", &AnimationTrack::mProperty)
-      .Field("mKeys", &AnimationTrack::mKeys);
+  MT_FIELD(aType, mPath);
+  MT_FIELD(aType, mProperty);
+  MT_FIELD(aType, mKeys);
 }
 
 void AnimationClip::Describe(TypeBuilder<AnimationClip>& aType) {
-  aType.Field("mName", &AnimationClip::mName)
-      .Field("mLength", &AnimationClip::mLength)
-      .Field("mLoop", &AnimationClip::mLoop)
-      .Field("mTracks", &AnimationClip::mTracks);
+  MT_FIELD(aType, mName);
+  MT_FIELD(aType, mLength);
+  MT_FIELD(aType, mLoop);
+  MT_FIELD(aType, mTracks);
 }
 
 float AnimationClip::Length() const {

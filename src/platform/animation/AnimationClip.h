@@ -5,13 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Described.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/scene/LoadContext.h"
 
 namespace platform {
-
-template <class T>
-class TypeBuilder;
 
 // What a track of an animation clip sets on its object.
 //   AnchoredPosition  [x, y]            of the RectTransform

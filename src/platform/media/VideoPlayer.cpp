@@ -253,16 +253,16 @@ void VideoPlayer::Step(double aDeltaSeconds) {
 }
 
 void VideoPlayer::Describe(TypeBuilder<VideoPlayer>& aType) {
-  aType.Field("mSource", &VideoPlayer::mSource)
-      .Field("mClip", &VideoPlayer::mClip)
-      .Field("mUrl", &VideoPlayer::mUrl)
-      .Field("mPlayOnAwake", &VideoPlayer::mPlayOnAwake)
-      .Field("mLoop", &VideoPlayer::mLoop)
-      .Operation("Prepare", &VideoPlayer::Prepare)
-      .Operation("Play", &VideoPlayer::Play)
-      .Operation("Pause", &VideoPlayer::Pause)
-      .Operation("Stop", &VideoPlayer::Stop)
-      .Operation("SetTime", &VideoPlayer::SetTime);
+  MT_FIELD(aType, mSource);
+  MT_FIELD(aType, mClip);
+  MT_FIELD(aType, mUrl);
+  MT_FIELD(aType, mPlayOnAwake);
+  MT_FIELD(aType, mLoop);
+  aType.Operation("Prepare", &VideoPlayer::Prepare);
+  aType.Operation("Play", &VideoPlayer::Play);
+  aType.Operation("Pause", &VideoPlayer::Pause);
+  aType.Operation("Stop", &VideoPlayer::Stop);
+  aType.Operation("SetTime", &VideoPlayer::SetTime);
 }
 
 MT_COMPONENT(VideoPlayer)

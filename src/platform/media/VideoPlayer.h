@@ -14,9 +14,6 @@
 #include "platform/media/VideoClip.h"
 
 namespace platform {
-template <class T>
-class TypeBuilder;
-
 // Where a video player's video comes from.
 enum class VideoSource { VideoClip, Url };
 constexpr std::array<std::string_view, 2> EnumNamesOf(VideoSource) { return {"VideoClip", "Url"}; }

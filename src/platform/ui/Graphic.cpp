@@ -8,7 +8,8 @@
 namespace platform {
 
 void Graphic::Describe(TypeBuilder<Graphic>& aType) {
-  aType.Field("mColor", &Graphic::mColor).Field("mRaycastTarget", &Graphic::mRaycastTarget);
+  MT_FIELD(aType, mColor);
+  MT_FIELD(aType, mRaycastTarget);
 }
 
 void Graphic::OnCreate() { RectTransform::Of(GetObject()); }

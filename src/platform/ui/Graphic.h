@@ -5,8 +5,6 @@
 
 namespace platform {
 
-template <class T>
-class TypeBuilder;
 class RectTransform;
 
 // Base of what a canvas draws (Image, Text): a colour and whether the pointer can hit it. A graphic
