@@ -44,7 +44,7 @@ std::string CommandLine::Usage() {
          "                  [--size WxH] [--screenshot FILE]\n"
          "                  [--data-dir DIR] [--reachability none|carrier|lan]\n"
          "                  [--primary-server URL] [--backup-server URL] [--backup-host NAME] [--website URL]\n"
-         "       moneytales --check-scene FILE [--content DIR]\n";
+         "       moneytales --check-scene FILE [--tree] [--content DIR]\n";
 }
 
 bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut, std::string& aError) {
@@ -66,6 +66,8 @@ bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut
     } else if (lFlag == "--check-scene") {
       if (!lValue(lText)) return false;
       aOut.mCheckScene = lText;
+    } else if (lFlag == "--tree") {
+      aOut.mTree = true;
     } else if (lFlag == "--scene") {
       if (!lValue(lText)) return false;
       aOut.mScene = lText;

@@ -16,6 +16,7 @@ namespace app {
 struct CommandLine {
   bool mHeadless = false;
   std::optional<std::string> mCheckScene;  // --check-scene FILE
+  bool mTree = false;                      // --tree: with --check-scene, print every object's path and components
   std::optional<std::string> mScene;       // --scene FILE (default: the scene named "splash")
   std::optional<std::string> mContent;     // --content DIR
   long mFrames = -1;                       // --frames N (headless: how many frames, -1 = until quit)

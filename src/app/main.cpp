@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneText.h"
 
 #ifndef MT_CONTENT_DIR
 #define MT_CONTENT_DIR "content"
@@ -16,7 +17,12 @@
 
 namespace {
 
-int CheckScene(const std::string& aFile, const std::filesystem::path& aContent) {
+void PrintTree(const platform::SceneObject& aObject) {
+  std::puts(platform::scene_text::ObjectLine(aObject).c_str());
+  for (std::size_t lIndex = 0; lIndex < aObject.ChildCount(); ++lIndex) PrintTree(*aObject.GetChild(lIndex));
+}
+
+int CheckScene(const std::string& aFile, const std::filesystem::path& aContent, bool aTree) {
   platform::SceneLoader lLoader(aContent);
   platform::LoadedScene lScene = lLoader.LoadFile(aFile);
   if (!lScene.Ok()) {
@@ -24,7 +30,11 @@ int CheckScene(const std::string& aFile, const std::filesystem::path& aContent) 
     std::printf("%zu error%s\n", lScene.mErrors.size(), lScene.mErrors.size() == 1 ? "" : "s");
     return 1;
   }
-  std::puts("ok");
+  if (!aTree) {
+    std::puts("ok");
+    return 0;
+  }
+  for (const auto& lRoot : lScene.mRoots) PrintTree(*lRoot);
   return 0;
 }
 
@@ -57,7 +67,7 @@ int main(int aArgc, char** aArgv) {
     return 0;
   }
   const std::filesystem::path lContent = lOptions.mContent ? std::filesystem::path(*lOptions.mContent) : MT_CONTENT_DIR;
-  if (lOptions.mCheckScene) return CheckScene(*lOptions.mCheckScene, lContent);
+  if (lOptions.mCheckScene) return CheckScene(*lOptions.mCheckScene, lContent, lOptions.mTree);
   if (!lOptions.mHeadless) {
     if (app::HasDisplay()) return app::RunDesktop(lOptions, lContent);
     platform::Log::Info("moneytales: no display; running headless");
