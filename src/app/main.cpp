@@ -1,8 +1,11 @@
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/Automation.h"
 #include "app/CommandLine.h"
 #include "app/DesktopRun.h"
 #include "app/FirstScene.h"
@@ -43,10 +46,21 @@ int RunHeadless(const app::CommandLine& aOptions, const std::filesystem::path& a
   platform::Engine& lEngine = lBackend.GetEngine();
   const long lFrames = aOptions.mFrames < 0 ? 600 : aOptions.mFrames;
   if (const int lStatus = app::ApplyOptions(lEngine, aOptions, aContent); lStatus != 0) return lStatus;
+  std::unique_ptr<app::InputPlayer> lInput;
+  if (const int lStatus = app::StartAutomation(lEngine, aOptions, aContent, lInput); lStatus != 0) return lStatus;
   // The screen size is set before the scene starts: its components read it when they are created.
   const auto lScreenshot = app::PrepareHeadless(lEngine, aOptions, lFrames);
   if (const int lStatus = app::StartFirstScene(lEngine, aOptions, aContent); lStatus != 0) return lStatus;
-  lBackend.RunFrames(lFrames);
+  if (aOptions.mRealtime) {
+    // Each frame waits for the wall clock, so that a run can talk to real servers in real time.
+    const auto lStart = std::chrono::steady_clock::now();
+    for (long lFrame = 1; lFrame <= lFrames; ++lFrame) {
+      lBackend.StepFrame();
+      std::this_thread::sleep_until(lStart + std::chrono::duration<double>(static_cast<double>(lFrame) * aOptions.mStep));
+    }
+  } else {
+    lBackend.RunFrames(lFrames);
+  }
   platform::Log::Info("moneytales: ran " + std::to_string(lFrames) + " frames headless, scene \"" + lEngine.SceneName() + "\"");
   if (aOptions.mScreenshot && !(lScreenshot && lScreenshot->IsWritten())) return 1;  // the reason is logged
   return 0;
