@@ -113,4 +113,25 @@ TEST(VideoServerExecutable, ABadFlagIsNamedAndNothingStarts) {
       << lResult.mOutput;
 }
 
+TEST(PublishExecutable, WritesTheListAndSaysWhat) {
+  test::TempDir lFolder;
+  lFolder.Write("E01.mp4", "first");
+  const std::string lCommand =
+      std::string(MT_PUBLISH) + " --folder " + lFolder.Path().string() + " --base-url http://127.0.0.1:9/videos/ 2>&1";
+  const test::CommandResult lFirst = test::RunCommand(lCommand);
+  EXPECT_EQ(lFirst.mExit, 0) << lFirst.mOutput;
+  EXPECT_EQ(lFirst.mOutput, "E01 version 1 (new), 1 MB, http://127.0.0.1:9/videos/E01.mp4\nwrote " +
+                                (lFolder / "videos_online.xml").string() + " (1 video)\n");
+  const test::CommandResult lAgain = test::RunCommand(lCommand);
+  EXPECT_EQ(lAgain.mExit, 0);
+  EXPECT_NE(lAgain.mOutput.find("is up to date"), std::string::npos) << lAgain.mOutput;
+
+  const test::CommandResult lBad = test::RunCommand(std::string(MT_PUBLISH) + " --folder " + lFolder.Path().string() +
+                                                    " --base-url http://127.0.0.1:9/videos 2>&1");
+  EXPECT_EQ(lBad.mExit, 2);
+  EXPECT_NE(lBad.mOutput.find("publish: --base-url: \"http://127.0.0.1:9/videos\" does not end in \"/\""),
+            std::string::npos)
+      << lBad.mOutput;
+}
+
 }  // namespace
