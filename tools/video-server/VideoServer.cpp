@@ -144,11 +144,11 @@ RangeKind ParseRange(std::string_view aHeader, std::uint64_t aSize, std::uint64_
   if (lEquals == std::string_view::npos || !EqualsIgnoringCase(Trim(aHeader.substr(0, lEquals)), "bytes")) {
     return RangeKind::None;
   }
-  const std::string_view lSpec = Trim(aHeader.substr(lEquals + 1));
-  const std::size_t lDash = lSpec.find('-');
-  if (lSpec.find(',') != std::string_view::npos || lDash == std::string_view::npos) return RangeKind::None;
-  const std::string_view lLeft = Trim(lSpec.substr(0, lDash));
-  const std::string_view lRight = Trim(lSpec.substr(lDash + 1));
+  const std::string_view lRanges = Trim(aHeader.substr(lEquals + 1));
+  const std::size_t lDash = lRanges.find('-');
+  if (lRanges.find(',') != std::string_view::npos || lDash == std::string_view::npos) return RangeKind::None;
+  const std::string_view lLeft = Trim(lRanges.substr(0, lDash));
+  const std::string_view lRight = Trim(lRanges.substr(lDash + 1));
   std::uint64_t lFirst = 0;
   std::uint64_t lLast = 0;
   if (lLeft.empty()) {
