@@ -262,12 +262,14 @@ TEST_F(LibraryScene, AnEarlierUnreadableFileIsKeptToo) {
 TEST_F(LibraryScene, AFailedSaveIsLoggedAndLeavesThePreviousFile) {
   mHarness.Step();
   const std::string lPrevious = LocalBytes();
-  std::filesystem::create_directory(mData / "videos_local.xml.tmp");
   mLibrary->mLocalVideoList = List({Entry("E1", "/x.mp4", 1, 1)});
   platform::Log::SetEcho(false);
-  mLibrary->SaveLocalVideos();
+  {
+    const test::FileSizeLimit lDiskFull(100);
+    mLibrary->SaveLocalVideos();
+  }
   platform::Log::SetEcho(true);
-  EXPECT_TRUE(mHarness.LogHasError("Library.SaveLocalVideos(): cannot create " + (mData / "videos_local.xml.tmp").string()))
+  EXPECT_TRUE(mHarness.LogHasError("Library.SaveLocalVideos(): cannot write " + LocalFile().string() + ".tmp-"))
       << mHarness.LogText();
   EXPECT_EQ(LocalBytes(), lPrevious);
 }

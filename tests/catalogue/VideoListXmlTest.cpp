@@ -198,25 +198,34 @@ TEST(VideoListXmlFile, WriteReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   std::string lError;
   ASSERT_TRUE(VideoListXml::WriteFile(GoldenList(), lFile, lError)) << lError;
   EXPECT_EQ(test::ReadFile(lFile), Golden("videos_local.xml"));
-  EXPECT_FALSE(std::filesystem::exists(lFolder / "videos_local.xml.tmp"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(lFolder.Path()), std::filesystem::directory_iterator()), 1);
   const VideoListXml::ReadResult lRead = VideoListXml::ReadFile(lFile);
   ASSERT_TRUE(lRead.mOk) << lRead.mError;
   EXPECT_EQ(lRead.mList, GoldenList());
 }
 
-TEST(VideoListXmlFile, AFailedWriteLeavesThePreviousFileAndSaysWhy) {
+TEST(VideoListXmlFile, AFailedWriteLeavesThePreviousFileAndNoTemporaryOneAndSaysWhy) {
   test::TempDir lFolder;
   const std::filesystem::path lFile = lFolder.Write("videos_local.xml", "previous");
-  // The temporary file cannot be made: a folder has its name.
-  std::filesystem::create_directory(lFolder / "videos_local.xml.tmp");
   std::string lError;
-  EXPECT_FALSE(VideoListXml::WriteFile(GoldenList(), lFile, lError));
-  EXPECT_NE(lError.find("videos_local.xml.tmp"), std::string::npos) << lError;
+  {
+    const test::FileSizeLimit lDiskFull(100);
+    EXPECT_FALSE(VideoListXml::WriteFile(GoldenList(), lFile, lError));
+  }
+  EXPECT_EQ(lError.rfind("cannot write " + lFile.string() + ".tmp-", 0), 0u) << lError;
+  EXPECT_NE(lError.find("File too large"), std::string::npos) << lError;
   EXPECT_EQ(test::ReadFile(lFile), "previous");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(lFolder.Path()), std::filesystem::directory_iterator()), 1);
 
-  std::string lMissingFolderError;
-  EXPECT_FALSE(VideoListXml::WriteFile(GoldenList(), lFolder / "no such folder" / "videos.xml", lMissingFolderError));
-  EXPECT_FALSE(lMissingFolderError.empty());
+  // The rename fails: a folder that is not empty has the list's name.
+  lFolder.Write("folder.xml/kept", "kept");
+  EXPECT_FALSE(VideoListXml::WriteFile(GoldenList(), lFolder / "folder.xml", lError));
+  EXPECT_EQ(lError.rfind("cannot rename " + (lFolder / "folder.xml").string() + ".tmp-", 0), 0u) << lError;
+  EXPECT_EQ(test::ReadFile(lFolder / "folder.xml" / "kept"), "kept");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(lFolder.Path()), std::filesystem::directory_iterator()), 2);
+
+  EXPECT_FALSE(VideoListXml::WriteFile(GoldenList(), lFolder / "no such folder" / "videos.xml", lError));
+  EXPECT_NE(lError.find("No such file or directory"), std::string::npos) << lError;
 }
 
 TEST(VideoListXmlFile, ReadingAMissingFileSaysWhy) {
