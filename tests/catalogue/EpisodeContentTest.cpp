@@ -11,8 +11,8 @@
 #include "catalogue/EpisodeData.h"
 #include "catalogue/Library.h"
 #include "catalogue/QuestionData.h"
-#include "platform/Files.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Files.h"
+#include "platform/core/SceneObject.h"
 #include "support/Harness.h"
 
 namespace {
