@@ -10,6 +10,7 @@
 #include "catalogue/Library.h"
 #include "platform/device/Device.h"
 #include "platform/device/Trace.h"
+#include "platform/scene/SceneLoader.h"
 #include "support/Harness.h"
 
 namespace {
@@ -132,8 +133,10 @@ TEST(EpisodeData, ABuiltInClipIsAVideoClipFileUnderTheContentFolder) {
 
 TEST(EpisodeData, TheAppsEpisodeContentLoads) {
   test::Harness lHarness;
-  std::string lErrors;
-  ASSERT_TRUE(lHarness.Load(R"({"objects": [{"template": "templates/library.json"}]})", &lErrors)) << lErrors;
+  // The episodes name their games on the game screen, so they are read with the main scene.
+  platform::SceneLoader lLoader(lHarness.Engine().ContentFolder());
+  const platform::LoadedScene lScene = lLoader.LoadFile(lHarness.Engine().SceneFile("main"));
+  ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();
 }
 
 }  // namespace
