@@ -15,6 +15,8 @@ namespace {
 using EpisodeStatus = EpisodeData::EpisodeStatus;
 
 constexpr int kMaxAsideNames = 100;
+// Data's download folder in the persistent data folder.
+constexpr const char* kDataFolderName = "data";
 
 bool FileExists(const std::string& aPath) {
   if (aPath.empty()) return false;
@@ -43,6 +45,19 @@ std::filesystem::path Library::LocalVideoListPath() const {
   return platform::Device::Get().PersistentDataPath() / mLocalVideoListFileName;
 }
 
+std::filesystem::path Library::DataFolderPath() const { return platform::Device::Get().PersistentDataPath() / kDataFolderName; }
+
+bool Library::IsInDataFolder(const std::filesystem::path& aPath) const {
+  if (aPath.empty() || !aPath.is_absolute()) return false;
+  std::error_code lError;
+  const std::filesystem::path lFolder = std::filesystem::weakly_canonical(DataFolderPath(), lError);
+  if (lError) return false;
+  const std::filesystem::path lPath = std::filesystem::weakly_canonical(aPath, lError);
+  if (lError) return false;
+  const std::filesystem::path lInside = lPath.lexically_relative(lFolder);
+  return !lInside.empty() && lInside != "." && *lInside.begin() != "..";
+}
+
 void Library::LoadLocalVideos() {
   const std::filesystem::path lPath = LocalVideoListPath();
   if (!PathTaken(lPath)) {
@@ -55,6 +70,12 @@ void Library::LoadLocalVideos() {
     ValidateLocalVideos();
     return;
   }
+  if (lRead.mDeviceError) {
+    platform::Log::Error("Library.LoadLocalVideos(): cannot read " + lPath.string() + ": " + lRead.mError +
+                         "; it stays as it is, no video is used or downloaded in this run and nothing is saved over it");
+    GiveUpLocalList();
+    return;
+  }
   // Nothing of an unreadable list is trusted and nothing of it is lost: it is kept under another
   // name and the configured list is written as on a first run.
   std::string lMoveError;
@@ -62,7 +83,8 @@ void Library::LoadLocalVideos() {
   if (lAside.empty()) {
     platform::Log::Error("Library.LoadLocalVideos(): cannot read " + lPath.string() + ": " + lRead.mError +
                          "; it cannot be moved aside either (" + lMoveError +
-                         "), so it stays and the configured list is used");
+                         "), so it stays as it is, no video is used or downloaded in this run and nothing is saved over it");
+    GiveUpLocalList();
     return;
   }
   platform::Log::Error("Library.LoadLocalVideos(): cannot read " + lPath.string() + ": " + lRead.mError +
@@ -87,15 +109,27 @@ std::filesystem::path Library::MoveAside(const std::filesystem::path& aFile, std
   return {};
 }
 
+void Library::GiveUpLocalList() {
+  mLocalListUnusable = true;
+  for (const std::shared_ptr<EpisodeData>& lEpisode : std::vector(mEpisodes)) {
+    if (lEpisode && !lEpisode->mVideoClip) lEpisode->SetStatus(EpisodeStatus::Unavailable);
+  }
+}
+
 void Library::ValidateLocalVideos() {
   bool lChanged = false;
   // By index, and with the entry read before each status change: subscribers run inside SetStatus.
   for (std::size_t lIndex = 0; lIndex < mLocalVideoList.videos.size(); ++lIndex) {
     VideoData& lEntry = mLocalVideoList.videos[lIndex];
     const std::shared_ptr<EpisodeData> lEpisode = GetEpisode(lEntry.id);
+    const bool lElsewhere = lEntry.version != 0 && !lEntry.url.empty() && !IsInDataFolder(lEntry.url);
+    if (lElsewhere) {
+      platform::Log::Error("Library.ValidateLocalVideos(): the entry of \"" + lEntry.id + "\" names " + lEntry.url +
+                           ", which is not in the data folder " + DataFolderPath().string() + "; it counts as no copy");
+    }
     if (lEntry.version == 0) {
       if (lEpisode) lEpisode->SetStatus(EpisodeStatus::Unavailable);
-    } else if (FileExists(lEntry.url)) {
+    } else if (!lElsewhere && FileExists(lEntry.url)) {
       if (lEpisode) lEpisode->SetStatus(EpisodeStatus::Playable, lEntry.url);
     } else {
       // The file has gone: the entry no longer stands for a copy. An entry of no known episode is
@@ -111,6 +145,11 @@ void Library::ValidateLocalVideos() {
 }
 
 void Library::SaveLocalVideos() {
+  if (mLocalListUnusable) {
+    platform::Log::Error("Library.SaveLocalVideos(): " + LocalVideoListPath().string() +
+                         " could not be read at the start; nothing is saved over it");
+    return;
+  }
   std::string lError;
   if (!VideoListXml::WriteFile(mLocalVideoList, LocalVideoListPath(), lError)) {
     platform::Log::Error("Library.SaveLocalVideos(): " + lError);

@@ -24,7 +24,12 @@ namespace app {
 // files on disk. A first run (no file yet) writes the list configured with the component and
 // changes no status. A file that cannot be read, and anything at its place that is no regular file
 // (a folder, a FIFO: never waited on), is logged, moved aside (same name + ".unreadable"), and the
-// run goes on as a first run.
+// run goes on as a first run. A file that the device cannot read (permission, an I/O error), or
+// that cannot be moved aside, stays as it is: every episode without a built-in clip is Unavailable
+// for this run and nothing is saved over the file, or a passing fault would cost every video.
+//
+// Only files in the data subfolder are ever deleted or played from the local list: an entry whose
+// path leads elsewhere counts as no copy.
 class Library : public platform::Component {
 public:
   enum class DownloadMode {
@@ -57,7 +62,8 @@ public:
   // list when there is no file yet (or the file was unreadable and has been moved aside).
   void LoadLocalVideos();
   // Writes mLocalVideoList to the persistent data folder, replacing the file whole and atomically.
-  // A failure is logged and leaves the previous file as it was.
+  // A failure is logged and leaves the previous file as it was; so does a list that could not be
+  // read at the start (IsLocalListUnusable).
   void SaveLocalVideos();
 
   // The first entry with this id (exact comparison), or null. The entry itself: callers change it
@@ -78,6 +84,12 @@ public:
 
   // The local list's full path: the persistent data folder joined with mLocalVideoListFileName.
   std::filesystem::path LocalVideoListPath() const;
+  // The data subfolder of the persistent data folder, where every download goes.
+  std::filesystem::path DataFolderPath() const;
+  // aPath names a place inside the data subfolder (links resolved), not the folder itself.
+  bool IsInDataFolder(const std::filesystem::path& aPath) const;
+  // The local list on disk could not be read and is left alone for this run.
+  bool IsLocalListUnusable() const { return mLocalListUnusable; }
 
   static void Describe(platform::TypeBuilder<Library>& aType);
 
@@ -88,6 +100,11 @@ private:
   // Moves an unreadable local list out of the way, to the first free name among aFile + ".unreadable",
   // ".unreadable.2", ".unreadable.3"...; the name it got, or empty (and aError) when it could not.
   std::filesystem::path MoveAside(const std::filesystem::path& aFile, std::string& aError);
+  // The local list stays on disk as it is: nothing is saved over it, and every episode that
+  // depends on it is Unavailable.
+  void GiveUpLocalList();
+
+  bool mLocalListUnusable = false;
 };
 
 constexpr std::array<std::string_view, 3> EnumNamesOf(Library::DownloadMode) {
