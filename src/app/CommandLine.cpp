@@ -41,10 +41,10 @@ const SettingFlag* SettingOfFlag(const std::string& aFlag) {
 
 std::string CommandLine::Usage() {
   return "usage: moneytales [--headless] [--scene FILE] [--frames N] [--dt SECONDS] [--content DIR] [--seed N]\n"
-         "                  [--size WxH] [--screenshot FILE]\n"
+         "                  [--size WxH] [--screenshot FILE] [--input FILE] [--trace FILE] [--realtime]\n"
          "                  [--data-dir DIR] [--reachability none|carrier|lan]\n"
          "                  [--primary-server URL] [--backup-server URL] [--backup-host NAME] [--website URL]\n"
-         "       moneytales --check-scene FILE [--content DIR]\n";
+         "       moneytales --check-scene FILE [--tree] [--content DIR]\n";
 }
 
 bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut, std::string& aError) {
@@ -66,6 +66,16 @@ bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut
     } else if (lFlag == "--check-scene") {
       if (!lValue(lText)) return false;
       aOut.mCheckScene = lText;
+    } else if (lFlag == "--tree") {
+      aOut.mTree = true;
+    } else if (lFlag == "--realtime") {
+      aOut.mRealtime = true;
+    } else if (lFlag == "--input") {
+      if (!lValue(lText)) return false;
+      aOut.mInput = lText;
+    } else if (lFlag == "--trace") {
+      if (!lValue(lText)) return false;
+      aOut.mTrace = lText;
     } else if (lFlag == "--scene") {
       if (!lValue(lText)) return false;
       aOut.mScene = lText;

@@ -16,6 +16,7 @@ namespace app {
 struct CommandLine {
   bool mHeadless = false;
   std::optional<std::string> mCheckScene;  // --check-scene FILE
+  bool mTree = false;                      // --tree: with --check-scene, print every object's path and components
   std::optional<std::string> mScene;       // --scene FILE (default: the scene named "splash")
   std::optional<std::string> mContent;     // --content DIR
   long mFrames = -1;                       // --frames N (headless: how many frames, -1 = until quit)
@@ -31,6 +32,9 @@ struct CommandLine {
   int mWidth = 1280;                          // --size WxH: the window's (headless: the screen's) pixels
   int mHeight = 720;
   std::optional<std::string> mScreenshot;     // --screenshot FILE: a PNG of the last frame (--frames)
+  std::optional<std::string> mInput;          // --input FILE: timed taps and drags (see InputScript.h)
+  std::optional<std::string> mTrace;          // --trace FILE: JSON lines of what happened
+  bool mRealtime = false;                     // --realtime: headless frames follow the wall clock
   bool mHelp = false;
 
   // Fills aOut from argv; false with aError naming the bad flag or value.

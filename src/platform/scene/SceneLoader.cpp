@@ -48,6 +48,8 @@ public:
       Error(aAt, "no loader for assets of type " + AssetLoaders::NameOf(aType));
       return nullptr;
     }
+    std::string_view lName;
+    if (const AssetLoaders::NamedLoader* lNamed = AssetLoaders::FindNamed(aType, aFile, lName)) return LoadNamedAsset(aAt, aFile, lName, aType, *lNamed);
     std::filesystem::path lPath = aFile;
     if (lPath.is_relative()) lPath = mContentFolder / lPath;
     const std::string lKey = lPath.lexically_normal().string() + "|" + aType.name();
@@ -65,6 +67,21 @@ public:
       return nullptr;
     }
     lAsset->SetSource(aFile, lPath);
+    mAssets[lKey] = lAsset;
+    return lAsset;
+  }
+
+  std::shared_ptr<Asset> LoadNamedAsset(const SceneValue& aAt, const std::string& aFile, std::string_view aName,
+                                        std::type_index aType, const AssetLoaders::NamedLoader& aLoader) {
+    const std::string lKey = aFile + "|" + aType.name();
+    if (auto lCached = mAssets.find(lKey); lCached != mAssets.end()) return lCached->second;
+    std::string lProblem;
+    std::shared_ptr<Asset> lAsset = aLoader(aName, lProblem);
+    if (!lAsset) {
+      Error(aAt, "cannot use \"" + aFile + "\" as " + AssetLoaders::NameOf(aType) + ": " + lProblem);
+      return nullptr;
+    }
+    lAsset->SetSource(aFile, {});
     mAssets[lKey] = lAsset;
     return lAsset;
   }
