@@ -2,6 +2,8 @@
 // how it ends through the host.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "GameScene.h"
 
 namespace {
@@ -72,6 +74,8 @@ struct ScoreCase {
   int mRight;
   bool mWon;
 };
+
+void PrintTo(const ScoreCase& aCase, std::ostream* aOut) { *aOut << aCase.mName; }
 
 class Scoring : public InGameQuiz, public ::testing::WithParamInterface<ScoreCase> {};
 

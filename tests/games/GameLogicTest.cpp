@@ -1,6 +1,8 @@
 // GameLogic: the time label, the countdown with its ticking, pausing, music, and a game that ends once.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "GameScene.h"
 
 namespace {
@@ -9,6 +11,8 @@ struct LabelCase {
   float mTime;
   const char* mLabel;
 };
+
+void PrintTo(const LabelCase& aCase, std::ostream* aOut) { *aOut << aCase.mTime << " s"; }
 
 class TimeLabels : public ::testing::TestWithParam<LabelCase> {};
 
@@ -59,6 +63,8 @@ struct PenaltyCase {
   float mExpected;
   bool mOver;
 };
+
+void PrintTo(const PenaltyCase& aCase, std::ostream* aOut) { *aOut << aCase.mTimeLeft << " s left"; }
 
 class Penalties : public test::GameScene, public ::testing::WithParamInterface<PenaltyCase> {};
 
@@ -154,6 +160,10 @@ struct EndCase {
   bool mWon;
   bool mPausedFirst;
 };
+
+void PrintTo(const EndCase& aCase, std::ostream* aOut) {
+  *aOut << (aCase.mWon ? "won" : "lost") << (aCase.mPausedFirst ? ", paused" : "");
+}
 
 class Endings : public test::GameScene, public ::testing::WithParamInterface<EndCase> {};
 

@@ -2,6 +2,9 @@
 // entering and leaving the game screen do to the game.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+
 #include "GameScene.h"
 
 namespace {
@@ -52,9 +55,11 @@ TEST_F(Host, AGameThatIsNotOneOfItsGamesIsAnErrorAndLeavesNoGame) {
 
 struct NoGameCase {
   const char* mOperation;
-  void (app::Game::*mCall)();
+  std::function<void(app::Game&)> mCall;
   const char* mError;
 };
+
+void PrintTo(const NoGameCase& aCase, std::ostream* aOut) { *aOut << aCase.mOperation; }
 
 class HostWithoutAGame : public test::GameScene, public ::testing::WithParamInterface<NoGameCase> {};
 
@@ -62,7 +67,7 @@ TEST_P(HostWithoutAGame, SaysSoAndChangesNothing) {
   mMain->ShowGame();
   platform::Log::ClearCapture();
   platform::Log::SetEcho(false);
-  (mHost->*GetParam().mCall)();
+  GetParam().mCall(*mHost);
   platform::Log::SetEcho(true);
   EXPECT_TRUE(mHarness.LogHasError(GetParam().mError)) << mHarness.LogText();
   EXPECT_EQ(mHarness.ErrorCount(), 1u);
@@ -74,9 +79,9 @@ TEST_P(HostWithoutAGame, SaysSoAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, HostWithoutAGame,
-    ::testing::Values(NoGameCase{"StartGame", &app::Game::StartGame, "Game.StartGame(): No game!"},
-                      NoGameCase{"ResetGame", &app::Game::ResetGame, "Game.ResetGame(): No game!"},
-                      NoGameCase{"RestartGame", &app::Game::RestartGame, "Game.RestartGame(): No game!"}),
+    ::testing::Values(NoGameCase{"StartGame", [](app::Game& aHost) { aHost.StartGame(); }, "Game.StartGame(): No game!"},
+                      NoGameCase{"ResetGame", [](app::Game& aHost) { aHost.ResetGame(); }, "Game.ResetGame(): No game!"},
+                      NoGameCase{"RestartGame", [](app::Game& aHost) { aHost.RestartGame(); }, "Game.RestartGame(): No game!"}),
     [](const auto& aInfo) { return std::string(aInfo.param.mOperation); });
 
 TEST_F(Host, PauseAndUnpauseWithoutAGameDoNothing) {
@@ -123,6 +128,8 @@ struct ClipCase {
   bool mGameClip;
   bool mHostClip;
 };
+
+void PrintTo(const ClipCase& aCase, std::ostream* aOut) { *aOut << aCase.mName; }
 
 class ResultSounds : public test::GameScene, public ::testing::WithParamInterface<ClipCase> {};
 
@@ -182,8 +189,10 @@ TEST_F(Host, OnlyARunningGameCountsAsPaused) {
 struct LeaveCase {
   const char* mName;
   bool mPaused;
-  void (app::Main::*mLeave)();
+  std::function<void(app::Main&)> mLeave;
 };
+
+void PrintTo(const LeaveCase& aCase, std::ostream* aOut) { *aOut << aCase.mName; }
 
 class Leaving : public test::GameScene, public ::testing::WithParamInterface<LeaveCase> {};
 
@@ -193,7 +202,7 @@ TEST_P(Leaving, MidGameUnpausesAndResetsTheGame) {
   mQuiz->SelectAnswer(kRight);
   ASSERT_TRUE(mQuiz->IsScheduled("ContinueQuiz"));
   if (GetParam().mPaused) mHost->PauseGame();
-  ((*mMain).*GetParam().mLeave)();
+  GetParam().mLeave(*mMain);
   EXPECT_FALSE(mQuiz->mIsActive);
   EXPECT_FALSE(mQuiz->mIsPaused);
   EXPECT_FALSE(mMusic->IsPlaying());
@@ -210,10 +219,10 @@ TEST_P(Leaving, MidGameUnpausesAndResetsTheGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, Leaving,
-                         ::testing::Values(LeaveCase{"HomeWhileRunning", false, &app::Main::ShowLibrary},
-                                           LeaveCase{"HomeWhilePaused", true, &app::Main::ShowLibrary},
-                                           LeaveCase{"ToTheQuizWhilePaused", true, &app::Main::ShowQuiz},
-                                           LeaveCase{"ToTheVideoWhileRunning", false, &app::Main::ShowVideo}),
+                         ::testing::Values(LeaveCase{"HomeWhileRunning", false, [](app::Main& aMain) { aMain.ShowLibrary(); }},
+                                           LeaveCase{"HomeWhilePaused", true, [](app::Main& aMain) { aMain.ShowLibrary(); }},
+                                           LeaveCase{"ToTheQuizWhilePaused", true, [](app::Main& aMain) { aMain.ShowQuiz(); }},
+                                           LeaveCase{"ToTheVideoWhileRunning", false, [](app::Main& aMain) { aMain.ShowVideo(); }}),
                          [](const auto& aInfo) { return std::string(aInfo.param.mName); });
 
 TEST_F(Host, LeavingAfterTheGameEndedKeepsItsResult) {

@@ -1,6 +1,7 @@
 // QuizAnswer: what each display state shows and whether the answer can still be chosen.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/ui/Button.h"
@@ -24,6 +25,8 @@ struct StateCase {
   bool mText;
   bool mChoosable;
 };
+
+void PrintTo(const StateCase& aCase, std::ostream* aOut) { *aOut << EnumNamesOf(aCase.mState)[static_cast<std::size_t>(aCase.mState)]; }
 
 class QuizAnswerStates : public ::testing::TestWithParam<StateCase> {};
 
