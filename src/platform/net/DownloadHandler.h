@@ -35,9 +35,15 @@ public:
   std::size_t BufferSize() const { return mBuffer.size(); }
   // The receive buffer that the platform fills.
   std::span<std::uint8_t> Buffer() { return mBuffer; }
+  // Why ReceiveData last refused a chunk ("" when it gave no reason): the request's error text.
+  const std::string& StopReason() const { return mStopReason; }
+
+protected:
+  void SetStopReason(std::string aReason) { mStopReason = std::move(aReason); }
 
 private:
   std::vector<std::uint8_t> mBuffer;
+  std::string mStopReason;
 };
 
 // Keeps the whole body in memory: the handler of the simple fetch.

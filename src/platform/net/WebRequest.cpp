@@ -323,7 +323,9 @@ std::string WebRequest::ConnectionErrorText(int aCurlCode) const {
     case CURLE_BAD_CONTENT_ENCODING: return "Cannot decode the body";
     case CURLE_OUT_OF_MEMORY: return "Out of memory";
     case CURLE_WRITE_ERROR:
-      if (mTransfer->mHandlerStopped) return "Download handler stopped the transfer";
+      if (mTransfer->mHandlerStopped) {
+        return mHandler->StopReason().empty() ? "Download handler stopped the transfer" : mHandler->StopReason();
+      }
       return "Cannot write the body";
     case CURLE_UNSUPPORTED_PROTOCOL: {
       // A redirect to another scheme: the refused address stands in the last Location header.
