@@ -11,8 +11,9 @@
 namespace app {
 
 // Writes the body of a download straight into a file, chunk by chunk, so that a video never has to
-// fit in memory, and reports the progress (0..1) after every chunk. Memory: the receive buffer and
-// the file's buffer, bufferSize bytes each, whatever the size of the body. The file is never
+// fit in memory, and reports the progress (0..1) after every chunk. Memory: the receive buffer of
+// bufferSize bytes and the file's buffer of bufferSize but at least 64 KiB, whatever the size of the
+// body. The file is never
 // deleted here: after a failed request the bytes received so far stay in it.
 class DownloadHandlerFile : public platform::DownloadHandlerScript {
 public:

@@ -152,6 +152,28 @@ TEST_F(WebRequestTest, ChunksOfATinyBufferAreSplitToFitIt) {
   for (std::int64_t lChunk : lHandler->mChunks) EXPECT_LE(lChunk, 100);
 }
 
+TEST_F(WebRequestTest, AFastBodyIsSpreadOverFramesAndArrivesWhole) {
+  const std::string lBody = Bytes(5 * 1024 * 1024 + 123);
+  mServer.Serve("/video.mp4", lBody);
+  auto lRequest = WebRequest::Create(mServer.Url("/video.mp4"));
+  auto lOwned = std::make_unique<RecordingHandler>(4096);
+  RecordingHandler* lHandler = lOwned.get();
+  lRequest->SetDownloadHandler(std::move(lOwned));
+  lRequest->Send();
+  auto& lClient = platform::HttpClient::Of(mHarness.Engine());
+  std::int64_t lLargestFrame = 0;
+  std::int64_t lBefore = 0;
+  ASSERT_TRUE(mHarness.PumpUntil([&] {
+    lLargestFrame = std::max(lLargestFrame, lClient.ReceivedBytes() - lBefore);
+    lBefore = lClient.ReceivedBytes();
+    return lRequest->IsDone();
+  }));
+  EXPECT_EQ(lRequest->GetResult(), Result::Success);
+  EXPECT_TRUE(lHandler->mBody == lBody);
+  // One read of libcurl's may run past the budget, never more.
+  EXPECT_LE(lLargestFrame, platform::HttpClient::kBytesPerFrame + 64 * 1024);
+}
+
 TEST_F(WebRequestTest, AbortFromInsideTheHandlerEndsTheTransferAndDisposesTheHandler) {
   test::HttpReply lReply = test::HttpReply::Ok(Bytes(50000));
   lReply.mPiece = 1024;

@@ -108,6 +108,14 @@ void HttpClient::ReleaseFinished() {
 void HttpClient::Pump() {
   if (mMulti == nullptr || mActive.empty() || mInPump) return;
   mInPump = true;
+  mFrameBytes = 0;
+  for (const auto& lRequest : mActive) {
+    if (lRequest->mPaused && !lRequest->IsDone()) {
+      lRequest->mPaused = false;
+      // Hands over what the transfer held back first, through the body callback.
+      curl_easy_pause(static_cast<CURL*>(lRequest->EasyHandle()), CURLPAUSE_CONT);
+    }
+  }
   int lRunning = 0;
   curl_multi_perform(Multi(mMulti), &lRunning);
   int lLeft = 0;

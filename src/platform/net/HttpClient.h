@@ -13,8 +13,14 @@ class WebRequest;
 // The engine's HTTP transport: one libcurl multi handle, pumped once a frame in the Input stage on
 // the main thread, so that body chunks, content lengths and completions reach their handlers there.
 // Name lookups run on curl's resolver thread; nothing else leaves the main thread.
+//
+// A frame takes in at most about kBytesPerFrame of bodies, so that a fast download cannot take the
+// frame rate with it: handing a megabyte to handlers that write it to a file costs about 2 ms here.
+// Transfers past the budget pause until the next frame; the rest stays in the socket meanwhile.
 class HttpClient : public Service, public FrameSystem {
 public:
+  static constexpr std::int64_t kBytesPerFrame = 1 << 20;
+
   HttpClient();
   ~HttpClient() override;
   HttpClient(const HttpClient&) = delete;
@@ -40,7 +46,11 @@ private:
   void Start(std::shared_ptr<WebRequest> aRequest);
   // The request is finished: it leaves the multi handle now, or after the pump that runs.
   void Release(WebRequest& aRequest);
-  void CountReceived(std::int64_t aBytes) { mReceivedBytes += aBytes; }
+  void CountReceived(std::int64_t aBytes) {
+    mReceivedBytes += aBytes;
+    mFrameBytes += aBytes;
+  }
+  bool FrameBudgetSpent() const { return mInPump && mFrameBytes >= kBytesPerFrame; }
   void ReleaseFinished();
 
   void* mMulti = nullptr;
@@ -49,6 +59,7 @@ private:
   bool mInPump = false;
   bool mHasFinished = false;
   std::int64_t mReceivedBytes = 0;
+  std::int64_t mFrameBytes = 0;
 };
 
 }  // namespace platform

@@ -31,6 +31,10 @@ constexpr const char* kSchemes = "http,https";
 // libcurl's limits for its receive buffer.
 constexpr long kMinBuffer = 1024;
 constexpr long kMaxBuffer = CURL_MAX_READ_SIZE;
+// libcurl reads at least this much at a time; the platform then cuts the data into chunks that fit
+// the handler's buffer. Reading 4 KiB at a time costs a system call and a poll per 4 KiB: a 1 GiB
+// download took 1.8 times as long as with 64 KiB reads, which match curl -o.
+constexpr long kReadSize = 64 * 1024;
 
 std::string Lower(std::string_view aText) {
   std::string lText(aText);
@@ -167,8 +171,7 @@ bool WebRequest::PrepareTransfer(std::string& aError) {
   curl_easy_setopt(lEasy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(lEasy, CURLOPT_TCP_KEEPALIVE, 1L);
   curl_easy_setopt(lEasy, CURLOPT_USERAGENT, "MoneyTales/0.1");
-  // curl's reads then match the handler's chunks, so no chunk has to be split.
-  curl_easy_setopt(lEasy, CURLOPT_BUFFERSIZE, std::clamp(static_cast<long>(mHandler->BufferSize()), kMinBuffer, kMaxBuffer));
+  curl_easy_setopt(lEasy, CURLOPT_BUFFERSIZE, std::clamp(std::max(static_cast<long>(mHandler->BufferSize()), kReadSize), kMinBuffer, kMaxBuffer));
   curl_easy_setopt(lEasy, CURLOPT_WRITEFUNCTION, &WebRequest::BodyCallback);
   curl_easy_setopt(lEasy, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(lEasy, CURLOPT_HEADERFUNCTION, &WebRequest::HeaderCallback);
@@ -277,6 +280,11 @@ void WebRequest::GiveContentLength() {
 std::size_t WebRequest::OnBody(const char* aData, std::size_t aSize) {
   // A request that ended (an abort from a handler or a callback) takes nothing more: libcurl ends it.
   if (IsDone()) return 0;
+  if (mClient != nullptr && mClient->FrameBudgetSpent()) {
+    // libcurl keeps this data and hands it over again when the client resumes the transfer.
+    mPaused = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
   GiveContentLength();
   if (IsDone()) return 0;
   std::span<std::uint8_t> lBuffer = mHandler->Buffer();

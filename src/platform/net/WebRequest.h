@@ -104,6 +104,7 @@ private:
   HttpClient* mClient = nullptr;
   bool mSent = false;
   bool mLengthGiven = false;
+  bool mPaused = false;  // past the frame's budget: the client resumes it in the next frame
   Result mResult = Result::InProgress;
   std::string mError;
   long mResponseCode = 0;
