@@ -233,8 +233,9 @@ TEST_F(WebRequestTest, RequestHeadersAreSentAndLineBreaksRefused) {
   lRequest->SetRequestHeader("X-Evil", "a\r\nHost: elsewhere");
   lRequest->Send();
   ASSERT_TRUE(Finish(lRequest));
-  ASSERT_EQ(mServer.Requests().size(), 1u);
-  const auto& lHeaders = mServer.Requests()[0].mHeaders;
+  const std::vector<test::HttpRequestInfo> lRequests = mServer.Requests();
+  ASSERT_EQ(lRequests.size(), 1u);
+  const auto& lHeaders = lRequests[0].mHeaders;
   EXPECT_EQ(lHeaders.at("if-none-match"), "\"v1\"");
   EXPECT_EQ(lHeaders.count("x-evil"), 0u);
   EXPECT_TRUE(mHarness.LogHasError("WebRequest.SetRequestHeader(): not a header: \"X-Evil\""));
