@@ -121,6 +121,19 @@ TEST_F(WebRequestTest, RedirectsBetweenWebAddressesAreFollowed) {
   EXPECT_EQ(lRequest->ResponseCode(), 200);
 }
 
+TEST_F(WebRequestTest, AnUntrustedCertificateIsRefusedAlsoAfterARedirectToHttps) {
+  test::LocalHttpServer lTls(test::LocalHttpServer::Scheme::Https);
+  lTls.Serve("/videos_online.xml", "<videolist/>");
+  mServer.Serve("/videos_online.xml", test::HttpReply::Redirect(lTls.Url("/videos_online.xml")));
+  for (const std::string& lUrl : {lTls.Url("/videos_online.xml"), mServer.Url("/videos_online.xml")}) {
+    auto lRequest = Fetch(lUrl);
+    EXPECT_TRUE(lRequest->IsNetworkError()) << lUrl;
+    EXPECT_EQ(lRequest->Error(), "Cannot verify the server's certificate") << lUrl;
+    EXPECT_EQ(lRequest->Text(), "") << lUrl;
+  }
+  EXPECT_EQ(lTls.RequestCount("/videos_online.xml"), 0u);
+}
+
 TEST_F(WebRequestTest, ScriptHandlerGetsTheLengthThenChunksNoLargerThanItsBufferThenTheEnd) {
   const std::string lBody = Bytes(10000);
   mServer.Serve("/video.mp4", lBody);

@@ -1,6 +1,8 @@
 #include "support/LocalHttpServer.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,7 +13,7 @@
 namespace test {
 
 struct LocalHttpServer::State {
-  httplib::Server mServer;
+  std::unique_ptr<httplib::Server> mServer;
   std::thread mThread;
   mutable std::mutex mMutex;
   std::condition_variable mChanged;
@@ -37,13 +39,34 @@ struct LocalHttpServer::State {
 };
 
 namespace {
+// A server of its own, signed by itself, for 127.0.0.1: valid for an hour, trusted by no one.
+std::unique_ptr<httplib::Server> MakeTlsServer() {
+  EVP_PKEY* lKey = EVP_EC_gen("P-256");
+  X509* lCertificate = X509_new();
+  X509_set_version(lCertificate, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(lCertificate), 1);
+  X509_gmtime_adj(X509_getm_notBefore(lCertificate), 0);
+  X509_gmtime_adj(X509_getm_notAfter(lCertificate), 3600);
+  X509_set_pubkey(lCertificate, lKey);
+  X509_NAME* lName = X509_get_subject_name(lCertificate);
+  X509_NAME_add_entry_by_txt(lName, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_set_issuer_name(lCertificate, lName);
+  X509_sign(lCertificate, lKey, EVP_sha256());
+  // The server's context takes its own references.
+  auto lServer = std::make_unique<httplib::SSLServer>(lCertificate, lKey);
+  X509_free(lCertificate);
+  EVP_PKEY_free(lKey);
+  return lServer;
+}
+
 std::string Lower(std::string aText) {
   for (char& lChar : aText) lChar = static_cast<char>(std::tolower(static_cast<unsigned char>(lChar)));
   return aText;
 }
 }  // namespace
 
-LocalHttpServer::LocalHttpServer() : mState(std::make_shared<State>()) {
+LocalHttpServer::LocalHttpServer(Scheme aScheme) : mState(std::make_shared<State>()), mScheme(aScheme) {
+  mState->mServer = aScheme == Scheme::Https ? MakeTlsServer() : std::make_unique<httplib::Server>();
   std::weak_ptr<State> lWeak = mState;
   auto lHandle = [lWeak](const httplib::Request& aRequest, httplib::Response& aResponse) {
     std::shared_ptr<State> lState = lWeak.lock();
@@ -108,21 +131,21 @@ LocalHttpServer::LocalHttpServer() : mState(std::make_shared<State>()) {
         break;
     }
   };
-  mState->mServer.Get(".*", lHandle);
-  mState->mServer.Post(".*", lHandle);
-  mState->mServer.Put(".*", lHandle);
-  mState->mServer.Delete(".*", lHandle);
-  mState->mServer.set_keep_alive_max_count(1);
-  mPort = mState->mServer.bind_to_any_port("127.0.0.1");
-  mState->mThread = std::thread([lState = mState.get()] { lState->mServer.listen_after_bind(); });
+  mState->mServer->Get(".*", lHandle);
+  mState->mServer->Post(".*", lHandle);
+  mState->mServer->Put(".*", lHandle);
+  mState->mServer->Delete(".*", lHandle);
+  mState->mServer->set_keep_alive_max_count(1);
+  mPort = mState->mServer->bind_to_any_port("127.0.0.1");
+  mState->mThread = std::thread([lState = mState.get()] { lState->mServer->listen_after_bind(); });
   // A stop before the accept loop runs would be lost, and the loop would never end.
-  while (!mState->mServer.is_running()) std::this_thread::yield();
+  while (!mState->mServer->is_running()) std::this_thread::yield();
 }
 
 LocalHttpServer::~LocalHttpServer() { Stop(); }
 
 std::string LocalHttpServer::Url(std::string_view aPath) const {
-  return "http://127.0.0.1:" + std::to_string(mPort) + std::string(aPath);
+  return (mScheme == Scheme::Https ? "https" : "http") + std::string("://127.0.0.1:") + std::to_string(mPort) + std::string(aPath);
 }
 
 void LocalHttpServer::Route(std::string aPath, Handler aHandler) {
@@ -166,7 +189,7 @@ void LocalHttpServer::Stop() {
     mState->mStopped = true;
   }
   mState->mChanged.notify_all();
-  mState->mServer.stop();
+  mState->mServer->stop();
   if (mState->mThread.joinable()) mState->mThread.join();
 }
 

@@ -58,14 +58,16 @@ struct HttpReply {
 class LocalHttpServer {
 public:
   using Handler = std::function<HttpReply(const HttpRequestInfo&)>;
+  enum class Scheme { Http, Https };
 
-  LocalHttpServer();
+  // Https serves a self-signed certificate made for this server, which no client trusts.
+  explicit LocalHttpServer(Scheme aScheme = Scheme::Http);
   ~LocalHttpServer();
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
   int Port() const { return mPort; }
-  // "http://127.0.0.1:<port>" + aPath.
+  // "http://127.0.0.1:<port>" + aPath (https for an Https server).
   std::string Url(std::string_view aPath = "/") const;
 
   void Route(std::string aPath, Handler aHandler);
@@ -89,6 +91,7 @@ private:
   struct State;
   std::shared_ptr<State> mState;
   int mPort = 0;
+  Scheme mScheme;
 };
 
 }  // namespace test
