@@ -35,6 +35,20 @@ private:
   bool mDecided = false;
 };
 
+// Ends the transfer of a download whose task ends before the request has (its object was
+// deactivated or destroyed, or the downloads were stopped): no chunk reaches a file or a callback
+// of a download that nobody waits for any more.
+class DownloadScope {
+public:
+  explicit DownloadScope(std::shared_ptr<platform::WebRequest> aRequest) : mRequest(std::move(aRequest)) {}
+  ~DownloadScope() { mRequest->Abort(); }
+  DownloadScope(const DownloadScope&) = delete;
+  DownloadScope& operator=(const DownloadScope&) = delete;
+
+private:
+  std::shared_ptr<platform::WebRequest> mRequest;
+};
+
 void TraceDownload(const char* aWhat, const DownloadQueueItem& aItem) {
   platform::Trace::Write("download", {{"download", aWhat}, {"url", aItem.mUrl}, {"file", aItem.mFileName}});
 }
@@ -205,6 +219,7 @@ platform::Task Data::DownloadFile(std::shared_ptr<DownloadQueueItem> aItem) {
     const bool lOpen = lHandler->IsOpen();
     if (lOpen) {
       lRequest->Send();
+      const DownloadScope lScope(lRequest);
       platform::WaitUntil lDone{[lRaw = lRequest.get()] { return lRaw->IsDone(); }};
       co_await std::move(lDone);
     }

@@ -313,3 +313,28 @@ TEST_F(DataQueueTest, AFinishedCallbackThatCancelsEndsEverythingAndTheQueueStays
 }
 
 }  // namespace
+
+namespace {
+
+// A download whose Data goes away (its object destroyed with its scene) ends with it: nothing more
+// reaches the file or the item's callbacks, which may belong to objects of the same scene.
+TEST_F(DataQueueTest, ADownloadEndsWhenItsDataIsDestroyed) {
+  HttpReply lStalled = HttpReply::Ok(Body(100000));
+  lStalled.mPiece = 1024;
+  lStalled.mStallAfter = 1024;
+  mPrimary.Serve("/videos/e01.mp4", lStalled);
+  auto lItem = Queue(mPrimary.Url("/videos/e01.mp4"), "e01");
+  ASSERT_TRUE(PumpUntil([&] { return mPrimary.StalledCount() == 1 && !mProgress.empty(); }));
+  const std::size_t lReports = mProgress.size();
+  mHarness.Engine().Destroy(&mData->GetObject());
+  mHarness.Step();
+  mPrimary.ReleaseStalls();
+  EXPECT_EQ(lItem->mRequest->Error(), "Request aborted");
+  mHarness.Step(20);
+  EXPECT_EQ(mProgress.size(), lReports);
+  EXPECT_TRUE(mResponses.empty());
+  EXPECT_EQ(ActiveRequests(), 0u);
+  EXPECT_EQ(ReadFile(DataFile("e01.mp4")), Body(1024));
+}
+
+}  // namespace

@@ -28,7 +28,7 @@ public:
 
   // The engine's client, made on first use.
   static HttpClient& Of(Engine& aEngine);
-  // The current engine's; null when no engine runs.
+  // The current engine's, made on first use; null when no engine runs.
   static HttpClient* Current();
 
   void RunStage(FrameStage aStage) override;
