@@ -21,6 +21,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/Settings.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/net/HttpClient.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -57,12 +58,18 @@ int main(int aArgc, char** aArgv) {
   auto* lData = lEngine.CreateObject("Data")->AddComponent<app::Data>();
 
   auto lLast = Clock::now();
+  // Frames back to back mostly find the socket empty: those that took in body bytes are the ones
+  // whose time the download costs.
+  std::vector<double> lWithData;
   auto lFrame = [&](std::vector<double>& aTimes) {
+    const std::int64_t lBytesBefore = platform::HttpClient::Of(lEngine).ReceivedBytes();
     const auto lStart = Clock::now();
     lBackend.StepFrame(std::chrono::duration<double>(lStart - lLast).count());
     lLast = lStart;
     const auto lEnd = Clock::now();
-    aTimes.push_back(std::chrono::duration<double, std::milli>(lEnd - lStart).count());
+    const double lMilliseconds = std::chrono::duration<double, std::milli>(lEnd - lStart).count();
+    aTimes.push_back(lMilliseconds);
+    if (platform::HttpClient::Of(lEngine).ReceivedBytes() != lBytesBefore) lWithData.push_back(lMilliseconds);
     if (lPaced) std::this_thread::sleep_until(lStart + std::chrono::microseconds(16667));
   };
   std::vector<double> lIdle;
@@ -77,6 +84,7 @@ int main(int aArgc, char** aArgv) {
     lDone = true;
   });
   std::vector<double> lBusy;
+  lWithData.clear();
   while (!lDone) lFrame(lBusy);
   const double lSeconds = std::chrono::duration<double>(Clock::now() - lStart).count();
   const long lPeakAfter = PeakKilobytes();
@@ -91,5 +99,7 @@ int main(int aArgc, char** aArgv) {
   std::printf("frame time (ms): idle median %.3f p99 %.3f max %.3f; downloading median %.3f p99 %.3f max %.3f\n",
               Percentile(lIdle, 0.5), Percentile(lIdle, 0.99), Percentile(lIdle, 1.0), Percentile(lBusy, 0.5),
               Percentile(lBusy, 0.99), Percentile(lBusy, 1.0));
+  std::printf("frames that took in body bytes: %zu, median %.3f p99 %.3f max %.3f ms\n", lWithData.size(), Percentile(lWithData, 0.5),
+              Percentile(lWithData, 0.99), Percentile(lWithData, 1.0));
   return lResult.mSuccess ? 0 : 1;
 }
