@@ -193,3 +193,25 @@ void FieldCodec<std::vector<AnimationClip>>::Read(const SceneValue& aValue, std:
 }
 
 }  // namespace platform
+
+namespace platform {
+
+void FieldCodec<AnimationValue>::Write(const AnimationValue& aValue, std::string& aOut) {
+  if (aValue.mCount == 1) return scene_text::AppendNumber(aOut, aValue.mValues[0]);
+  WriteNumbers(aOut, aValue.mValues.data(), aValue.mCount);
+}
+
+void FieldCodec<AnimationClip>::Write(const AnimationClip& aValue, std::string& aOut) {
+  scene_text::AppendFields(aOut, RecordType<AnimationClip>(), &aValue);
+}
+
+void FieldCodec<std::vector<AnimationClip>>::Write(const std::vector<AnimationClip>& aValue, std::string& aOut) {
+  aOut += '[';
+  for (std::size_t lIndex = 0; lIndex < aValue.size(); ++lIndex) {
+    if (lIndex > 0) aOut += ", ";
+    FieldCodec<AnimationClip>::Write(aValue[lIndex], aOut);
+  }
+  aOut += ']';
+}
+
+}  // namespace platform

@@ -23,6 +23,7 @@
 #include "platform/scene/Asset.h"
 #include "platform/scene/LoadContext.h"
 #include "platform/scene/SceneEvent.h"
+#include "platform/scene/SceneText.h"
 
 namespace platform {
 
@@ -56,6 +57,7 @@ struct FieldCodec<bool> {
     aOut = aValue.AsBool();
   }
   static void Remap(bool&, const CloneMap&) {}
+  static void Write(bool aValue, std::string& aOut) { scene_text::AppendBool(aOut, aValue); }
 };
 
 template <class T>
@@ -74,6 +76,7 @@ struct FieldCodec<T> {
     aOut = static_cast<T>(lValue);
   }
   static void Remap(T&, const CloneMap&) {}
+  static void Write(T aValue, std::string& aOut) { scene_text::AppendInteger(aOut, static_cast<std::int64_t>(aValue)); }
 };
 
 template <std::floating_point T>
@@ -84,6 +87,7 @@ struct FieldCodec<T> {
     aOut = static_cast<T>(aValue.AsDouble());
   }
   static void Remap(T&, const CloneMap&) {}
+  static void Write(T aValue, std::string& aOut) { scene_text::AppendNumber(aOut, aValue); }
 };
 
 template <>
@@ -94,6 +98,7 @@ struct FieldCodec<std::string> {
     aOut = aValue.AsString();
   }
   static void Remap(std::string&, const CloneMap&) {}
+  static void Write(const std::string& aValue, std::string& aOut) { scene_text::AppendString(aOut, aValue); }
 };
 
 template <class E>
@@ -139,6 +144,14 @@ struct FieldCodec<E> {
     aContext.Error(aValue, "expected " + TypeName() + ", found " + aValue.Describe());
   }
   static void Remap(E&, const CloneMap&) {}
+  static void Write(E aValue, std::string& aOut) {
+    if constexpr (NamedEnum<E>) {
+      const auto lNames = EnumNamesOf(E{});
+      const auto lIndex = static_cast<std::uint64_t>(aValue);
+      if (lIndex < lNames.size()) return scene_text::AppendString(aOut, lNames[lIndex]);
+    }
+    scene_text::AppendInteger(aOut, static_cast<std::int64_t>(aValue));
+  }
 };
 
 // ---- lists ------------------------------------------------------------------------------------------
@@ -161,6 +174,18 @@ struct FieldCodec<std::vector<T>> {
       }
     }
   }
+  static void Write(const std::vector<T>& aList, std::string& aOut) {
+    aOut += '[';
+    for (std::size_t lIndex = 0; lIndex < aList.size(); ++lIndex) {
+      if (lIndex > 0) aOut += ", ";
+      if constexpr (std::is_same_v<T, bool>) {
+        FieldCodec<bool>::Write(aList[lIndex], aOut);
+      } else {
+        FieldCodec<T>::Write(aList[lIndex], aOut);
+      }
+    }
+    aOut += ']';
+  }
   static void Remap(std::vector<T>& aList, const CloneMap& aMap) {
     if constexpr (!std::is_same_v<T, bool>) {
       for (T& lItem : aList) FieldCodec<T>::Remap(lItem, aMap);
@@ -179,6 +204,7 @@ struct FieldCodec<T> {
     ReadRecordFields(RecordType<T>(), &aOut, aValue, aContext);
   }
   static void Remap(T& aRecord, const CloneMap& aMap) { RecordType<T>().Remap(&aRecord, aMap); }
+  static void Write(const T& aRecord, std::string& aOut) { scene_text::AppendFields(aOut, RecordType<T>(), &aRecord); }
 };
 
 // Records shared by pointer: the scene owns them, everything else shares them.
@@ -194,6 +220,13 @@ struct FieldCodec<std::shared_ptr<T>> {
     FieldCodec<T>::Read(aValue, *aOut, aContext);
   }
   static void Remap(std::shared_ptr<T>&, const CloneMap&) {}
+  static void Write(const std::shared_ptr<T>& aRecord, std::string& aOut) {
+    if (!aRecord) {
+      aOut += "null";
+      return;
+    }
+    FieldCodec<T>::Write(*aRecord, aOut);
+  }
 };
 
 // ---- references -------------------------------------------------------------------------------------
@@ -279,6 +312,13 @@ struct FieldCodec<Ref<T>> {
       return lError;
     });
   }
+  static void Write(const Ref<T>& aRef, std::string& aOut) {
+    if constexpr (std::is_same_v<T, SceneObject>) {
+      scene_text::AppendReference(aOut, aRef.Get());
+    } else {
+      scene_text::AppendReference(aOut, static_cast<const Component*>(aRef.Get()));
+    }
+  }
   static void Remap(Ref<T>& aRef, const CloneMap& aMap) {
     if (!aRef) return;
     if (Object* lClone = aMap.Find(static_cast<const Object*>(aRef.Get()))) aRef.Reset(dynamic_cast<T*>(lClone));
@@ -297,6 +337,13 @@ struct FieldCodec<std::shared_ptr<T>> {
     aOut = std::static_pointer_cast<T>(aContext.LoadAsset(aValue, aValue.AsString(), std::type_index(typeid(T))));
   }
   static void Remap(std::shared_ptr<T>&, const CloneMap&) {}
+  static void Write(const std::shared_ptr<T>& aAsset, std::string& aOut) {
+    if (!aAsset) {
+      aOut += "null";
+      return;
+    }
+    scene_text::AppendString(aOut, aAsset->FileName());
+  }
 };
 
 // ---- scene events -----------------------------------------------------------------------------------
@@ -308,6 +355,24 @@ struct FieldCodec<SceneEvent> {
   static std::string TypeName() { return "a list of listeners { \"target\", \"component\", \"operation\", \"argument\" }"; }
   static void Read(const SceneValue& aValue, SceneEvent& aOut, LoadContext& aContext) {
     ReadSceneEvent(aValue, aOut, aContext);
+  }
+  static void Write(const SceneEvent& aEvent, std::string& aOut) {
+    aOut += '[';
+    bool lFirst = true;
+    for (const SceneEvent::Listener& lListener : aEvent.mListeners) {
+      if (!lFirst) aOut += ", ";
+      lFirst = false;
+      aOut += "{\"target\": ";
+      scene_text::AppendReference(aOut, lListener.mTarget.Get());
+      aOut += ", \"operation\": ";
+      scene_text::AppendString(aOut, lListener.mOperation != nullptr ? lListener.mOperation->mName : std::string());
+      if (lListener.mOperation != nullptr && lListener.mOperation->mHasParameter) {
+        aOut += ", \"argument\": ";
+        scene_text::AppendArgument(aOut, lListener.mArgument);
+      }
+      aOut += '}';
+    }
+    aOut += ']';
   }
   static void Remap(SceneEvent& aEvent, const CloneMap& aMap) {
     for (auto& lListener : aEvent.mListeners) FieldCodec<Ref<Component>>::Remap(lListener.mTarget, aMap);

@@ -30,6 +30,9 @@ public:
       FieldCodec<M>::Read(aValue, Self(aObject).*aMember, aContext);
     };
     lField.mRemap = [aMember](void* aObject, const CloneMap& aMap) { FieldCodec<M>::Remap(Self(aObject).*aMember, aMap); };
+    lField.mWrite = [aMember](const void* aObject, std::string& aOut) {
+      FieldCodec<M>::Write(Self(const_cast<void*>(aObject)).*aMember, aOut);
+    };
     mInfo.mFields.push_back(std::move(lField));
     return *this;
   }
