@@ -1,6 +1,10 @@
 #include "catalogue/UpdateRules.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "catalogue/VideoData.h"
+#include "net/Data.h"
 
 namespace app::update_rules {
 
@@ -49,6 +53,22 @@ RetryAction OnFailure(bool aOnLan, int aMode, int aAttemptsMade) {
   if (!NetworkAllowsDownloads(aOnLan, aMode)) return RetryAction::NotAllowed;
   if (aAttemptsMade >= kMaxAttempts) return RetryAction::AttemptsSpent;
   return RetryAction::Retry;
+}
+
+std::string CheckVideoAddress(std::string_view aUrl, const std::vector<std::string>& aReservedNames) {
+  std::string lScheme(aUrl.substr(0, aUrl.find("://")));
+  std::transform(lScheme.begin(), lScheme.end(), lScheme.begin(), [](unsigned char aChar) { return std::tolower(aChar); });
+  if (aUrl.find("://") == std::string_view::npos || (lScheme != "http" && lScheme != "https")) {
+    return "\"" + std::string(aUrl) + "\" is not an http or https address";
+  }
+  std::string lProblem;
+  if (aUrl.find('/', aUrl.find("://") + 3) == std::string_view::npos) return "\"" + std::string(aUrl) + "\" names no file";
+  const std::string lName = Data::FileNameOf(aUrl, lProblem);
+  if (!lProblem.empty()) return lProblem;
+  if (std::find(aReservedNames.begin(), aReservedNames.end(), lName) != aReservedNames.end()) {
+    return "\"" + std::string(aUrl) + "\" would be saved over the catalogue's own " + lName;
+  }
+  return "";
 }
 
 }  // namespace app::update_rules

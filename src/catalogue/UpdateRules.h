@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -70,6 +72,11 @@ enum class RetryAction {
   AttemptsSpent,  // kMaxAttempts reached: Unavailable, and an error names the episode
 };
 RetryAction OnFailure(bool aOnLan, int aMode, int aAttemptsMade);
+
+// "" when aUrl may be downloaded as an episode video: an http or https address whose last path
+// segment is a plain file name, and not the name of one of the catalogue's own lists in the data
+// folder. Else what is wrong with it.
+std::string CheckVideoAddress(std::string_view aUrl, const std::vector<std::string>& aReservedNames);
 
 }  // namespace update_rules
 }  // namespace app

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "catalogue/Library.h"
+#include "net/Data.h"
+#include "net/DownloadResponse.h"
 #include "platform/device/Device.h"
 #include "platform/scene/Describe.h"
 #include "platform/ui/Text.h"
@@ -34,7 +36,9 @@ void DebugInfo::OnCreate() {
 }
 
 void DebugInfo::OnFrame() {
+  if (Data::Instance) Show(mTextConnected, TrueFalse(Data::Instance->mIsConnected));
   Show(mTextReachability, std::string(ReachabilityName(platform::Device::Get().Reachability())));
+  if (Data::Instance) Show(mTextDownloadQueueSize, std::to_string(Data::Instance->mDownloadQueue.size()));
   if (Library::Instance) {
     Show(mTextOnlineUpdated, TrueFalse(Library::Instance->mOnlineListLoaded));
     Show(mTextEpisodesUpdating, TrueFalse(Library::Instance->mEpisodesUpdating));
@@ -47,6 +51,10 @@ void DebugInfo::OnDownloadProgress(float aValue) {
   std::array<char, 32> lBuffer{};
   const auto lEnd = std::to_chars(lBuffer.data(), lBuffer.data() + lBuffer.size(), aValue).ptr;
   Show(mTextDownloadProgress, std::string(lBuffer.data(), lEnd));
+}
+
+void DebugInfo::OnDownloadFinished(const DownloadResponse& aResponse) {
+  Show(mTextDownloadResult, std::string(TrueFalse(aResponse.mSuccess)) + "(" + aResponse.mText + ")");
 }
 
 void DebugInfo::SetDownloadUrl(const std::string& aUrl) { Show(mTextDownloadUrl, aUrl); }

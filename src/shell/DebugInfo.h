@@ -11,6 +11,8 @@ class Text;
 
 namespace app {
 
+struct DownloadResponse;
+
 // The diagnostics panel: every frame its labels show the state of the connection monitor and the
 // download queue (Data) and the catalogue's update flags (Library). It changes nothing. Whether it
 // shows is the layout's business (DebugOverlay shows and hides it).
@@ -34,6 +36,7 @@ public:
   // Shaped like Data's download events; nothing in the app calls them, so their labels keep the
   // layout's text unless a diagnostic does.
   void OnDownloadProgress(float aValue);
+  void OnDownloadFinished(const DownloadResponse& aResponse);
   void SetDownloadUrl(const std::string& aUrl);
 
   static void Describe(platform::TypeBuilder<DebugInfo>& aType);

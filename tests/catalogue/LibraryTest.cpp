@@ -76,6 +76,7 @@ protected:
   }
 
   test::TempDir mData;
+  test::TempDir mElsewhere;  // a folder beside the data folder
   test::Harness mHarness;
   Library* mLibrary = nullptr;
   std::vector<std::string> mEvents;  // ids of the episodes whose status changed, in order
@@ -107,7 +108,7 @@ TEST_F(LibraryScene, AnEmptyConfiguredListIsWrittenAsAnEmptyList) {
 struct ValidationCase {
   const char* mName;
   int mVersion;
-  enum { kFile, kNoFile, kFolder, kEmptyUrl, kOutside, kUpAndOut, kLinkOut } mAt;
+  enum { kFile, kNoFile, kFolder, kEmptyUrl, kOutside, kUpAndOut, kLinkOut, kTheListItself } mAt;
   Status mBefore;
   Status mAfter;
   bool mEvent;
@@ -128,17 +129,18 @@ TEST_P(LibraryValidation, BringsTheEpisodeInLineWithTheDisk) {
       std::filesystem::create_directories(lUrl);
       break;
     case ValidationCase::kEmptyUrl: break;
-    case ValidationCase::kOutside: lUrl = mData.Write("E1.mp4", "video").string(); break;
+    case ValidationCase::kOutside: lUrl = mElsewhere.Write("E1.mp4", "video").string(); break;
     case ValidationCase::kUpAndOut:
-      mData.Write("E1.mp4", "video");
+      mElsewhere.Write("E1.mp4", "video");
       std::filesystem::create_directories(mData / "data");
-      lUrl = (mData / "data" / ".." / "E1.mp4").string();
+      lUrl = (mData / "data" / ".." / ".." / mElsewhere.Path().filename() / "E1.mp4").string();
       break;
     case ValidationCase::kLinkOut:
       std::filesystem::create_directories(mData / "data");
       lUrl = (mData / "data" / "E1.mp4").string();
-      std::filesystem::create_symlink(mData.Write("elsewhere/E1.mp4", "video"), lUrl);
+      std::filesystem::create_symlink(mElsewhere.Write("E1.mp4", "video"), lUrl);
       break;
+    case ValidationCase::kTheListItself: lUrl = LocalFile().string(); break;
   }
   const auto lEpisode = AddEpisode("E1", lCase.mBefore);
   const VideoList lOnDisk = List({Entry("E1", lUrl, lCase.mVersion, 120)});
@@ -163,7 +165,7 @@ TEST_P(LibraryValidation, BringsTheEpisodeInLineWithTheDisk) {
   if (lCase.mElsewhere) {
     ASSERT_EQ(mHarness.ErrorCount(), 1u) << mHarness.LogText();
     EXPECT_TRUE(mHarness.LogHasError("Library.ValidateLocalVideos(): the entry of \"E1\" names " + lUrl +
-                                     ", which is not in the data folder " + (mData / "data").string() + "; it counts as no copy"))
+                                     ", which is not in the data folder " + mData.Path().string() + "; it counts as no copy"))
         << mHarness.LogText();
     EXPECT_TRUE(std::filesystem::exists(lUrl)) << "a file outside the data folder is never touched";
   } else {
@@ -195,6 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"PathThatClimbsOutOfTheDataFolder", 3, ValidationCase::kUpAndOut, Status::Unavailable,
                        Status::Unavailable, false, true, true},
         ValidationCase{"LinkOutOfTheDataFolder", 3, ValidationCase::kLinkOut, Status::Unavailable, Status::Unavailable,
+                       false, true, true},
+        ValidationCase{"TheLocalListItself", 3, ValidationCase::kTheListItself, Status::Unavailable, Status::Unavailable,
                        false, true, true},
         ValidationCase{"VersionZeroOutsideIsNoCopyAlready", 0, ValidationCase::kOutside, Status::Unavailable,
                        Status::Unavailable, false, false}),
