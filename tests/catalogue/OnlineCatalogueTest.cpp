@@ -359,4 +359,74 @@ TEST_F(OnlineCatalogue, AnEntryWhoseAddressIsNoPlainHttpFileIsSkippedAndTheOther
   EXPECT_TRUE(mHarness->LogHasError("would be saved over the catalogue's own videos_backup_online.xml"));
 }
 
+// The app killed while it replaces a video: after the restart the episode is not playable from
+// the part of the new video on the disk, and the next update downloads it whole.
+TEST_F(OnlineCatalogue, AProcessKilledInTheMiddleOfAReplacementShowsNoPartialFileAsPlayable) {
+  StartApp();
+  ASSERT_TRUE(AllDone());
+  mHarness.reset();
+  const std::string lNew = VideoBytes("E05", 2, 1300 * 1024);
+  PutVideo("E05", lNew);
+  Publish();
+  mServer.SetFaults(ServerRole::Primary, {Fault{Fault::Kind::Slow, "E05.mp4", 200 * 1024}});
+
+  // The executable on the wall clock (it talks to a real server), killed once a part has arrived.
+  const std::string lFile = VideoFile("E05");
+  const std::string lApp = std::string(MT_BINARY_DIR) + "/src/app/moneytales --headless --realtime --frames 6000 --scene " +
+                           MT_CONTENT_DIR "/scenes/main.json --data-dir " + mData.Path().string() +
+                           " --reachability lan --primary-server " + mServer.BaseUrl(ServerRole::Primary) + " --backup-server " +
+                           BackupBase() + " --backup-host localhost";
+  const std::string lTrace = (mTraceFolder / "killed.jsonl").string();
+  const test::CommandResult lRun = test::RunCommand(
+      lApp + " --trace " + lTrace + " >/dev/null 2>&1 & pid=$!; size=0; for i in $(seq 1 600); do " +
+      "grep -q '\"download\":\"started\".*E05.mp4' " + lTrace + " 2>/dev/null && size=$(stat -c %s " + lFile +
+      " 2>/dev/null || echo 0); [ \"$size\" -gt 100000 ] && break; sleep 0.05; done; kill -9 $pid; wait $pid; echo \"size=$size\"");
+  ASSERT_NE(lRun.mOutput.find("size="), std::string::npos) << lRun.mOutput;
+  const std::uintmax_t lPart = std::filesystem::file_size(lFile);
+  ASSERT_GT(lPart, 100000u) << lRun.mOutput;
+  ASSERT_LT(lPart, lNew.size()) << "killed in the middle";
+  const VideoList lAfterKill = LocalOnDisk();
+  EXPECT_EQ(lAfterKill.videos[3], test::Entry("E05", "", 0, 0)) << "the entry stopped claiming the old video when it was deleted";
+
+  // Restarted without a server: the others play from the disk, E05 does not.
+  std::string lError;
+  ASSERT_TRUE(mServer.SetDown(ServerRole::Primary, true, lError)) << lError;
+  ASSERT_TRUE(mServer.SetDown(ServerRole::Backup, true, lError)) << lError;
+  StartApp();
+  EXPECT_EQ(StatusOf("E05"), Status::Unavailable);
+  EXPECT_EQ(WithStatus(Status::Playable).size(), DownloadedIds().size() - 1);
+  mHarness.reset();
+
+  // With the server back, the new version arrives whole.
+  mServer.SetFaults(ServerRole::Primary, {});
+  ASSERT_TRUE(mServer.SetDown(ServerRole::Primary, false, lError)) << lError;
+  ASSERT_TRUE(mServer.SetDown(ServerRole::Backup, false, lError)) << lError;
+  StartApp();
+  ASSERT_TRUE(AllDone());
+  EXPECT_EQ(StatusOf("E05"), Status::Playable);
+  EXPECT_EQ(test::ReadFile(lFile), lNew);
+  EXPECT_EQ(*mLibrary->GetLocalVideoData("E05"), test::Entry("E05", lFile, 2, 2));
+}
+
+// A lost connection stops the downloads; no episode is left looking as if it downloaded.
+TEST_F(OnlineCatalogue, ALostConnectionStopsTheDownloadsAndLeavesNoEpisodeDownloading) {
+  mServer.SetFaults(ServerRole::Primary, {Fault{Fault::Kind::Slow, "*.mp4", 1024 * 1024}});
+  StartApp();
+  ASSERT_TRUE(PumpUntil([&] { return StatusOf("E03") == Status::Playable; }));
+  std::string lError;
+  ASSERT_TRUE(mServer.SetDown(ServerRole::Primary, true, lError)) << lError;
+  ASSERT_TRUE(mServer.SetDown(ServerRole::Backup, true, lError)) << lError;
+  // The next check, five seconds on, fails.
+  platform::Log::SetEcho(false);
+  mHarness->AdvanceClock(6.0);
+  ASSERT_TRUE(PumpUntil([&] { return !app::Data::Instance->mIsConnected; }));
+  platform::Log::SetEcho(true);
+  EXPECT_FALSE(mLibrary->mEpisodesUpdating);
+  EXPECT_TRUE(app::Data::Instance->mDownloadQueue.empty());
+  EXPECT_TRUE(WithStatus(Status::Downloading).empty());
+  EXPECT_GE(WithStatus(Status::Playable).size(), 2u);
+  EXPECT_EQ(WithStatus(Status::Playable).size() + WithStatus(Status::Unavailable).size(), DownloadedIds().size());
+  EXPECT_EQ(TraceLines("stop").size(), 1u);
+}
+
 }  // namespace
