@@ -184,6 +184,7 @@ void Library::UpdateLocalVideos() {
   std::vector<std::shared_ptr<EpisodeData>> lNeeding;
   std::vector<std::int64_t> lNeeds;
   platform::TraceField::Pairs lTraced;
+  bool lOnItsWay = false;  // an episode needs its video and has it queued already
   // A copy of the list: status subscribers run inside the loop.
   for (const std::shared_ptr<EpisodeData>& lEpisode : std::vector(mEpisodes)) {
     if (!lEpisode) continue;
@@ -198,7 +199,10 @@ void Library::UpdateLocalVideos() {
       // Already queued (an update that runs again while downloads go on): it is on its way.
       const bool lQueued = std::any_of(lData->mDownloadQueue.begin(), lData->mDownloadQueue.end(),
                                        [&](const auto& aItem) { return aItem && aItem->mEpisodeId == lEpisode->mId; });
-      if (lQueued) continue;
+      if (lQueued) {
+        lOnItsWay = true;
+        continue;
+      }
     }
     update_rules::EpisodeDecision lDecision = update_rules::Decide(lLocal, lOnline, lEpisode->mVideoClip != nullptr);
     if (lDecision.mAction == update_rules::EpisodeAction::Current && !IsInDataFolder(lLocal->url)) {
@@ -222,7 +226,7 @@ void Library::UpdateLocalVideos() {
   }
   platform::Trace::Write("catalogue", {{"catalogue", "update"}, {"need", lTraced}});
   if (lNeeding.empty()) {
-    mEpisodesUpdated = true;
+    if (!lOnItsWay) mEpisodesUpdated = true;
     return;
   }
   if (update_rules::UpdateMustAsk(OnLocalAreaNetwork(), static_cast<int>(mDownloadMode))) {

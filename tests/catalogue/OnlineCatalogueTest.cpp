@@ -18,6 +18,8 @@
 #include "platform/device/Device.h"
 #include "platform/device/Settings.h"
 #include "platform/device/Trace.h"
+#include "platform/headless/HeadlessAudioDevice.h"
+#include "platform/media/AudioClip.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Text.h"
 #include "publish/Publisher.h"
@@ -309,12 +311,31 @@ TEST_F(OnlineCatalogue, OnTheCarrierNetworkTheNoLanWindowAsksAndMobileDataStarts
   EXPECT_EQ(WithStatus(Status::Playable), DownloadedIds());
 }
 
+TEST_F(OnlineCatalogue, OnTheCarrierNetworkLanOnlyChosenBeforeStillDownloadsAndAChoiceMidwayQueuesNothingTwice) {
+  mServer.SetFaults(ServerRole::Primary, {Fault{Fault::Kind::Slow, "*.mp4", 2 * 1024 * 1024}});
+  StartApp(platform::NetworkReachability::ReachableViaCarrierDataNetwork);
+  mLibrary->mDownloadMode = Library::DownloadMode::LanOnly;  // as a scene may configure it
+  ASSERT_TRUE(PumpUntil([&] { return StatusOf("E03") == Status::Playable; }));
+  EXPECT_FALSE(Shown("/Canvas/Library/NoLanWindow"));
+  // Allowing the carrier network runs the update again while the downloads go on.
+  mLibrary->OnSetDownloadMode(static_cast<int>(Library::DownloadMode::LanAndCarrier));
+  EXPECT_FALSE(mLibrary->mEpisodesUpdated) << "the videos on their way are not done";
+  ASSERT_TRUE(AllDone());
+  EXPECT_EQ(WithStatus(Status::Playable), DownloadedIds());
+  std::vector<std::string> lFiles = VideoRequests(ServerRole::Primary);
+  EXPECT_EQ(lFiles.size(), DownloadedIds().size()) << "each video once";
+  EXPECT_EQ(mHarness->ErrorCount(), 0u) << mHarness->LogText();
+}
+
 TEST_F(OnlineCatalogue, WithoutRoomForAllTheEpisodesThatFitInOrderAreDownloadedAndTheWindowSaysSo) {
   mFreeSpace = 3;  // each video is one megabyte
   StartApp();
   ASSERT_TRUE(AllDone());
   EXPECT_EQ(WithStatus(Status::Playable), (std::vector<std::string>{"E02", "E03", "E04"}));
   EXPECT_TRUE(Shown("/Canvas/Library/NoSpaceWindow"));
+  const auto& lPlays = platform::HeadlessAudioDevice::Of(mHarness->Engine())->Plays();
+  EXPECT_TRUE(std::any_of(lPlays.begin(), lPlays.end(), [](const auto& aPlay) { return aPlay.mClip && aPlay.mClip->FileName() == "sounds/notice.wav"; }))
+      << "the window makes itself heard";
   ASSERT_EQ(TraceLines("no-space").size(), 1u);
   EXPECT_NE(TraceLines("no-space")[0].find("\"free\":3,\"total\":14,\"queued\":3"), std::string::npos) << TraceLines("no-space")[0];
   test::Tap(*mHarness, "/Canvas/Library/NoSpaceWindow/Panel/Ok");

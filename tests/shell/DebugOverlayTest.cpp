@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalogue/Library.h"
+#include "net/DownloadResponse.h"
 #include "platform/device/Device.h"
 #include "platform/device/Input.h"
 #include "platform/device/Settings.h"
@@ -74,6 +75,13 @@ TEST_F(DebugOverlayTest, TheSettingShowsItFromTheStartAndItsLabelsFollowTheCatal
   EXPECT_EQ(Value("DownloadProgress"), "0.33333334");
   app::DebugInfo::Instance->SetDownloadUrl("http://127.0.0.1:8080/videos/E02.mp4");
   EXPECT_EQ(Value("DownloadUrl"), "http://127.0.0.1:8080/videos/E02.mp4");
+  app::DownloadResponse lCancelled;
+  lCancelled.mSuccess = false;
+  lCancelled.mText = "cancelled";
+  app::DebugInfo::Instance->OnDownloadFinished(lCancelled);
+  EXPECT_EQ(Value("DownloadResult"), "False(cancelled)");
+  app::DebugInfo::Instance->OnDownloadFinished(app::DownloadResponse{});
+  EXPECT_EQ(Value("DownloadResult"), "True(success)");
   PressF3();
   EXPECT_FALSE(Shown());
 }
