@@ -324,6 +324,22 @@ TEST_F(LibraryScene, AListTheDeviceCannotReadIsLeftAloneForTheRun) {
   EXPECT_EQ(lBuiltIn->mStatus, Status::Playable) << "a built-in clip needs no list";
 }
 
+TEST_F(LibraryScene, AnUnreadableListThatCannotBeMovedAsideIsLeftAloneForTheRun) {
+  mData.Write("videos_local.xml", "not xml");
+  mData.Write("videos_local.xml.unreadable", "kept");
+  for (int lNumber = 2; lNumber <= 100; ++lNumber) mData.Write("videos_local.xml.unreadable." + std::to_string(lNumber), "kept");
+  const auto lE1 = AddEpisode("E1", Status::Playable);
+  platform::Log::SetEcho(false);
+  mHarness.Step();
+  platform::Log::SetEcho(true);
+  EXPECT_TRUE(mHarness.LogHasError("; it cannot be moved aside either (every name up to " + LocalFile().string() +
+                                   ".unreadable.100 is taken), so it stays as it is, no video is used or downloaded in this run"))
+      << mHarness.LogText();
+  EXPECT_TRUE(mLibrary->IsLocalListUnusable());
+  EXPECT_EQ(test::ReadFile(LocalFile()), "not xml");
+  EXPECT_EQ(lE1->mStatus, Status::Unavailable);
+}
+
 // Whatever else is at the list's place is kept aside as an unreadable file is, and never waited on.
 class LibraryNotAFile : public LibraryScene, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
 

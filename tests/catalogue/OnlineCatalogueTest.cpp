@@ -429,6 +429,34 @@ TEST_F(OnlineCatalogue, AProcessKilledInTheMiddleOfAReplacementShowsNoPartialFil
   EXPECT_EQ(*mLibrary->GetLocalVideoData("E05"), test::Entry("E05", lFile, 2, 2));
 }
 
+// As a child's grown-up does it: the app on the carrier network asks, a tap on "Use mobile data"
+// starts the downloads. The executable, on the wall clock, driven by an
+// input file and read back from its trace.
+TEST_F(OnlineCatalogue, TheExecutableAsksOnTheCarrierNetworkAndATapOnMobileDataFillsTheLibrary) {
+  const std::filesystem::path lInput = mTraceFolder.Write(
+      "input.json", R"([{"at": 1.5, "tap": "/Canvas/Library/NoLanWindow/Panel/LanAndCarrier"}])");
+  const std::filesystem::path lTrace = mTraceFolder / "run.jsonl";
+  const test::CommandResult lRun = test::RunApp(
+      "--headless --realtime --frames 240 --scene " MT_CONTENT_DIR "/scenes/main.json --data-dir " + mData.Path().string() +
+      " --reachability carrier --primary-server " + mServer.BaseUrl(ServerRole::Primary) + " --backup-server " + BackupBase() +
+      " --backup-host localhost --input " + lInput.string() + " --trace " + lTrace.string());
+  ASSERT_EQ(lRun.mExit, 0) << lRun.mOutput;
+  const std::string lText = test::ReadFile(lTrace);
+  const auto lAt = [&](const std::string& aNeedle) { return lText.find(aNeedle); };
+  ASSERT_NE(lAt("\"catalogue\":\"no-lan\""), std::string::npos) << lText;
+  ASSERT_NE(lAt("\"catalogue\":\"mode\",\"mode\":2"), std::string::npos) << lText;
+  EXPECT_LT(lAt("\"catalogue\":\"no-lan\""), lAt("\"catalogue\":\"mode\",\"mode\":2"));
+  const std::string lQueued = "\"download\":\"queued\",\"url\":\"" + mServer.BaseUrl(ServerRole::Primary) + "E02.mp4\"";
+  ASSERT_NE(lAt(lQueued), std::string::npos) << lText;
+  EXPECT_GT(lAt(lQueued),
+            lAt("\"catalogue\":\"mode\",\"mode\":2")) << "nothing is queued before the choice";
+  for (const std::string& lId : DownloadedIds()) {
+    EXPECT_NE(lAt("\"id\":\"" + lId + "\",\"status\":\"Playable\""), std::string::npos) << lId;
+  }
+  EXPECT_EQ(LocalOnDisk().videos.size(), DownloadedIds().size());
+  EXPECT_EQ(lRun.mOutput.find("[error]"), std::string::npos) << lRun.mOutput;
+}
+
 // A lost connection stops the downloads; no episode is left looking as if it downloaded.
 TEST_F(OnlineCatalogue, ALostConnectionStopsTheDownloadsAndLeavesNoEpisodeDownloading) {
   mServer.SetFaults(ServerRole::Primary, {Fault{Fault::Kind::Slow, "*.mp4", 1024 * 1024}});
