@@ -2,6 +2,8 @@
 
 #include "games/Game03_Word.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/device/Trace.h"
 #include "platform/media/AudioClip.h"
 #include "platform/scene/Describe.h"
 #include "shell/Main.h"
@@ -30,6 +32,7 @@ void Game03::OnWordFound() {
   // outside the game, a call from the scene) counts for nothing.
   if (!mIsActive || mIsPaused) return;
   mFoundWordCount += 1;
+  platform::Trace::Write("game", {{"game", "found"}, {"name", GetObject().GetName()}, {"count", mFoundWordCount}});
   if (mFoundWordCount == static_cast<int>(mItems.size())) {
     GameCompleted();
     return;

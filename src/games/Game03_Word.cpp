@@ -1,5 +1,6 @@
 #include "games/Game03_Word.h"
 
+#include "games/framework/FingerDrag.h"
 #include "games/framework/GameLogic.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Input.h"
@@ -65,7 +66,7 @@ void Game03_Word::Reset() {
 }
 
 bool Game03_Word::IsVectorInside(const platform::RectTransform& aTransform, platform::Vector3 aVector) {
-  return platform::RectangleContainsScreenPoint(aTransform, platform::Vector2(aVector.x, aVector.y));
+  return FingerDrag::IsInside(aTransform, aVector);
 }
 
 void Game03_Word::Describe(platform::TypeBuilder<Game03_Word>& aType) {

@@ -6,6 +6,7 @@
 #include "games/framework/SceneObjects.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/device/Trace.h"
 #include "platform/media/AudioClip.h"
 #include "platform/scene/Describe.h"
 #include "platform/ui/RectTransform.h"
@@ -80,6 +81,7 @@ void Game10::OnItemPlacement(Game10_Item* aItem, bool aIsValid) {
     aItem->Reset();
     return;
   }
+  platform::Trace::Write("game", {{"game", "placed"}, {"name", GetObject().GetName()}, {"valid", aIsValid}});
   const auto& lClip = aIsValid ? mClipGoodAnswer : mClipBadAnswer;
   if (lClip && Main::Instance) Main::Instance->PlayEffect(lClip);
   if (aIsValid) {

@@ -1,16 +1,12 @@
 #include "games/Game10_Item.h"
 
+#include "games/framework/FingerDrag.h"
 #include "platform/core/SceneObject.h"
-#include "platform/device/Input.h"
 #include "platform/scene/Describe.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace app {
-
-namespace {
-bool OneTouch() { return platform::Input::Get().TouchCount() == 1; }
-}  // namespace
 
 void Game10_Item::OnCreate() {
   mTransform = &platform::RectTransform::Of(GetObject());
@@ -18,23 +14,13 @@ void Game10_Item::OnCreate() {
 }
 
 void Game10_Item::OnPointerDown(const platform::PointerEventData&) {
-  if (!mIsActive || !OneTouch() || !mTransform) return;
-  mIsDragging = true;
-  const platform::Vector2 lPointer = platform::Input::Get().PointerPosition();
-  mDragStartPos = platform::Vector3(lPointer.x, lPointer.y, 0.0f);
-  mOffset = mTransform->Position() - mDragStartPos;
+  if (!mIsActive || !mTransform) return;
+  if (FingerDrag::Begin(*mTransform, mDragStartPos, mOffset)) mIsDragging = true;
 }
 
 void Game10_Item::OnAfterFrame() {
   if (!mIsActive || !mIsDragging || !mTransform) return;
-  if (!OneTouch()) {
-    OnPointerUp(platform::PointerEventData{});
-    return;
-  }
-  const platform::Touch& lTouch = platform::Input::Get().GetTouch(0);
-  if (lTouch.mPhase == platform::TouchPhase::Moved) {
-    mTransform->SetPosition(platform::Vector3(lTouch.mPosition.x + mOffset.x, lTouch.mPosition.y + mOffset.y, 0.0f));
-  }
+  if (!FingerDrag::Follow(*mTransform, mOffset)) OnPointerUp(platform::PointerEventData{});
 }
 
 void Game10_Item::OnPointerUp(const platform::PointerEventData&) {
@@ -59,7 +45,7 @@ void Game10_Item::Reset() {
 }
 
 bool Game10_Item::IsVectorInside(const platform::RectTransform& aTransform, platform::Vector3 aVector) {
-  return platform::RectangleContainsScreenPoint(aTransform, platform::Vector2(aVector.x, aVector.y));
+  return FingerDrag::IsInside(aTransform, aVector);
 }
 
 void Game10_Item::Describe(platform::TypeBuilder<Game10_Item>& aType) {

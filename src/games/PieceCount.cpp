@@ -3,6 +3,8 @@
 #include "games/framework/DragAndDrop.h"
 #include "games/framework/GameLogic.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/device/Trace.h"
 #include "platform/media/AudioClip.h"
 #include "shell/Main.h"
 
@@ -27,6 +29,7 @@ void PieceCount::Watch(GameLogic& aGame, const std::vector<platform::Ref<DragAnd
 void PieceCount::Count(GameLogic& aGame, int& aCounter, std::size_t aPieceCount, const std::shared_ptr<platform::AudioClip>& aClip) {
   platform::Log::Info("Piece in place!");
   ++aCounter;
+  platform::Trace::Write("game", {{"game", "placed"}, {"name", aGame.GetObject().GetName()}, {"count", aCounter}});
   if (aCounter < static_cast<int>(aPieceCount)) {
     if (aClip && Main::Instance) Main::Instance->PlayEffect(aClip);
     return;

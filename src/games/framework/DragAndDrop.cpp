@@ -1,16 +1,12 @@
 #include "games/framework/DragAndDrop.h"
 
+#include "games/framework/FingerDrag.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/device/Input.h"
 #include "platform/scene/Describe.h"
 #include "platform/ui/RectTransform.h"
 
 namespace app {
-
-namespace {
-bool OneTouch() { return platform::Input::Get().TouchCount() == 1; }
-}  // namespace
 
 void DragAndDrop::OnCreate() {
   mTransform = &platform::RectTransform::Of(GetObject());
@@ -27,24 +23,13 @@ void DragAndDrop::OnCreate() {
 }
 
 void DragAndDrop::OnPointerDown(const platform::PointerEventData&) {
-  if (mIsInPlace || !OneTouch() || !mTransform) return;
-  mIsDragging = true;
-  const platform::Vector2 lPointer = platform::Input::Get().PointerPosition();
-  mDragStartPos = platform::Vector3(lPointer.x, lPointer.y, 0.0f);
-  mOffset = mTransform->Position() - mDragStartPos;
+  if (mIsInPlace || !mTransform) return;
+  if (FingerDrag::Begin(*mTransform, mDragStartPos, mOffset)) mIsDragging = true;
 }
 
 void DragAndDrop::OnAfterFrame() {
   if (mIsInPlace || !mIsDragging || !mTransform) return;
-  const platform::Input& lInput = platform::Input::Get();
-  if (!OneTouch()) {
-    OnPointerUp(platform::PointerEventData{});
-    return;
-  }
-  const platform::Touch& lTouch = lInput.GetTouch(0);
-  if (lTouch.mPhase == platform::TouchPhase::Moved) {
-    mTransform->SetPosition(platform::Vector3(lTouch.mPosition.x + mOffset.x, lTouch.mPosition.y + mOffset.y, 0.0f));
-  }
+  if (!FingerDrag::Follow(*mTransform, mOffset)) OnPointerUp(platform::PointerEventData{});
 }
 
 void DragAndDrop::OnPointerUp(const platform::PointerEventData&) {
@@ -80,7 +65,7 @@ void DragAndDrop::Reset() {
 }
 
 bool DragAndDrop::IsVectorInside(const platform::RectTransform& aTransform, platform::Vector3 aVector) {
-  return platform::RectangleContainsScreenPoint(aTransform, platform::Vector2(aVector.x, aVector.y));
+  return FingerDrag::IsInside(aTransform, aVector);
 }
 
 void DragAndDrop::Describe(platform::TypeBuilder<DragAndDrop>& aType) {
