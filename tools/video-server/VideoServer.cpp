@@ -243,6 +243,7 @@ struct BodyPlan {
   std::uint64_t mExtra = 0;      // bytes beyond the announced length (Long)
   bool mStall = false;
   std::uint64_t mBytesPerSecond = 0;  // 0: full speed
+  std::uint64_t mSlowFor = 0;         // with mBytesPerSecond: the bytes that go slowly, then full speed
 };
 
 bool ReadAt(int aFd, char* aBuffer, std::size_t aSize, std::uint64_t aOffset) {
@@ -424,7 +425,8 @@ void VideoServer::Impl::Answer(ServerRole aRole, const httplib::Request& aReques
     }
   }
 
-  RequestRecord lRecord{aRole, aRequest.method, aRequest.target, aResponse.status};
+  RequestRecord lRecord{aRole, aRequest.method, aRequest.target, aResponse.status,
+                        aRequest.get_header_value("Range"), aRequest.get_header_value("If-Range")};
   {
     std::lock_guard lLock(mMutex);
     mRequests.push_back(lRecord);
@@ -467,14 +469,20 @@ void VideoServer::Impl::AnswerFile(ServerRole aRole, const std::string& aName, c
   // A new file in place of the old one (the publisher renames over it) differs in inode or time.
   std::snprintf(lTag, sizeof(lTag), "\"%llx-%llx-%llx\"", static_cast<unsigned long long>(lStat.st_ino),
                 static_cast<unsigned long long>(lSize), static_cast<unsigned long long>(lModifiedNs));
-  const std::string lETag = lTag;
-  aResponse.set_header("ETag", lETag);
+  auto lHas = [&](Fault::Kind aKind) {
+    return std::any_of(aFaults.mFaults.begin(), aFaults.mFaults.end(),
+                       [&](const Fault& aFault) { return aFault.mKind == aKind && Matches(aFault.mFiles, aName); });
+  };
+  const bool lRanges = !lHas(Fault::Kind::NoRanges);
+  // Without a tag of its own nothing can match one: If-None-Match and an If-Range tag fail.
+  const std::string lETag = lHas(Fault::Kind::NoETag) ? std::string() : std::string(lTag);
+  if (!lETag.empty()) aResponse.set_header("ETag", lETag);
   aResponse.set_header("Last-Modified", HttpDate(lModified));
 
   // If-None-Match, when present, decides alone; If-Modified-Since counts only without it.
   bool lNotModified = false;
   if (aRequest.has_header("If-None-Match")) {
-    lNotModified = AnyTagMatches(aRequest.get_header_value("If-None-Match"), lETag);
+    lNotModified = !lETag.empty() && AnyTagMatches(aRequest.get_header_value("If-None-Match"), lETag);
   } else if (aRequest.has_header("If-Modified-Since")) {
     std::time_t lSince = 0;
     lNotModified = ParseHttpDate(aRequest.get_header_value("If-Modified-Since"), lSince) && lModified <= lSince;
@@ -489,7 +497,7 @@ void VideoServer::Impl::AnswerFile(ServerRole aRole, const std::string& aName, c
   std::uint64_t lFirst = 0;
   std::uint64_t lLast = lSize == 0 ? 0 : lSize - 1;
   bool lPartial = false;
-  if (aRequest.has_header("Range") &&
+  if (lRanges && aRequest.has_header("Range") &&
       (!aRequest.has_header("If-Range") || IfRangeHolds(aRequest.get_header_value("If-Range"), lETag, lModified))) {
     switch (ParseRange(aRequest.get_header_value("Range"), lSize, lFirst, lLast)) {
       case RangeKind::Unsatisfiable:
@@ -505,7 +513,7 @@ void VideoServer::Impl::AnswerFile(ServerRole aRole, const std::string& aName, c
         break;
     }
   }
-  aResponse.set_header("Accept-Ranges", "bytes");
+  if (lRanges) aResponse.set_header("Accept-Ranges", "bytes");
   aResponse.status = lPartial ? 206 : 200;
   if (lPartial) {
     aResponse.set_header("Content-Range",
@@ -532,8 +540,10 @@ void VideoServer::Impl::AnswerFile(ServerRole aRole, const std::string& aName, c
     switch (lFault.mKind) {
       case Fault::Kind::Stall: lPlan->mStall = true; break;
       case Fault::Kind::Slow:
+        // The slowest one that matches decides.
         if (lFault.mAmount > 0 && (lPlan->mBytesPerSecond == 0 || lFault.mAmount < lPlan->mBytesPerSecond)) {
           lPlan->mBytesPerSecond = lFault.mAmount;
+          lPlan->mSlowFor = lFault.mFirst == 0 ? UINT64_MAX : lFault.mFirst;
         }
         break;
       case Fault::Kind::Drop: lDropAfter = std::min(lDropAfter, lFault.mAmount); break;
@@ -554,20 +564,22 @@ void VideoServer::Impl::AnswerFile(ServerRole aRole, const std::string& aName, c
 bool VideoServer::Impl::SendBody(const BodyPlan& aPlan, httplib::DataSink& aSink) {
   const Endpoint& lEndpoint = mEndpoints[IndexOf(aPlan.mRole)];
   if (aPlan.mStall && !WaitWhileStalled(aPlan, aSink)) return false;
-  const std::size_t lPiece =
+  const std::size_t lSlowPiece =
       aPlan.mBytesPerSecond == 0
           ? kPiece
           : static_cast<std::size_t>(std::clamp<std::uint64_t>(aPlan.mBytesPerSecond / kSlowPiecesPerSecond, 1, kPiece));
-  std::vector<char> lBuffer(lPiece);
+  std::vector<char> lBuffer(kPiece);
   Clock::time_point lNext = Clock::now();
   std::uint64_t lSent = 0;
   while (lSent < aPlan.mSend) {
     if (lEndpoint.mStopping) return false;
-    const auto lSize = static_cast<std::size_t>(std::min<std::uint64_t>(lPiece, aPlan.mSend - lSent));
+    const bool lSlow = aPlan.mBytesPerSecond != 0 && lSent < aPlan.mSlowFor;
+    std::uint64_t lLimit = lSlow ? std::min<std::uint64_t>(lSlowPiece, aPlan.mSlowFor - lSent) : kPiece;
+    const auto lSize = static_cast<std::size_t>(std::min<std::uint64_t>(lLimit, aPlan.mSend - lSent));
     if (!ReadAt(aPlan.mFile->mFd, lBuffer.data(), lSize, aPlan.mOffset + lSent)) return false;
     if (!aSink.write(lBuffer.data(), lSize)) return false;
     lSent += lSize;
-    if (aPlan.mBytesPerSecond != 0 && lSent < aPlan.mSend) {
+    if (lSlow && lSent < aPlan.mSend) {
       lNext += std::chrono::nanoseconds(lSize * 1000000000ull / aPlan.mBytesPerSecond);
       if (!WaitUntil(aPlan, lNext, aSink)) return false;
     }
