@@ -70,6 +70,13 @@ void Data::OnCreate() {
 }
 
 void Data::OnFrame() {
+  if (!mDownloadQueue.empty()) {
+    const std::shared_ptr<platform::WebRequest>& lRequest = mDownloadQueue.front()->mRequest;
+    if (lRequest && lRequest->IsSent() && !lRequest->IsDone() &&
+        platform::Time::RealTimeSinceStartup() - mLastBodyTime > kStallSeconds) {
+      lRequest->TimeOut();
+    }
+  }
   if (!mIsCheckingConnection && mNextConnectionCheck < platform::Time::RealTimeSinceStartup()) {
     StartTask(CheckConnection(mServerAddress + kListFileName));
   }
@@ -218,6 +225,7 @@ platform::Task Data::DownloadFile(std::shared_ptr<DownloadQueueItem> aItem) {
     aItem->mRequest = lRequest;
     const bool lOpen = lHandler->IsOpen();
     if (lOpen) {
+      mLastBodyTime = platform::Time::RealTimeSinceStartup();
       lRequest->Send();
       const DownloadScope lScope(lRequest);
       platform::WaitUntil lDone{[lRaw = lRequest.get()] { return lRaw->IsDone(); }};
@@ -245,6 +253,7 @@ platform::Task Data::DownloadFile(std::shared_ptr<DownloadQueueItem> aItem) {
 }
 
 void Data::OnDownloadProgress(float aValue) {
+  mLastBodyTime = platform::Time::RealTimeSinceStartup();
   if (!mDownloadQueue.empty()) {
     DownloadQueueItem& lHead = *mDownloadQueue.front();
     // The cheap tests first: this runs for every chunk of every download.

@@ -36,7 +36,10 @@ namespace app {
 // subfolder of the persistent data folder. While a download runs its item is at position 0; it
 // leaves the queue after its finished callback has run, so a callback may insert the next download
 // at position 1. A watchdog aborts a download still below 10 % more than 30 seconds (local clock)
-// after its item was made, unless its address holds the backup server's host name.
+// after its item was made, unless its address holds the backup server's host name. That rule looks
+// only when data arrives, so a download that receives nothing at all for kStallSeconds (a server that
+// sent its headers and then went silent, from either host) ends as "Request timeout" instead of
+// holding the queue for ever.
 class Data : public platform::Component {
 public:
   using EmptyCallback = std::function<void()>;
@@ -69,6 +72,7 @@ public:
   static constexpr int kDownloadBufferSize = 4096;
   static constexpr double kWatchdogSeconds = 30.0;
   static constexpr float kWatchdogProgress = 0.1f;
+  static constexpr double kStallSeconds = 60.0;  // real time since start-up
 
   void OnCreate() override;
   void OnFrame() override;
@@ -114,6 +118,7 @@ private:
   std::uint64_t mDownloadRun = 0;  // counts starts and stops: a download task whose run ended stops
   const DownloadQueueItem* mFinishing = nullptr;  // the item whose finished callback runs now
   bool mStopping = false;
+  double mLastBodyTime = 0.0;  // when the running download started or last received a chunk
   // The list's validators of the last full answer of each address, for conditional checks.
   std::map<std::string, std::pair<std::string, std::string>> mListValidators;  // url → (ETag, Last-Modified)
 };
