@@ -7,6 +7,8 @@
 #include "catalogue/UpdateRules.h"
 #include "catalogue/VideoListXml.h"
 #include "net/Data.h"
+#include "net/PartialDownload.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/device/Trace.h"
@@ -180,6 +182,7 @@ void Library::UpdateLocalVideos() {
     platform::Log::Error("Library.UpdateLocalVideos(): no Data in the scene; nothing is downloaded");
     return;
   }
+  DiscardStalePartials(*lData);
   const std::vector<std::string> lReservedNames = {mOnlineVideoListFileName, mBackupOnlineVideoListFileName};
   std::vector<std::shared_ptr<EpisodeData>> lNeeding;
   std::vector<std::int64_t> lNeeds;
@@ -262,7 +265,7 @@ void Library::UpdateLocalVideos() {
     lEpisode->mDownloadAttempts = 1;
     lEpisode->SetStatus(EpisodeStatus::Downloading);
     const std::weak_ptr<EpisodeData> lWeak = lEpisode;
-    lData->Download(
+    std::shared_ptr<DownloadQueueItem> lItem = lData->MakeItem(
         lOnline->url,
         [lWeak](float aValue) {
           if (const auto lLive = lWeak.lock()) lLive->OnDownloadProgress(aValue);
@@ -271,10 +274,36 @@ void Library::UpdateLocalVideos() {
           if (const auto lLive = lWeak.lock()) lLive->OnDownloadFinished(aResponse);
         },
         "", lEpisode->mId);
+    // A video cut off by a quit, a crash or a lost connection goes on where it stopped next time.
+    lItem->mResumable = true;
+    lItem->mVersion = lOnline->version;
+    lData->Download(std::move(lItem));
     if (!mEpisodesUpdating) {
       mEpisodesUpdating = true;
       mEpisodesUpdated = false;
     }
+  }
+}
+
+void Library::DiscardStalePartials(const Data& aData) {
+  for (const std::filesystem::path& lTarget : PartialDownload::TargetsIn(DataFolderPath())) {
+    // A queued download decides about its own partial when it runs.
+    const bool lQueued = std::any_of(aData.mDownloadQueue.begin(), aData.mDownloadQueue.end(),
+                                     [&](const auto& aItem) { return aItem && aItem->mFileName == lTarget.string(); });
+    if (lQueued) continue;
+    PartialDownload::Info lInfo;
+    bool lKeep = false;
+    if (PartialDownload::ReadInfo(lTarget, lInfo)) {
+      const VideoData* lOnline = GetOnlineVideoData(lInfo.mEpisodeId);
+      const VideoData* lLocal = GetLocalVideoData(lInfo.mEpisodeId);
+      std::string lProblem;
+      lKeep = lOnline != nullptr && lLocal != nullptr && lOnline->version == lInfo.mVersion && lLocal->version < lOnline->version &&
+              Data::FileNameOf(lOnline->url, lProblem) == lTarget.filename().string();
+    }
+    if (lKeep) continue;
+    std::string lError;
+    if (!PartialDownload::Discard(lTarget, lError)) platform::Log::Error("Library.UpdateLocalVideos(): " + lError);
+    platform::Trace::Write("catalogue", {{"catalogue", "discard-partial"}, {"id", lInfo.mEpisodeId}, {"file", lTarget.string()}});
   }
 }
 
@@ -325,6 +354,8 @@ bool Library::IsInDataFolder(const std::filesystem::path& aPath) const {
 
 void Library::LoadLocalVideos() {
   const std::filesystem::path lPath = LocalVideoListPath();
+  // The one app on the data folder: a temporary list there is what a save cut off by a kill left.
+  platform::Files::RemoveStrayTemporaries(lPath.parent_path());
   if (!PathTaken(lPath)) {
     SaveLocalVideos();
     return;

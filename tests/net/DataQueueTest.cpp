@@ -222,6 +222,7 @@ TEST_F(DataQueueTest, ADownloadThatReceivesNothingForAMinuteEndsAsATimeout) {
                             Case{"mid-body, backup", true, 50000}}) {
     SCOPED_TRACE(lCase.mName);
     mResponses.clear();
+    mProgress.clear();
     HttpReply lStalled = HttpReply::Ok(Body(100000));
     lStalled.mStallAfter = lCase.mStallAfter;
     test::LocalHttpServer& lServer = lCase.mFromBackup ? mBackup : mPrimary;
@@ -229,7 +230,11 @@ TEST_F(DataQueueTest, ADownloadThatReceivesNothingForAMinuteEndsAsATimeout) {
     mPrimary.Serve("/videos/e02.mp4", "two");
     Queue(lCase.mFromBackup ? BackupUrl("/ralo/videos/e01.mp4") : mPrimary.Url("/videos/e01.mp4"), "e01");
     Queue(mPrimary.Url("/videos/e02.mp4"), "e02");
-    ASSERT_TRUE(PumpUntil([&] { return lServer.StalledCount() == 1 && (lCase.mStallAfter == 0 || !mProgress.empty()); }));
+    // Every byte before the silence has arrived: from here on nothing comes.
+    ASSERT_TRUE(PumpUntil([&] {
+      return lServer.StalledCount() == 1 &&
+             (lCase.mStallAfter == 0 || (!mProgress.empty() && mProgress.back() * 100000.0f >= static_cast<float>(lCase.mStallAfter) - 1.0f));
+    }));
     mHarness.AdvanceClock(59.0);
     mHarness.Step();
     EXPECT_TRUE(mResponses.empty()) << "a minute has not passed";
