@@ -11,7 +11,7 @@
 // How test failures show a server's faults.
 namespace tools {
 inline void PrintTo(const ServerFaults& aFaults, std::ostream* aOut) {
-  *aOut << "{down " << aFaults.mDown;
+  *aOut << "{down " << aFaults.mDown << ", hung " << aFaults.mHung;
   for (const Fault& lFault : aFaults.mFaults) {
     *aOut << ", {kind " << static_cast<int>(lFault.mKind) << ", files \"" << lFault.mFiles << "\", amount "
           << lFault.mAmount << ", location \"" << lFault.mLocation << "\", first " << lFault.mFirst << "}";
@@ -54,6 +54,7 @@ TEST(VideoServerFlags, EachFaultGoesToTheServersItNames) {
   };
   const std::vector<Case> lCases = {
       {"backup:down", {}, {true, {}}},
+      {"both:hang", {false, {}, true}, {false, {}, true}},
       {"primary:404@E03.mp4", {false, {{Fault::Kind::NotFound, "E03.mp4"}}}, {}},
       {"both:500", {false, {{Fault::Kind::ServerError, "*"}}}, {false, {{Fault::Kind::ServerError, "*"}}}},
       {"primary:stall@*.mp4", {false, {{Fault::Kind::Stall, "*.mp4"}}}, {}},
@@ -99,8 +100,8 @@ TEST(VideoServerFlags, BadFlagsAreErrorsNamingTheFlagAndTheValue) {
        "--fault \"primary\": expected SERVER:KIND[@FILES][=VALUE], for example primary:404@E03.mp4"},
       {{"--folder", lDir, "--fault", "main:404"}, "--fault \"main:404\": the server is primary, backup or both, not \"main\""},
       {{"--folder", lDir, "--fault", "primary:teapot"},
-       "--fault \"primary:teapot\": unknown fault \"teapot\" (down, 404, 500, redirect, stall, slow, drop, short, long, "
-       "noranges, noetag)"},
+       "--fault \"primary:teapot\": unknown fault \"teapot\" (down, hang, 404, 500, redirect, stall, slow, drop, short, "
+       "long, noranges, noetag)"},
       {{"--folder", lDir, "--fault", "primary:slow"},
        "--fault \"primary:slow\": slow needs a number of bytes per second above 0 (and after \":\" a number of bytes above 0), not \"\""},
       {{"--folder", lDir, "--fault", "primary:slow=0"},

@@ -410,6 +410,31 @@ TEST(VideoServer, ADownServerHoldsItsPortAndComesUpOnIt) {
   EXPECT_EQ(lServer.BaseUrl(kBackup), "http://127.0.0.1:" + std::to_string(lPort) + "/ralo/videos/");
 }
 
+TEST(VideoServer, AHungServerTakesConnectionsAndNeverAnswers) {
+  test::TempDir lFolder;
+  lFolder.Write("E01.mp4", "video");
+  VideoServer lServer;
+  VideoServerOptions lOptions;
+  lOptions.mFolder = lFolder.Path();
+  lOptions.mPrimary.mHung = true;
+  std::string lError;
+  ASSERT_TRUE(lServer.Start(lOptions, lError)) << lError;
+  const std::string lUrl = lServer.Url(kPrimary, "E01.mp4");
+  const HttpResult lHung = Fetch({.mUrl = lUrl, .mTimeoutMs = 300});
+  EXPECT_EQ(lHung.mCurlCode, CURLE_OPERATION_TIMEDOUT) << "connected, then nothing";
+  EXPECT_EQ(lHung.mStatus, 0);
+  // Up again on the same port, then down: refused.
+  ASSERT_TRUE(lServer.SetHung(kPrimary, false, lError)) << lError;
+  EXPECT_EQ(Fetch({.mUrl = lUrl}).mBody, "video");
+  ASSERT_TRUE(lServer.SetHung(kPrimary, true, lError)) << lError;
+  EXPECT_EQ(Fetch({.mUrl = lUrl, .mTimeoutMs = 300}).mCurlCode, CURLE_OPERATION_TIMEDOUT);
+  ASSERT_TRUE(lServer.SetDown(kPrimary, true, lError)) << lError;
+  EXPECT_EQ(Fetch({.mUrl = lUrl}).mCurlCode, CURLE_COULDNT_CONNECT) << "down wins over hung";
+  ASSERT_TRUE(lServer.SetDown(kPrimary, false, lError)) << lError;
+  EXPECT_EQ(Fetch({.mUrl = lUrl, .mTimeoutMs = 300}).mCurlCode, CURLE_OPERATION_TIMEDOUT) << "hung again";
+  EXPECT_EQ(Fetch({.mUrl = lServer.Url(kBackup, "E01.mp4")}).mBody, "video");
+}
+
 TEST(VideoServer, TheBackupCanServeAFolderOfItsOwn) {
   test::TempDir lRoot;
   lRoot.Write("primary/videos_online.xml", "primary list");

@@ -308,7 +308,8 @@ struct VideoServer::Impl {
     std::atomic<std::uint16_t> mPort{0};
     std::unique_ptr<httplib::Server> mServer;  // set while listening
     std::thread mThread;
-    int mHeld = -1;                         // the socket holding the port while the server is down
+    int mHeld = -1;                         // the socket holding the port while the server is down or hung
+    bool mHeldListens = false;              // it listens: the server is hung
     std::atomic<bool> mStopping{false};     // tells this server's answers in progress to end
   };
 
@@ -326,6 +327,8 @@ struct VideoServer::Impl {
   std::deque<RequestRecord> mRequests;
 
   bool Listen(ServerRole aRole, std::string& aError);
+  // Brings a server to what its faults say: serving, hung or down.
+  bool Apply(ServerRole aRole, std::string& aError);
   void StopListening(ServerRole aRole);
   void Close(ServerRole aRole);
 
@@ -357,6 +360,7 @@ bool VideoServer::Impl::Listen(ServerRole aRole, std::string& aError) {
     ::close(lEndpoint.mHeld);
     lEndpoint.mHeld = -1;
   }
+  lEndpoint.mHeldListens = false;
   if (!lServer->bind_to_port(mHost, lPort)) {
     aError = std::string("cannot listen on ") + mHost + ":" + std::to_string(lPort) + " for the " + RoleName(aRole) +
              " server";
@@ -375,6 +379,46 @@ bool VideoServer::Impl::Listen(ServerRole aRole, std::string& aError) {
   // stop() does nothing before the accept loop runs, so Stop right after Start would wait forever.
   while (!lRaw->is_running() && !*lDone) std::this_thread::yield();
   lEndpoint.mServer = std::move(lServer);
+  return true;
+}
+
+bool VideoServer::Impl::Apply(ServerRole aRole, std::string& aError) {
+  Endpoint& lEndpoint = mEndpoints[IndexOf(aRole)];
+  bool lDown = false;
+  bool lHung = false;
+  {
+    std::lock_guard lLock(mMutex);
+    lDown = mFaults[IndexOf(aRole)].mDown;
+    lHung = !lDown && mFaults[IndexOf(aRole)].mHung;
+  }
+  if (!lDown && !lHung) {
+    if (lEndpoint.mServer) return true;
+    lEndpoint.mHeldListens = false;
+    return Listen(aRole, aError);
+  }
+  StopListening(aRole);
+  // A socket cannot stop listening: one that should refuse again is made anew.
+  if (lEndpoint.mHeld >= 0 && lEndpoint.mHeldListens && !lHung) {
+    ::close(lEndpoint.mHeld);
+    lEndpoint.mHeld = -1;
+  }
+  if (lEndpoint.mHeld < 0) {
+    std::uint16_t lPort = lEndpoint.mPort;
+    std::string lProblem;
+    lEndpoint.mHeld = HoldPort(mHost, lPort, lProblem);
+    lEndpoint.mHeldListens = false;
+    if (lEndpoint.mHeld < 0) {
+      aError = std::string("the ") + RoleName(aRole) + " server " + lProblem;
+      return false;
+    }
+  }
+  if (lHung && !lEndpoint.mHeldListens) {
+    if (::listen(lEndpoint.mHeld, SOMAXCONN) != 0) {
+      aError = std::string("the ") + RoleName(aRole) + " server cannot listen: " + ErrnoText(errno);
+      return false;
+    }
+    lEndpoint.mHeldListens = true;
+  }
   return true;
 }
 
@@ -398,6 +442,7 @@ void VideoServer::Impl::Close(ServerRole aRole) {
     ::close(lEndpoint.mHeld);
     lEndpoint.mHeld = -1;
   }
+  lEndpoint.mHeldListens = false;
 }
 
 void VideoServer::Impl::Answer(ServerRole aRole, const httplib::Request& aRequest, httplib::Response& aResponse) {
@@ -667,9 +712,8 @@ bool VideoServer::Start(const VideoServerOptions& aOptions, std::string& aError)
     lEndpoint.mPort = lPort;
   }
   for (const ServerRole lRole : {ServerRole::Primary, ServerRole::Backup}) {
-    const bool lDown = lRole == ServerRole::Primary ? aOptions.mPrimary.mDown : aOptions.mBackup.mDown;
     std::string lProblem;
-    if (!lDown && !mImpl->Listen(lRole, lProblem)) {
+    if (!mImpl->Apply(lRole, lProblem)) {
       aError = "VideoServer.Start(): " + lProblem;
       mImpl->Close(ServerRole::Primary);
       mImpl->Close(ServerRole::Backup);
@@ -708,25 +752,22 @@ bool VideoServer::SetDown(ServerRole aRole, bool aDown, std::string& aError) {
     std::lock_guard lLock(mImpl->mMutex);
     mImpl->mFaults[IndexOf(aRole)].mDown = aDown;
   }
-  if (!mImpl->mRunning) return true;
-  Impl::Endpoint& lEndpoint = mImpl->mEndpoints[IndexOf(aRole)];
-  if (aDown && lEndpoint.mServer) {
-    mImpl->StopListening(aRole);
-    std::uint16_t lPort = lEndpoint.mPort;
-    std::string lProblem;
-    lEndpoint.mHeld = HoldPort(mImpl->mHost, lPort, lProblem);
-    if (lEndpoint.mHeld < 0) {
-      aError = std::string("VideoServer.SetDown(): the ") + RoleName(aRole) + " server " + lProblem;
-      return false;
-    }
-  } else if (!aDown && !lEndpoint.mServer) {
-    std::string lProblem;
-    if (!mImpl->Listen(aRole, lProblem)) {
-      aError = "VideoServer.SetDown(): " + lProblem;
-      return false;
-    }
+  std::string lProblem;
+  if (!mImpl->mRunning || mImpl->Apply(aRole, lProblem)) return true;
+  aError = "VideoServer.SetDown(): " + lProblem;
+  return false;
+}
+
+bool VideoServer::SetHung(ServerRole aRole, bool aHung, std::string& aError) {
+  std::lock_guard lControl(mImpl->mControl);
+  {
+    std::lock_guard lLock(mImpl->mMutex);
+    mImpl->mFaults[IndexOf(aRole)].mHung = aHung;
   }
-  return true;
+  std::string lProblem;
+  if (!mImpl->mRunning || mImpl->Apply(aRole, lProblem)) return true;
+  aError = "VideoServer.SetHung(): " + lProblem;
+  return false;
 }
 
 void VideoServer::SetFaults(ServerRole aRole, std::vector<Fault> aFaults) {

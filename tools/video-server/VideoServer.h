@@ -47,6 +47,9 @@ struct ServerFaults {
   // The port stays held but nothing listens on it, so connections are refused.
   bool mDown = false;
   std::vector<Fault> mFaults;
+  // Unless down: the port takes connections but nothing ever reads or answers them, as on a machine
+  // that has hung.
+  bool mHung = false;
 
   bool operator==(const ServerFaults&) const = default;
 };
@@ -107,6 +110,8 @@ public:
   // Takes a server off its port or puts it back on the same port; false with aError when it cannot listen
   // again. Answers in progress on a server that goes down end as if it stopped.
   bool SetDown(ServerRole aRole, bool aDown, std::string& aError);
+  // The same for a hung server (ServerFaults::mHung).
+  bool SetHung(ServerRole aRole, bool aHung, std::string& aError);
   // Replaces a server's faults. Requests from then on use the new ones; a stalled answer resumes when no
   // stall applies to its file any more.
   void SetFaults(ServerRole aRole, std::vector<Fault> aFaults);

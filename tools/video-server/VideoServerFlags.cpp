@@ -20,7 +20,7 @@ struct KindName {
   enum { None, Count, PositiveCount, Rate, Address } mValue;
 };
 
-// "down" is not a Fault but a server's state; it is handled before this table.
+// "down" and "hang" are not Faults but a server's state; they are handled before this table.
 constexpr KindName kKinds[] = {
     {"404", Fault::Kind::NotFound, KindName::None},          {"500", Fault::Kind::ServerError, KindName::None},
     {"stall", Fault::Kind::Stall, KindName::None},           {"slow", Fault::Kind::Slow, KindName::Rate},
@@ -44,6 +44,7 @@ const char* VideoServerFlags::Usage() {
          "  SERVER  primary, backup or both\n"
          "  FILES   a shell pattern of the file names it applies to (default *, every file)\n"
          "  KIND    down             nothing listens on the port: connections are refused\n"
+         "          hang             connections are taken but never answered, as by a machine that hung\n"
          "          404, 500         that status instead of the file\n"
          "          redirect=URL     302 to URL (a URL ending in / gets the file's name appended)\n"
          "          stall            the headers, then no body until the server stops\n"
@@ -85,12 +86,12 @@ bool VideoServerFlags::ParseFault(std::string_view aText, VideoServerOptions& aO
     return false;
   }
 
-  if (lKindName == "down") {
+  if (lKindName == "down" || lKindName == "hang") {
     if (lHasFiles || lHasValue) {
-      aError = lFlag + "down takes a whole server down: no files, no value";
+      aError = lFlag + std::string(lKindName) + " takes a whole server " + (lKindName == "down" ? "down" : "to hang") + ": no files, no value";
       return false;
     }
-    for (ServerFaults* lTarget : lTargets) lTarget->mDown = true;
+    for (ServerFaults* lTarget : lTargets) (lKindName == "down" ? lTarget->mDown : lTarget->mHung) = true;
     return true;
   }
   const KindName* lKind = nullptr;
@@ -99,7 +100,7 @@ bool VideoServerFlags::ParseFault(std::string_view aText, VideoServerOptions& aO
   }
   if (lKind == nullptr) {
     aError = lFlag + "unknown fault \"" + std::string(lKindName) +
-             "\" (down, 404, 500, redirect, stall, slow, drop, short, long, noranges, noetag)";
+             "\" (down, hang, 404, 500, redirect, stall, slow, drop, short, long, noranges, noetag)";
     return false;
   }
   Fault lFault;
