@@ -48,7 +48,7 @@ inline std::string VideoBytes(const std::string& aId, int aVersion = 1, std::siz
 }
 
 class OnlineCatalogue : public ::testing::Test {
-protected:
+public:
   void SetUp() override {
     tools::VideoServerOptions lOptions;
     lOptions.mFolder = mPrimaryFolder.Path();
