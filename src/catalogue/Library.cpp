@@ -251,13 +251,16 @@ void Library::UpdateLocalVideos() {
     const std::shared_ptr<EpisodeData>& lEpisode = lNeeding[lIndex];
     const VideoData* lOnline = GetOnlineVideoData(lEpisode->mId);
     if (lOnline == nullptr) continue;
-    // The outdated video goes as its replacement is queued, and its entry stops claiming it at
-    // once: a replacement that fails, or a crash meanwhile, never passes for a complete file.
-    if (!lEpisode->mVideoPath.empty()) DeleteDataFile(lEpisode->mVideoPath, "Library.UpdateLocalVideos()");
+    // The outdated video's entry stops claiming it, and then the video goes, as its replacement is
+    // queued: a replacement that fails, or a crash meanwhile, never passes for a complete file, and
+    // a kill between the two leaves a file that nothing claims rather than a claim without a file.
+    // While the list on disk still claims the old video (it could not be saved), the video stays.
+    bool lUnclaimed = true;
     if (VideoData* lLocal = GetLocalVideoData(lEpisode->mId); lLocal != nullptr && (lLocal->version != 0 || !lLocal->url.empty() || lLocal->size != 0)) {
       *lLocal = VideoData{lLocal->id, "", 0, 0};
-      SaveLocalVideos();
+      lUnclaimed = WriteLocalVideos();
     }
+    if (!lEpisode->mVideoPath.empty() && lUnclaimed) DeleteDataFile(lEpisode->mVideoPath, "Library.UpdateLocalVideos()");
     // The download writes from the file's first byte without cutting it: whatever lies at its
     // target (a part of an earlier attempt) goes first.
     std::string lProblem;
@@ -440,16 +443,20 @@ void Library::ValidateLocalVideos() {
   if (lChanged) SaveLocalVideos();
 }
 
-void Library::SaveLocalVideos() {
+void Library::SaveLocalVideos() { WriteLocalVideos(); }
+
+bool Library::WriteLocalVideos() {
   if (mLocalListUnusable) {
     platform::Log::Error("Library.SaveLocalVideos(): " + LocalVideoListPath().string() +
                          " could not be read at the start; nothing is saved over it");
-    return;
+    return false;
   }
   std::string lError;
   if (!VideoListXml::WriteFile(mLocalVideoList, LocalVideoListPath(), lError)) {
     platform::Log::Error("Library.SaveLocalVideos(): " + lError);
+    return false;
   }
+  return true;
 }
 
 VideoData* Library::GetLocalVideoData(const std::string& aId) {

@@ -143,6 +143,8 @@ private:
   void UpdateLocalVideos();
   // Cancels the queued episode downloads.
   void StopUpdatingLocal();
+  // SaveLocalVideos; true when the file on disk now holds the list.
+  bool WriteLocalVideos();
   // A partial video (PartialDownload) stays only while it can still become the video that the online
   // list asks for: the version its episode needs, under that file name; the others go (a new version
   // makes the old one's part worthless). Partials of queued downloads are left to them.

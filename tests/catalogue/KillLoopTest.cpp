@@ -49,7 +49,8 @@ std::string Moment(const std::string& aTrace) {
   const std::string lLast = aTrace.substr(lLastLine == std::string::npos ? 0 : lLastLine);
   // A download's end is followed at once by the list's save: its Playable status, or the reset of the
   // entry that comes before the next video is queued.
-  if (lLast.find("\"status\":\"Playable\"") != std::string::npos || lLast.find("\"status\":\"Downloading\"") != std::string::npos) {
+  if (lLast.find("\"status\":\"Playable\"") != std::string::npos || lLast.find("\"status\":\"Downloading\"") != std::string::npos ||
+      lLast.find("\"catalogue\":\"update\"") != std::string::npos) {
     return "saving the list";
   }
   if (lStarted != std::string::npos && (lFinished == std::string::npos || lFinished < lStarted)) {
@@ -112,7 +113,7 @@ TEST_F(OnlineCatalogue, KilledAtRandomMomentsItLosesNothingAndLeavesNoStrayFiles
     ASSERT_EQ(posix_spawn(&lPid, lApp.c_str(), &lQuiet, nullptr, lArgv.data(), environ), 0);
     // A fifth of the kills come at any moment of the start; half once a video is on its way, a little
     // later (in the middle of a download, or of the save that follows it); the rest as soon as a video
-    // has arrived, when the list is being saved.
+    // has arrived, or the update has begun to replace videos: while the list is being saved.
     auto lWaitFor = [&](const std::string& aText, std::size_t aFrom) {
       const auto lGiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
       std::size_t lAt = std::string::npos;
@@ -127,8 +128,12 @@ TEST_F(OnlineCatalogue, KilledAtRandomMomentsItLosesNothingAndLeavesNoStrayFiles
     } else if (lKind < 7) {
       lWaitFor(".mp4\",\"file\"", 0);
       std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 150000)(lRandom)));
-    } else {
+    } else if (lKind < 9) {
       lWaitFor("\"status\":\"Playable\"", lWaitFor("\"download\":\"started\",\"url\":\"" + mServer.BaseUrl(ServerRole::Primary) + "E", 0));
+      std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(lRandom)));
+    } else {
+      // The update: the replaced videos' entries are saved and their files deleted.
+      lWaitFor("\"catalogue\":\"update\"", 0);
       std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(lRandom)));
     }
     ::kill(lPid, SIGKILL);
@@ -145,7 +150,11 @@ TEST_F(OnlineCatalogue, KilledAtRandomMomentsItLosesNothingAndLeavesNoStrayFiles
         if (lEntry.version == 0) continue;
         ASSERT_EQ(lEntry.url, VideoFile(lEntry.id)) << lEntry.id;
         ASSERT_TRUE(lPublished[lEntry.id].contains(lEntry.version)) << lEntry.id << " " << lEntry.version;
-        ASSERT_EQ(test::ReadFile(lEntry.url), lPublished[lEntry.id][lEntry.version]) << lEntry.id << " version " << lEntry.version << " is claimed but not whole";
+        const std::string lOnDisk = test::ReadFile(lEntry.url);
+        ASSERT_TRUE(lOnDisk == lPublished[lEntry.id][lEntry.version])
+            << lEntry.id << " version " << lEntry.version << " is claimed, but its file has " << lOnDisk.size() << " bytes"
+            << (std::filesystem::exists(lEntry.url) ? "" : " (there is none)") << ", not the " << lPublished[lEntry.id][lEntry.version].size()
+            << " of that version; the run was " << Moment(test::ReadFile(lTrace));
       }
     }
     // Temporary files: what the kill cut off, at most one per writer, gone at the next start.
@@ -184,7 +193,7 @@ TEST_F(OnlineCatalogue, KilledAtRandomMomentsItLosesNothingAndLeavesNoStrayFiles
   EXPECT_EQ(WithStatus(Status::Playable), DownloadedIds());
   for (const app::VideoData& lEntry : LocalOnDisk().videos) {
     EXPECT_EQ(lEntry.version, lPublished[lEntry.id].rbegin()->first) << lEntry.id;
-    EXPECT_EQ(test::ReadFile(lEntry.url), lPublished[lEntry.id].rbegin()->second) << lEntry.id;
+    EXPECT_TRUE(test::ReadFile(lEntry.url) == lPublished[lEntry.id].rbegin()->second) << lEntry.id << " is not its newest version, whole";
   }
   EXPECT_TRUE(PartialDownload::TargetsIn(mData / "data").empty());
   for (const std::filesystem::path& lFolder : {mData.Path(), mData / "data"}) {
