@@ -196,6 +196,37 @@ TEST_F(WindowTest, FingersOfATouchScreenAreTouches) {
   EXPECT_EQ(lInput.GetTouch(0).mFingerId, 1);
 }
 
+TEST_F(WindowTest, EscapeAndThePhonesBackKeyAreTheBackKey) {
+  using platform::Key;
+  auto lPost = [](Uint32 aType, SDL_Scancode aCode, bool aRepeat = false) {
+    SDL_Event lEvent{};
+    lEvent.type = aType;
+    lEvent.key.keysym.scancode = aCode;
+    lEvent.key.repeat = aRepeat ? 1 : 0;
+    SDL_PushEvent(&lEvent);
+  };
+  const platform::Input& lInput = platform::Input::Get();
+  for (SDL_Scancode lCode : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_AC_BACK}) {
+    SCOPED_TRACE(SDL_GetScancodeName(lCode));
+    lPost(SDL_KEYDOWN, lCode);
+    mBackend->RunFrame();
+    EXPECT_TRUE(lInput.GetKeyDown(Key::Back));
+    EXPECT_FALSE(lInput.GetKey(Key::F3));
+    lPost(SDL_KEYDOWN, lCode, true);  // the key held: repeats are no new press
+    mBackend->RunFrame();
+    EXPECT_FALSE(lInput.GetKeyDown(Key::Back));
+    EXPECT_TRUE(lInput.GetKey(Key::Back));
+    lPost(SDL_KEYUP, lCode);
+    mBackend->RunFrame();
+    EXPECT_TRUE(lInput.GetKeyUp(Key::Back));
+  }
+  lPost(SDL_KEYDOWN, SDL_SCANCODE_F3);
+  lPost(SDL_KEYDOWN, SDL_SCANCODE_A);
+  mBackend->RunFrame();
+  EXPECT_TRUE(lInput.GetKeyDown(Key::F3));
+  EXPECT_FALSE(lInput.GetKey(Key::Back));
+}
+
 TEST_F(WindowTest, AResizedWindowIsTheNewScreenSizeAndTheLayoutFollows) {
   XdoTool("windowsize --sync %1 960 540");
   ASSERT_TRUE(Frames([] { return platform::Device::Get().ScreenWidth() == 960; }));

@@ -1,0 +1,22 @@
+#include "shell/BackKey.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/device/Input.h"
+#include "platform/scene/Describe.h"
+#include "shell/Main.h"
+
+namespace app {
+
+void BackKey::OnFrame() {
+  if (!platform::Input::Get().GetKeyDown(platform::Key::Back) || !Main::Instance) return;
+  Main& lMain = *Main::Instance;
+  // The information window is tested by itself too: shown over the library, it is still closed.
+  const bool lInfoOpen = lMain.mInfoWindow && lMain.mInfoWindow->IsActiveInHierarchy();
+  if (lMain.mState != ApplicationState::Library || lInfoOpen) lMain.ShowLibrary();
+}
+
+void BackKey::Describe(platform::TypeBuilder<BackKey>& aType) { (void)aType; }
+
+MT_COMPONENT(BackKey)
+
+}  // namespace app

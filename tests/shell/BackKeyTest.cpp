@@ -1,0 +1,91 @@
+// The back key on the app's own main scene: back to the library from every other screen, nothing on
+// the library itself.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+#include "platform/device/Device.h"
+#include "platform/device/Input.h"
+#include "platform/scene/SceneLoader.h"
+#include "shell/Main.h"
+#include "support/Harness.h"
+
+namespace {
+
+using app::ApplicationState;
+using platform::Key;
+
+class BackKeyTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    platform::Device::Get().SetPersistentDataPath(mData.Path());
+    platform::SceneLoader lLoader(mHarness.Engine().ContentFolder());
+    platform::LoadedScene lScene = lLoader.LoadFile(mHarness.Engine().SceneFile("main"));
+    ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();
+    mHarness.Engine().StartScene(std::move(lScene));
+    mHarness.Step();
+    ASSERT_TRUE(app::Main::Instance);
+    mMain = app::Main::Instance.Get();
+    mMain->OnStateChanged.Subscribe([this](ApplicationState aState) { mAnnounced.push_back(aState); });
+  }
+
+  // Shows aState the way the screens' controls do.
+  void Show(ApplicationState aState) {
+    switch (aState) {
+      case ApplicationState::Library: mMain->ShowLibrary(); break;
+      case ApplicationState::Video: mMain->ShowVideo(); break;
+      case ApplicationState::Game: mMain->ShowGame(); break;
+      case ApplicationState::Quiz: mMain->ShowQuiz(); break;
+      case ApplicationState::Info: mMain->ShowInfo(); break;
+    }
+    mHarness.Step();
+    mAnnounced.clear();
+  }
+
+  test::TempDir mData;
+  test::Harness mHarness;
+  app::Main* mMain = nullptr;
+  std::vector<ApplicationState> mAnnounced;
+};
+
+TEST_F(BackKeyTest, FromEveryOtherScreenTheBackKeyLeadsToTheLibraryOnce) {
+  using S = ApplicationState;
+  struct Case {
+    S mFrom;
+    std::vector<S> mAnnounced;
+  };
+  const Case lCases[] = {{S::Video, {S::Library}}, {S::Game, {S::Library}}, {S::Quiz, {S::Library}}, {S::Info, {S::Library}},
+                         {S::Library, {}}};
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(EnumNamesOf(lCase.mFrom)[static_cast<std::size_t>(lCase.mFrom)]);
+    Show(lCase.mFrom);
+    platform::Input::Get().PressKey(Key::Back);
+    mHarness.Step(3);  // held: it counts in the frame it went down only
+    EXPECT_EQ(mAnnounced, lCase.mAnnounced);
+    EXPECT_EQ(mMain->mState, S::Library);
+    EXPECT_TRUE(mHarness.Find("/Canvas/Library")->IsActiveInHierarchy());
+    EXPECT_FALSE(mHarness.Find("/Canvas/InfoWindow")->IsActiveInHierarchy());
+    platform::Input::Get().ReleaseKey(Key::Back);
+    mHarness.Step();
+  }
+}
+
+TEST_F(BackKeyTest, AnInformationWindowOpenOverTheLibraryIsClosed) {
+  mHarness.Find("/Canvas/InfoWindow")->SetActive(true);
+  platform::Input::Get().PressKey(Key::Back);
+  mHarness.Step();
+  EXPECT_FALSE(mHarness.Find("/Canvas/InfoWindow")->IsActiveInHierarchy());
+  EXPECT_EQ(mAnnounced, std::vector<ApplicationState>{ApplicationState::Library});
+}
+
+TEST_F(BackKeyTest, OtherKeysAndTouchesDoNotGoBack) {
+  Show(ApplicationState::Video);
+  platform::Input::Get().PressKey(Key::F3);
+  platform::Input::Get().PressTouch(0, {10.0f, 10.0f});
+  mHarness.Step(2);
+  EXPECT_EQ(mMain->mState, ApplicationState::Video);
+  EXPECT_TRUE(mAnnounced.empty());
+}
+
+}  // namespace
