@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "platform/desktop/CanvasRenderer.h"
 #include "platform/desktop/OffscreenRenderer.h"
 #include "platform/device/Device.h"
 #include "platform/media/RenderTexture.h"
@@ -231,6 +232,42 @@ TEST_F(CanvasRendererTest, AnImageShowsTheVideoPicturesOfThePlayerOnItsObject) {
   lTexture->DiscardContents();
   lRenderer.Draw(mHarness.Engine());
   EXPECT_TRUE(Near(At(lRenderer.Read(), 55, 50), {255, 255, 255})) << Name(At(lRenderer.Read(), 55, 50));
+}
+
+TEST_F(CanvasRendererTest, OnlyAChangedPictureIsDrawnAgain) {
+  Load(R"({"name": "Group", "components": [{"type": "CanvasGroup"}], "children": [
+            {"name": "Box", "components": [{"type": "RectTransform", "mSizeDelta": [100, 50]},
+               {"type": "Image", "mColor": "#ff0000"}, {"type": "VideoPlayer"}]},
+            {"name": "Label", "components": [{"type": "RectTransform", "mSizeDelta": [160, 80]},
+               {"type": "Text", "mText": "Hi", "mFontSize": 20, "mColor": "#000000"}]}]})");
+  auto* lBox = mHarness.Find("/Canvas/Group/Box");
+  auto* lImage = lBox->GetComponent<platform::Image>();
+  auto* lText = mHarness.Find("/Canvas/Group/Label")->GetComponent<platform::Text>();
+  auto lVideo = std::make_shared<platform::RenderTexture>(2, 2);
+  lBox->GetComponent<platform::VideoPlayer>()->SetTargetTexture(lVideo);
+  const std::pair<const char*, std::function<void()>> lChanges[] = {
+      {"colour", [&] { lImage->mColor = {0.0f, 1.0f, 0.0f, 1.0f}; }},
+      {"place", [&] { lBox->GetComponent<platform::RectTransform>()->SetAnchoredPosition({5.0f, 0.0f}); }},
+      {"size", [&] { lBox->GetComponent<platform::RectTransform>()->SetSizeDelta({90.0f, 50.0f}); }},
+      {"turn", [&] { lBox->GetComponent<platform::RectTransform>()->SetLocalEulerAngles({0.0f, 0.0f, 10.0f}); }},
+      {"fill", [&] { lImage->SetFillAmount(0.5f); }},
+      {"text", [&] { lText->SetText("Ho"); }},
+      {"font size", [&] { lText->SetFontSize(22); }},
+      {"a video picture", [&] { lVideo->MarkWritten(); }},
+      {"group alpha", [&] { mHarness.Find("/Canvas/Group")->GetComponent<platform::CanvasGroup>()->SetAlpha(0.5f); }},
+      {"hidden", [&] { lBox->SetActive(false); }},
+  };
+  platform::OffscreenRenderer lRenderer(kWidth, kHeight);
+  platform::CanvasRenderer& lCanvas = *lRenderer.Renderer();
+  EXPECT_TRUE(lCanvas.DrawChanges(mHarness.Engine())) << "the first picture";
+  EXPECT_FALSE(lCanvas.DrawChanges(mHarness.Engine()));
+  for (const auto& [lName, lChange] : lChanges) {
+    SCOPED_TRACE(lName);
+    lChange();
+    EXPECT_TRUE(lCanvas.DrawChanges(mHarness.Engine()));
+    EXPECT_FALSE(lCanvas.DrawChanges(mHarness.Engine()));
+  }
+  EXPECT_TRUE(Near(At(lRenderer.Read(), 100, 50), kGrey)) << "the last change was drawn";
 }
 
 TEST_F(CanvasRendererTest, TheHeadlessScreenshotIsWrittenAtItsFrame) {

@@ -17,6 +17,7 @@
 #include "platform/device/Input.h"
 #include "platform/scene/Describe.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "support/Harness.h"
 
@@ -225,6 +226,31 @@ TEST_F(WindowTest, EscapeAndThePhonesBackKeyAreTheBackKey) {
   mBackend->RunFrame();
   EXPECT_TRUE(lInput.GetKeyDown(Key::F3));
   EXPECT_FALSE(lInput.GetKey(Key::Back));
+}
+
+TEST_F(WindowTest, AStillScreenIsNotDrawnAgainUntilItChangesOrTheWindowLosesIt) {
+  mBackend->Run(40);  // past the frames over which presenting is timed, all drawn
+  long lPresented = mBackend->PresentedFrames();
+  mBackend->Run(10);
+  EXPECT_EQ(mBackend->PresentedFrames(), lPresented) << "nothing changed";
+
+  auto* lMarker = mBackend->GetEngine().FindObject("/Canvas/Marker")->GetComponent<platform::Image>();
+  lMarker->mColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  mBackend->RunFrame();
+  EXPECT_EQ(mBackend->PresentedFrames(), ++lPresented);
+  mBackend->RunFrame();
+  EXPECT_EQ(mBackend->PresentedFrames(), lPresented);
+
+  SDL_Event lEvent{};
+  lEvent.type = SDL_WINDOWEVENT;
+  lEvent.window.event = SDL_WINDOWEVENT_EXPOSED;
+  SDL_PushEvent(&lEvent);
+  mBackend->RunFrame();
+  EXPECT_EQ(mBackend->PresentedFrames(), ++lPresented) << "an exposed window is drawn again";
+  // A capture is drawn too, and shows the change.
+  const platform::Picture lPicture = Capture();
+  EXPECT_EQ(mBackend->PresentedFrames(), ++lPresented);
+  EXPECT_TRUE(IsColour(lPicture.At(21, 21), 0, 0, 255));
 }
 
 TEST_F(WindowTest, AResizedWindowIsTheNewScreenSizeAndTheLayoutFollows) {

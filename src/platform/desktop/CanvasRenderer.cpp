@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +51,25 @@ struct Placement {
   }
 };
 
+// FNV-1a over the bytes of what a picture is made of.
+class Signature {
+public:
+  template <class T>
+  void Add(const T& aValue) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* lBytes = reinterpret_cast<const unsigned char*>(&aValue);
+    for (std::size_t lIndex = 0; lIndex < sizeof(T); ++lIndex) mHash = (mHash ^ lBytes[lIndex]) * 1099511628211ull;
+  }
+  void AddText(const std::string& aText) {
+    Add(aText.size());
+    for (const char lChar : aText) Add(lChar);
+  }
+  std::uint64_t Value() const { return mHash; }
+
+private:
+  std::uint64_t mHash = 14695981039346656037ull;
+};
+
 }  // namespace
 
 struct CanvasRenderer::State {
@@ -82,6 +102,9 @@ struct CanvasRenderer::State {
   std::int64_t mDraws = 0;
   std::size_t mDrawn = 0;
   float mHeight = 0.0f;
+  std::vector<Graphic*> mGraphics;  // in draw order, every root canvas's after the one below
+  std::uint64_t mDrawnSignature = 0;
+  bool mHasDrawn = false;
 
   ~State() {
     for (auto& [lKey, lEntry] : mSprites) SDL_DestroyTexture(lEntry.mTexture);
@@ -397,6 +420,73 @@ struct CanvasRenderer::State {
     }
   }
 
+  void Collect(const Engine& aEngine) {
+    mGraphics.clear();
+    for (const Canvas* lCanvas : Canvas::RootCanvases(aEngine)) lCanvas->CollectGraphics(mGraphics);
+  }
+
+  // Everything the draw functions below read, so that an unchanged signature means an unchanged
+  // picture.
+  std::uint64_t SignatureOf(const Color& aClear) const {
+    Signature lSignature;
+    int lWidth = 0;
+    int lHeight = 0;
+    SDL_GetRendererOutputSize(mRenderer, &lWidth, &lHeight);
+    lSignature.Add(lWidth);
+    lSignature.Add(lHeight);
+    lSignature.Add(aClear);
+    for (const Graphic* lGraphic : mGraphics) {
+      lSignature.Add(lGraphic);
+      const RectTransform* lRect = lGraphic->GetRectTransform();
+      if (lRect == nullptr) continue;
+      lSignature.Add(lGraphic->EffectiveColor());
+      lSignature.Add(lRect->LocalToWorld());
+      lSignature.Add(lRect->GetRect());
+      if (const auto* lImage = dynamic_cast<const Image*>(lGraphic)) {
+        lSignature.Add(lImage->FillAmount());
+        lSignature.Add(lImage->mFillDirection);
+        lSignature.Add(lImage->FilledRect());
+        lSignature.Add(lImage->mSprite.get());
+        const auto* lPlayer = lImage->GetObject().GetComponent<VideoPlayer>();
+        if (lPlayer != nullptr && lPlayer->TargetTexture()) {
+          const RenderTexture& lTexture = *lPlayer->TargetTexture();
+          lSignature.Add(&lTexture);
+          lSignature.Add(lTexture.HasContents());
+          lSignature.Add(lTexture.Serial());
+        }
+      } else if (const auto* lText = dynamic_cast<const Text*>(lGraphic)) {
+        lSignature.AddText(lText->mText);
+        lSignature.Add(lText->mFontSize);
+        lSignature.Add(lText->mAlignment);
+      }
+    }
+    return lSignature.Value();
+  }
+
+  void DrawCollected(const Color& aClear) {
+    ++mDraws;
+    mDrawn = 0;
+    int lWidth = 0;
+    int lHeight = 0;
+    SDL_GetRendererOutputSize(mRenderer, &lWidth, &lHeight);
+    mHeight = static_cast<float>(lHeight);
+    const SDL_Color lClear = ToSdl(aClear);
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(mRenderer, lClear.r, lClear.g, lClear.b, lClear.a);
+    SDL_RenderClear(mRenderer);
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+    for (const Graphic* lGraphic : mGraphics) {
+      bool lDrawn = false;
+      if (const auto* lImage = dynamic_cast<const Image*>(lGraphic)) {
+        lDrawn = DrawImage(*lImage);
+      } else if (const auto* lText = dynamic_cast<const Text*>(lGraphic)) {
+        lDrawn = DrawText(*lText);
+      }
+      if (lDrawn) ++mDrawn;
+    }
+    Evict();
+  }
+
   bool DrawImage(const Image& aImage) {
     const RectTransform* lRect = aImage.GetRectTransform();
     if (lRect == nullptr) return false;
@@ -475,32 +565,21 @@ std::size_t CanvasRenderer::DrawnCount() const { return mState->mDrawn; }
 
 void CanvasRenderer::Draw(const Engine& aEngine) {
   State& lState = *mState;
-  ++lState.mDraws;
-  lState.mDrawn = 0;
-  int lWidth = 0;
-  int lHeight = 0;
-  SDL_GetRendererOutputSize(lState.mRenderer, &lWidth, &lHeight);
-  lState.mHeight = static_cast<float>(lHeight);
-  const SDL_Color lClear = ToSdl(mClearColor);
-  SDL_SetRenderDrawBlendMode(lState.mRenderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(lState.mRenderer, lClear.r, lClear.g, lClear.b, lClear.a);
-  SDL_RenderClear(lState.mRenderer);
-  SDL_SetRenderDrawBlendMode(lState.mRenderer, SDL_BLENDMODE_BLEND);
-  std::vector<Graphic*> lGraphics;
-  for (const Canvas* lCanvas : Canvas::RootCanvases(aEngine)) {
-    lGraphics.clear();
-    lCanvas->CollectGraphics(lGraphics);
-    for (const Graphic* lGraphic : lGraphics) {
-      bool lDrawn = false;
-      if (const auto* lImage = dynamic_cast<const Image*>(lGraphic)) {
-        lDrawn = lState.DrawImage(*lImage);
-      } else if (const auto* lText = dynamic_cast<const Text*>(lGraphic)) {
-        lDrawn = lState.DrawText(*lText);
-      }
-      if (lDrawn) ++lState.mDrawn;
-    }
-  }
-  lState.Evict();
+  lState.Collect(aEngine);
+  lState.mDrawnSignature = lState.SignatureOf(mClearColor);
+  lState.mHasDrawn = true;
+  lState.DrawCollected(mClearColor);
+}
+
+bool CanvasRenderer::DrawChanges(const Engine& aEngine) {
+  State& lState = *mState;
+  lState.Collect(aEngine);
+  const std::uint64_t lSignature = lState.SignatureOf(mClearColor);
+  if (lState.mHasDrawn && lSignature == lState.mDrawnSignature) return false;
+  lState.mDrawnSignature = lSignature;
+  lState.mHasDrawn = true;
+  lState.DrawCollected(mClearColor);
+  return true;
 }
 
 }  // namespace platform

@@ -36,6 +36,10 @@ public:
 
   // Clears the target to mClearColor and draws the engine's canvases over it.
   void Draw(const Engine& aEngine);
+  // Draws as Draw does only when the picture would differ from the one the last draw made (any
+  // graphic's place, size, colour, fill, sprite, text or video picture, the target's size): true
+  // then. A still screen costs no drawing; the target still holds the last picture.
+  bool DrawChanges(const Engine& aEngine);
   // Graphics drawn by the last Draw.
   std::size_t DrawnCount() const;
 

@@ -191,9 +191,17 @@ void DesktopBackend::HandleEvents() {
       case SDL_QUIT:
         mQuit = true;
         break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        mRedraw = true;
+        break;
       case SDL_WINDOWEVENT:
         if (lEvent.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || lEvent.window.event == SDL_WINDOWEVENT_RESIZED) {
           UpdateScreenSize();
+          mRedraw = true;
+        } else if (lEvent.window.event == SDL_WINDOWEVENT_EXPOSED || lEvent.window.event == SDL_WINDOWEVENT_SHOWN ||
+                   lEvent.window.event == SDL_WINDOWEVENT_RESTORED) {
+          mRedraw = true;
         } else if (lEvent.window.event == SDL_WINDOWEVENT_CLOSE) {
           mQuit = true;
         }
@@ -263,7 +271,16 @@ void DesktopBackend::HandleEvents() {
 
 void DesktopBackend::RunStage(FrameStage aStage) {
   if (aStage != FrameStage::Render || !IsOpen()) return;
-  mCanvas->Draw(*mEngine);
+  // Presenting is timed over the first frames (see Pace), so those are all drawn; a capture reads
+  // the picture, and an exposed window has lost it.
+  const bool lWhole = mCaptureNext || mRedraw || (mVsync && mVsyncChecks < kVsyncCheckFrames);
+  if (lWhole) {
+    mCanvas->Draw(*mEngine);
+    mDrawn = true;
+  } else {
+    mDrawn = mCanvas->DrawChanges(*mEngine);
+  }
+  mRedraw = false;
 }
 
 bool DesktopBackend::RunFrame() {
@@ -272,11 +289,16 @@ bool DesktopBackend::RunFrame() {
   const double lDelta = mLastFrameStart < 0.0 ? 1.0 / mRefreshRate : std::min(lStart - mLastFrameStart, kMaxDelta);
   mLastFrameStart = lStart;
   HandleEvents();
+  mDrawn = false;
   mEngine->RunFrame(lDelta);
   if (mCaptureNext) Capture();
-  SDL_RenderPresent(mSdl->mRenderer);
+  // A frame that changed nothing is not presented: the window keeps showing the last picture.
+  if (mDrawn) {
+    SDL_RenderPresent(mSdl->mRenderer);
+    ++mPresented;
+  }
   mLastWork = mClock.SecondsSinceStart() - lStart;
-  if (mOptions.mPacing) Pace(lStart);
+  if (mOptions.mPacing) Pace(lStart, mDrawn);
   return !mQuit;
 }
 
@@ -289,21 +311,25 @@ long DesktopBackend::Run(long aMaxFrames) {
   return lFrames;
 }
 
-void DesktopBackend::Pace(double aFrameStart) {
+void DesktopBackend::Pace(double aFrameStart, bool aPresented) {
   const double lNow = mClock.SecondsSinceStart();
-  if (mVsync) {
+  if (mVsync && aPresented) {
     // A driver that says it waits for the display but does not (no display at all, as under a
     // virtual X server) would let frames run unchecked: time the first frames and pace them here.
     if (mVsyncChecks == 0) mVsyncCheckStart = aFrameStart;
-    if (++mVsyncChecks == kVsyncCheckFrames) {
+    if (mVsyncChecks < kVsyncCheckFrames && ++mVsyncChecks == kVsyncCheckFrames) {
       const double lAverage = (lNow - mVsyncCheckStart) / static_cast<double>(kVsyncCheckFrames);
       if (lAverage < 0.5 / mRefreshRate) {
         mVsync = false;
         Log::Info("DesktopBackend: presenting does not wait for the display; frames are paced at 60 a second");
       }
     }
-    if (mVsync) return;
+    if (mVsync) {
+      mNextDeadline = 0.0;
+      return;
+    }
   }
+  // A frame that was not presented did not wait for the display either: it waits here.
   const double lPeriod = 1.0 / std::min(mRefreshRate, kFallbackRate);
   // Deadlines follow one another so that the rate holds on average; far behind, they start again.
   mNextDeadline = mNextDeadline <= 0.0 ? aFrameStart + lPeriod : mNextDeadline + lPeriod;

@@ -20,10 +20,12 @@ class CanvasRenderer;
 //
 // The window is resizable; its size in pixels is the device's screen size (set when it opens and on
 // every resize). The screen saver is off while the window is open. Each frame: the window's events
-// (mouse, touch, resizes, closing), the engine's frame with the real time since the last one (its
-// render stage draws the UI), the picture shown, then a wait that holds the frame rate to the
-// display's refresh rate (presenting in step with it when the driver can, else at most 60 frames a
-// second).
+// (mouse, touch, keys, resizes, closing), the engine's frame with the real time since the last one
+// (its render stage draws the UI when the picture changed, or the window lost it), the picture
+// shown, then a wait that holds the frame rate to the display's refresh rate (presenting in step with
+// it when the driver can, else sleeping to the next frame's time, at most 60 frames a second; a frame
+// that changed nothing is not drawn nor presented, and sleeps). A still screen thus costs the
+// engine's frames only.
 //
 // Input: the left mouse button is one touch (finger kMouseFinger: began on press, moved with the
 // mouse while held, ended on release) and the primary pointer button; the other buttons are pointer
@@ -83,6 +85,8 @@ public:
   // Seconds of work in the last frame: events, the engine's frame, drawing and presenting, without
   // the pacing wait.
   double LastFrameWork() const { return mLastWork; }
+  // Frames drawn and presented so far (a frame that changed nothing is not).
+  long PresentedFrames() const { return mPresented; }
   CanvasRenderer* Renderer() const { return mCanvas.get(); }
 
   void RunStage(FrameStage aStage) override;
@@ -93,7 +97,7 @@ private:
   void HandleEvents();
   void UpdateScreenSize();
   void Capture();
-  void Pace(double aFrameStart);
+  void Pace(double aFrameStart, bool aPresented);
   Vector2 ToScreen(float aWindowX, float aWindowY) const;
   int FingerIdFor(std::int64_t aSdlFinger, bool aCreate);
 
@@ -113,6 +117,9 @@ private:
   double mLastWork = 0.0;
   long mVsyncChecks = 0;
   double mVsyncCheckStart = 0.0;
+  bool mDrawn = false;   // this frame's picture was drawn
+  bool mRedraw = true;   // the window lost its picture (or has none yet)
+  long mPresented = 0;
   bool mCaptureNext = false;
   std::filesystem::path mCaptureFile;
   bool mCaptureSaved = false;
