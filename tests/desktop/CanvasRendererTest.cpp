@@ -303,3 +303,71 @@ TEST_F(CanvasRendererTest, AnEmojiSpriteDrawsThePictureFontsColours) {
 }
 
 }  // namespace
+
+namespace {
+
+bool IsGold(const Rgb& aColour) { return aColour[0] > 180 && aColour[1] > 120 && aColour[2] < 110; }
+bool IsColourful(const Rgb& aColour) { return std::max({aColour[0], aColour[1], aColour[2]}) - std::min({aColour[0], aColour[1], aColour[2]}) > 60; }
+
+// The bounding box (y up) of the pixels for which aWanted holds.
+Box BoxOf(const Picture& aPicture, const std::function<bool(const Rgb&)>& aWanted) {
+  Box lBox;
+  for (int lY = 0; lY < kHeight; ++lY) {
+    for (int lX = 0; lX < kWidth; ++lX) {
+      if (!aWanted(At(aPicture, lX, lY))) continue;
+      lBox.mLeft = std::min(lBox.mLeft, lX);
+      lBox.mRight = std::max(lBox.mRight, lX);
+      lBox.mBottom = std::min(lBox.mBottom, lY);
+      lBox.mTop = std::max(lBox.mTop, lY);
+    }
+  }
+  return lBox;
+}
+
+std::string Label(const std::string& aText, int aWidth, int aFontSize, const std::string& aColour = "#000000") {
+  return R"({"name": "Label", "components": [{"type": "RectTransform", "mSizeDelta": [)" + std::to_string(aWidth) +
+         R"(, 100]}, {"type": "Text", "mText": ")" + aText + R"(", "mFontSize": )" + std::to_string(aFontSize) + R"(, "mColor": ")" +
+         aColour + R"(", "mAlignment": "MiddleCenter"}]})";
+}
+
+TEST_F(CanvasRendererTest, EmojiInATextAreDrawnFromThePictureFontInTheirOwnColours) {
+  // Black letters on both sides of a gold coin: the text's colour does not tint the picture.
+  Load(Label("a 🪙 b", 200, 30));
+  const Picture lPicture = Draw();
+  const Box lCoin = BoxOf(lPicture, IsGold);
+  const Box lLetters = BoxOf(lPicture, [](const Rgb& aColour) { return aColour[0] < 40 && aColour[1] < 40 && aColour[2] < 40; });
+  ASSERT_FALSE(lCoin.Empty());
+  ASSERT_FALSE(lLetters.Empty());
+  EXPECT_LT(lLetters.mLeft, lCoin.mLeft);
+  EXPECT_GT(lLetters.mRight, lCoin.mRight);
+  // About as high as the line: the font's 30 pixels, give or take the picture's margin.
+  EXPECT_GT(lCoin.mTop - lCoin.mBottom, 24);
+  EXPECT_LT(lCoin.mTop - lCoin.mBottom, 40);
+  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+}
+
+TEST_F(CanvasRendererTest, AnEmojiSequenceIsOnePicture) {
+  // Pictures joined (a flag and a rainbow), a flag of two letters, a keycap, a skin tone, a selector that makes a symbol a picture.
+  for (const char* lText : {"🏳️‍🌈", "🇫🇷", "1️⃣", "👍🏽", "❤️"}) {
+    SCOPED_TRACE(lText);
+    mHarness.Engine().ClearScene();
+    Load(Label(lText, 200, 30));
+    const Box lInk = BoxOf(Draw(), IsColourful);
+    ASSERT_FALSE(lInk.Empty()) << "drawn in colour";
+    EXPECT_LT(lInk.mRight - lInk.mLeft, 45) << "one picture wide, not several";
+  }
+}
+
+TEST_F(CanvasRendererTest, EmojiCountInTheWidthOfALineAndAreNeverCut) {
+  // Four coins of about 37 pixels in a rectangle of 90 (x 55..145): two a line, on two lines.
+  Load(Label("🪙🪙🪙🪙", 90, 30));
+  const Picture lPicture = Draw();
+  const Box lCoins = BoxOf(lPicture, IsGold);
+  ASSERT_FALSE(lCoins.Empty());
+  EXPECT_GE(lCoins.mLeft, 55);
+  EXPECT_LE(lCoins.mRight, 145);
+  EXPECT_GT(lCoins.mTop - lCoins.mBottom, 60) << "two lines";
+  EXPECT_GT(lCoins.mRight - lCoins.mLeft, 60) << "two coins a line";
+}
+
+}  // namespace

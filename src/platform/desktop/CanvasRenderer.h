@@ -21,7 +21,8 @@ class Engine;
 // top). An image on an object with a VideoPlayer shows the player's output texture while it holds a
 // picture. Text: the font at the text's size in screen pixels, in its colour, wrapped at the
 // rectangle's width and placed in it by the alignment (lines beyond the rectangle's height overflow
-// it). Every graphic follows its rectangle on the screen: rotation about z turns the quad, rotations
+// it); its emoji (see EmojiRuns.h) come from the picture font in their own colours, as high as a
+// line, and count in its width. Every graphic follows its rectangle on the screen: rotation about z turns the quad, rotations
 // about x and y show it projected. Canvas group alphas multiply the colours.
 class CanvasRenderer {
 public:
