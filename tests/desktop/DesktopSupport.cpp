@@ -1,5 +1,7 @@
 #include "DesktopSupport.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -53,6 +55,29 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 #endif
 
 namespace desktoptest {
+
+std::vector<unsigned long> WindowIcon(const std::string& aTitle) {
+  std::string lIds;
+  if (RunCommand("xdotool search --sync --name '" + aTitle + "'", &lIds) != 0 || lIds.empty()) return {};
+  Display* lDisplay = XOpenDisplay(nullptr);
+  if (lDisplay == nullptr) return {};
+  Atom lType = 0;
+  int lFormat = 0;
+  unsigned long lCount = 0;
+  unsigned long lLeft = 0;
+  unsigned char* lData = nullptr;
+  std::vector<unsigned long> lIcon;
+  // Format 32 properties come as longs, whatever their size.
+  if (XGetWindowProperty(lDisplay, std::stoul(lIds), XInternAtom(lDisplay, "_NET_WM_ICON", False), 0, 1L << 20, False, XA_CARDINAL,
+                         &lType, &lFormat, &lCount, &lLeft, &lData) == Success &&
+      lData != nullptr && lFormat == 32) {
+    const auto* lValues = reinterpret_cast<const unsigned long*>(lData);
+    lIcon.assign(lValues, lValues + lCount);
+  }
+  if (lData != nullptr) XFree(lData);
+  XCloseDisplay(lDisplay);
+  return lIcon;
+}
 
 void KeepGraphicsDriversLoaded() {
   // Mesa unloads its driver when the display closes; the leak check at exit could then not name

@@ -253,6 +253,39 @@ TEST_F(WindowTest, AStillScreenIsNotDrawnAgainUntilItChangesOrTheWindowLosesIt) 
   EXPECT_TRUE(IsColour(lPicture.At(21, 21), 0, 0, 255));
 }
 
+TEST_F(WindowTest, TheWindowHasTheAppsIcon) {
+  const std::vector<unsigned long> lIcon = WindowIcon(mTitle);
+  ASSERT_GE(lIcon.size(), 2u);
+  ASSERT_EQ(lIcon[0], 128u);
+  ASSERT_EQ(lIcon[1], 128u);
+  ASSERT_EQ(lIcon.size(), 2u + 128u * 128u);
+  // The coin: gold in the middle, transparent in the corners.
+  const unsigned long lMiddle = lIcon[2 + 64 * 128 + 64];
+  EXPECT_EQ(lMiddle >> 24 & 0xFF, 0xFFu);
+  EXPECT_GT(lMiddle >> 16 & 0xFF, 180u);
+  EXPECT_LT(lMiddle & 0xFF, 110u);
+  EXPECT_EQ(lIcon[2] >> 24 & 0xFF, 0u);
+}
+
+TEST(WindowSize, AWindowLargerThanTheScreenIsCutToIt) {
+  XServer lServer(1024, 600);
+  ASSERT_TRUE(lServer.IsRunning()) << lServer.Error();
+  platform::Log::ClearCapture();
+  DesktopBackend::Options lOptions;
+  lOptions.mWidth = 3000;
+  lOptions.mHeight = 500;
+  lOptions.mSound = false;
+  lOptions.mVideo = false;
+  DesktopBackend lBackend(lOptions);
+  ASSERT_TRUE(lBackend.IsOpen());
+  KeepGraphicsDriversLoaded();
+  lBackend.Run(3);
+  EXPECT_EQ(lBackend.PixelWidth(), 1024);
+  EXPECT_EQ(lBackend.PixelHeight(), 500) << "what fits is kept";
+  EXPECT_EQ(platform::Device::Get().ScreenWidth(), 1024);
+  EXPECT_TRUE(platform::Log::ContainsInfo("a window of 3000x500 is larger than the screen; it opens at 1024x500"));
+}
+
 TEST_F(WindowTest, AResizedWindowIsTheNewScreenSizeAndTheLayoutFollows) {
   XdoTool("windowsize --sync %1 960 540");
   ASSERT_TRUE(Frames([] { return platform::Device::Get().ScreenWidth() == 960; }));

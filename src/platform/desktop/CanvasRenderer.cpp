@@ -717,6 +717,27 @@ CanvasRenderer::~CanvasRenderer() = default;
 
 std::size_t CanvasRenderer::DrawnCount() const { return mState->mDrawn; }
 
+SDL_Surface* CanvasRenderer::EmojiPicture(const std::string& aEmoji, int aSize) {
+  SDL_Surface* lPicture = mState->EmojiSurface(aEmoji);
+  if (lPicture == nullptr || aSize <= 0) {
+    SDL_FreeSurface(lPicture);
+    return nullptr;
+  }
+  const double lScale = static_cast<double>(aSize) / std::max(lPicture->w, lPicture->h);
+  const int lWidth = std::max(1, static_cast<int>(std::lround(lPicture->w * lScale)));
+  const int lHeight = std::max(1, static_cast<int>(std::lround(lPicture->h * lScale)));
+  SDL_Surface* lScaled = Scaled(lPicture, lWidth, lHeight);
+  SDL_FreeSurface(lPicture);
+  SDL_Surface* lSquare = lScaled != nullptr ? SDL_CreateRGBSurfaceWithFormat(0, aSize, aSize, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+  if (lSquare != nullptr) {
+    SDL_Rect lTarget{(aSize - lWidth) / 2, (aSize - lHeight) / 2, lWidth, lHeight};
+    SDL_SetSurfaceBlendMode(lScaled, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(lScaled, nullptr, lSquare, &lTarget);
+  }
+  SDL_FreeSurface(lScaled);
+  return lSquare;
+}
+
 void CanvasRenderer::Draw(const Engine& aEngine) {
   State& lState = *mState;
   lState.Collect(aEngine);

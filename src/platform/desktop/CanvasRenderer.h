@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/core/Math.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace platform {
 
@@ -43,6 +45,10 @@ public:
   bool DrawChanges(const Engine& aEngine);
   // Graphics drawn by the last Draw.
   std::size_t DrawnCount() const;
+
+  // aEmoji from the picture font on a new aSize × aSize surface (in proportion, centred), which the
+  // caller frees; null when it cannot be drawn (logged).
+  SDL_Surface* EmojiPicture(const std::string& aEmoji, int aSize);
 
   Color mClearColor{0.0f, 0.0f, 0.0f, 1.0f};
 

@@ -20,6 +20,7 @@ namespace {
 constexpr double kMaxDelta = 1.0 / 3.0;     // a longer stall counts as this much frame time
 constexpr double kFallbackRate = 60.0;      // the cap without vsync, and the rate of an unknown display
 constexpr long kVsyncCheckFrames = 30;      // frames over which presenting is timed
+constexpr int kIconPixels = 128;
 
 // A service of aEngine: made on the current engine, which is aEngine while the backend starts.
 template <class T>
@@ -87,8 +88,17 @@ DesktopBackend::DesktopBackend(Options aOptions) : mOptions(std::move(aOptions))
     return;
   }
   mSdl->mVideoInit = true;
-  const int lWidth = std::max(1, mOptions.mWidth);
-  const int lHeight = std::max(1, mOptions.mHeight);
+  int lWidth = std::max(1, mOptions.mWidth);
+  int lHeight = std::max(1, mOptions.mHeight);
+  // A window larger than the screen would open with its bottom and its controls out of reach.
+  SDL_Rect lUsable{};
+  if (SDL_GetDisplayUsableBounds(0, &lUsable) == 0 && lUsable.w > 0 && lUsable.h > 0 && (lWidth > lUsable.w || lHeight > lUsable.h)) {
+    const std::string lAsked = std::to_string(lWidth) + "x" + std::to_string(lHeight);
+    lWidth = std::min(lWidth, lUsable.w);
+    lHeight = std::min(lHeight, lUsable.h);
+    Log::Info("DesktopBackend: a window of " + lAsked + " is larger than the screen; it opens at " + std::to_string(lWidth) + "x" +
+              std::to_string(lHeight));
+  }
   mSdl->mWindow = SDL_CreateWindow(mOptions.mTitle.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, lWidth, lHeight,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
   if (mSdl->mWindow == nullptr) {
@@ -114,6 +124,12 @@ DesktopBackend::DesktopBackend(Options aOptions) : mOptions(std::move(aOptions))
   if (lDisplay >= 0 && SDL_GetCurrentDisplayMode(lDisplay, &lMode) == 0 && lMode.refresh_rate > 0) mRefreshRate = lMode.refresh_rate;
   SDL_DisableScreenSaver();
   mCanvas = std::make_unique<CanvasRenderer>(mSdl->mRenderer);
+  if (!mOptions.mIcon.empty()) {
+    if (SDL_Surface* lIcon = mCanvas->EmojiPicture(mOptions.mIcon, kIconPixels)) {
+      SDL_SetWindowIcon(mSdl->mWindow, lIcon);
+      SDL_FreeSurface(lIcon);
+    }
+  }
 
   Input::Get();  // installed now, on this engine
   Device& lDevice = Device::Get();

@@ -18,8 +18,9 @@ class CanvasRenderer;
 
 // Drives the frame loop in a real SDL2 window on the machine's clock.
 //
-// The window is resizable; its size in pixels is the device's screen size (set when it opens and on
-// every resize). The screen saver is off while the window is open. Each frame: the window's events
+// The window is resizable and never opens larger than the screen's usable area (the size asked for
+// is cut to it); its size in pixels is the device's screen size (set when it opens and on every
+// resize). Its icon is an emoji. The screen saver is off while the window is open. Each frame: the window's events
 // (mouse, touch, keys, resizes, closing), the engine's frame with the real time since the last one
 // (its render stage draws the UI when the picture changed, or the window lost it), the picture
 // shown, then a wait that holds the frame rate to the display's refresh rate (presenting in step with
@@ -42,6 +43,7 @@ public:
     int mWidth = 1280;
     int mHeight = 720;
     std::string mTitle = "Money Tales";
+    std::string mIcon = "🪙";  // the window's icon: an emoji of the picture font
     bool mVsync = true;      // present in step with the display when the driver can
     bool mPacing = true;     // false: frames as fast as they come (benchmarks)
     bool mSound = true;      // SDL_mixer as the engine's audio device
