@@ -83,8 +83,13 @@ int main(int aArgc, char** aArgv) {
   const std::filesystem::path lContent = lOptions.mContent ? std::filesystem::path(*lOptions.mContent) : MT_CONTENT_DIR;
   if (lOptions.mCheckScene) return CheckScene(*lOptions.mCheckScene, lContent, lOptions.mTree);
   if (!lOptions.mHeadless) {
-    if (app::HasDisplay()) return app::RunDesktop(lOptions, lContent);
-    platform::Log::Info("moneytales: no display; running headless");
+    if (!app::HasDisplay()) {
+      platform::Log::Info("moneytales: no display; running headless");
+    } else if (const int lStatus = app::RunDesktop(lOptions, lContent); lStatus != app::kNoWindow) {
+      return lStatus;
+    } else {
+      platform::Log::Info("moneytales: no window could be opened; running headless");
+    }
   }
   return RunHeadless(lOptions, lContent);
 }

@@ -329,13 +329,43 @@ TEST_F(WindowTest, WebAddressesOpenInTheSystemBrowser) {
   const std::string lPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
   setenv("PATH", (lBin.Path().string() + ":" + lPath).c_str(), 1);
   platform::Device::Get().OpenUrl("https://example.org/money?tale=1");
-  const bool lOpened = PollUntil([&] { return std::filesystem::exists(lSeen) && std::filesystem::file_size(lSeen) > 0; }, nullptr);
+  const bool lOpened = Frames([&] { return std::filesystem::exists(lSeen) && std::filesystem::file_size(lSeen) > 0; });
+  mBackend->Run(3);
   setenv("PATH", lPath.c_str(), 1);
   ASSERT_TRUE(lOpened);
   std::ifstream lIn(lSeen);
   std::string lLine;
   std::getline(lIn, lLine);
   EXPECT_EQ(lLine, "https://example.org/money?tale=1");
+  EXPECT_FALSE(platform::Log::ContainsError("Device.OpenUrl()"));
+}
+
+TEST_F(WindowTest, AWebAddressThatNoBrowserOpensIsAnError) {
+  struct Case {
+    const char* mName;
+    const char* mScript;  // the xdg-open on the path; none when null
+    const char* mError;
+  };
+  const Case lCases[] = {
+      {"no browser", "#!/bin/sh\nexit 3\n", "Device.OpenUrl(): no browser opened https://example.org/ (xdg-open exited with 3)"},
+      {"no xdg-open", nullptr, "Device.OpenUrl(): no browser opens https://example.org/: xdg-open cannot be run"},
+  };
+  const std::string lPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    test::TempDir lBin;
+    if (lCase.mScript != nullptr) {
+      lBin.Write("xdg-open", lCase.mScript);
+      std::filesystem::permissions(lBin / "xdg-open", std::filesystem::perms::owner_all);
+    }
+    platform::Log::ClearCapture();
+    platform::Log::SetEcho(false);
+    setenv("PATH", lBin.Path().string().c_str(), 1);
+    platform::Device::Get().OpenUrl("https://example.org/");
+    setenv("PATH", lPath.c_str(), 1);
+    EXPECT_TRUE(Frames([&] { return platform::Log::ContainsError(lCase.mError); }));
+    platform::Log::SetEcho(true);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "platform/desktop/DesktopBackend.h"
 
 #include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -88,6 +92,16 @@ DesktopBackend::DesktopBackend(Options aOptions) : mOptions(std::move(aOptions))
     return;
   }
   mSdl->mVideoInit = true;
+  // With no display to talk to (a stale DISPLAY), SDL falls back to drivers that draw nowhere: a
+  // window no one would see.
+  const std::string lDriver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  const char* lAsked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((lDriver == "offscreen" || lDriver == "dummy") && (lAsked == nullptr || std::strstr(lAsked, lDriver.c_str()) == nullptr)) {
+    const char* lDisplay = std::getenv("DISPLAY");
+    Log::Error("DesktopBackend: no display could be opened" +
+               (lDisplay != nullptr && *lDisplay != '\0' ? " (DISPLAY=" + std::string(lDisplay) + " does not answer)" : std::string()));
+    return;
+  }
   int lWidth = std::max(1, mOptions.mWidth);
   int lHeight = std::max(1, mOptions.mHeight);
   // A window larger than the screen would open with its bottom and its controls out of reach.
@@ -133,9 +147,7 @@ DesktopBackend::DesktopBackend(Options aOptions) : mOptions(std::move(aOptions))
 
   Input::Get();  // installed now, on this engine
   Device& lDevice = Device::Get();
-  lDevice.mOpenUrlHandler = [](const std::string& aUrl) {
-    if (SDL_OpenURL(aUrl.c_str()) != 0) Log::Error("Device.OpenUrl(): cannot open " + aUrl + ": " + SDL_GetError());
-  };
+  lDevice.mOpenUrlHandler = [this](const std::string& aUrl) { OpenUrl(aUrl); };
   lDevice.mApplySleepTimeout = [](int aTimeout) {
     if (aTimeout == Device::kSleepNever) {
       SDL_DisableScreenSaver();
@@ -285,6 +297,41 @@ void DesktopBackend::HandleEvents() {
   }
 }
 
+#if defined(__linux__) && !defined(__ANDROID__)
+// SDL_OpenURL says yes here as soon as it has started xdg-open, whether or not a browser opens; the
+// backend runs xdg-open itself and hears how it ends (see WatchBrowsers).
+void DesktopBackend::OpenUrl(const std::string& aUrl) {
+  pid_t lPid = -1;
+  char lProgram[] = "xdg-open";
+  std::string lUrl = aUrl;
+  char* lArguments[] = {lProgram, lUrl.data(), nullptr};
+  if (const int lError = posix_spawnp(&lPid, lProgram, nullptr, nullptr, lArguments, environ); lError != 0) {
+    Log::Error("Device.OpenUrl(): no browser opens " + aUrl + ": xdg-open cannot be run (" + std::strerror(lError) + ")");
+    return;
+  }
+  mBrowsers.emplace_back(lPid, aUrl);
+}
+
+void DesktopBackend::WatchBrowsers() {
+  std::erase_if(mBrowsers, [](const std::pair<int, std::string>& aBrowser) {
+    int lStatus = 0;
+    const pid_t lDone = waitpid(aBrowser.first, &lStatus, WNOHANG);
+    if (lDone == 0) return false;  // still opening (or it is the browser itself, running)
+    if (lDone < 0) return true;
+    if (WIFEXITED(lStatus) && WEXITSTATUS(lStatus) == 0) return true;
+    const std::string lHow = WIFEXITED(lStatus) ? "exited with " + std::to_string(WEXITSTATUS(lStatus)) : "was stopped by a signal";
+    Log::Error("Device.OpenUrl(): no browser opened " + aBrowser.second + " (xdg-open " + lHow + ")");
+    return true;
+  });
+}
+#else
+void DesktopBackend::OpenUrl(const std::string& aUrl) {
+  if (SDL_OpenURL(aUrl.c_str()) != 0) Log::Error("Device.OpenUrl(): no browser opens " + aUrl + ": " + SDL_GetError());
+}
+
+void DesktopBackend::WatchBrowsers() {}
+#endif
+
 void DesktopBackend::RunStage(FrameStage aStage) {
   if (aStage != FrameStage::Render || !IsOpen()) return;
   // Presenting is timed over the first frames (see Pace), so those are all drawn; a capture reads
@@ -305,6 +352,7 @@ bool DesktopBackend::RunFrame() {
   const double lDelta = mLastFrameStart < 0.0 ? 1.0 / mRefreshRate : std::min(lStart - mLastFrameStart, kMaxDelta);
   mLastFrameStart = lStart;
   HandleEvents();
+  if (!mBrowsers.empty()) WatchBrowsers();
   mDrawn = false;
   mEngine->RunFrame(lDelta);
   if (mCaptureNext) Capture();

@@ -33,6 +33,9 @@ class CanvasRenderer;
 // buttons 1 and 2; fingers of a touch screen are touches of their own (ids from 1). Escape and a
 // phone's back key are Key::Back, F3 is Key::F3.
 //
+// Web addresses open in the system browser (xdg-open); one that no browser opens is logged as an
+// error once it is known (a frame or so later).
+//
 // Sound goes through SDL_mixer and videos through libmpv: the backend installs both as the engine's
 // audio device and video backend.
 class DesktopBackend : public FrameSystem {
@@ -58,7 +61,8 @@ public:
   DesktopBackend(const DesktopBackend&) = delete;
   DesktopBackend& operator=(const DesktopBackend&) = delete;
 
-  // False when no window could be opened (the reason is logged).
+  // False when no window could be opened (the reason is logged), also when no display answers and
+  // only SDL's drivers that draw nowhere are left (unless SDL_VIDEODRIVER asks for one of them).
   bool IsOpen() const;
   Engine& GetEngine() { return *mEngine; }
   SystemClock& GetClock() { return mClock; }
@@ -97,6 +101,8 @@ private:
   struct Sdl;
 
   void HandleEvents();
+  void OpenUrl(const std::string& aUrl);
+  void WatchBrowsers();
   void UpdateScreenSize();
   void Capture();
   void Pace(double aFrameStart, bool aPresented);
@@ -127,6 +133,7 @@ private:
   bool mCaptureSaved = false;
   Picture mCapture;
   std::vector<std::pair<std::int64_t, int>> mFingers;  // SDL finger → touch id
+  std::vector<std::pair<int, std::string>> mBrowsers;  // web addresses being opened, by process id
 };
 
 }  // namespace platform
