@@ -43,7 +43,7 @@ TEST(DesktopVideo, AVideoPlayerPlaysAFileThroughLibmpvIntoItsTexture) {
   ASSERT_TRUE(lTexture.HasContents());
   ASSERT_EQ(lTexture.Width(), 160);
   ASSERT_EQ(lTexture.Height(), 120);
-  const std::uint8_t* lCentre = lTexture.Pixels() + (60 * 160 + 80) * 4;
+  const std::uint8_t* lCentre = lTexture.Pixels() + 60 * lTexture.Stride() + 80 * 4;
   EXPECT_GT(lCentre[2], 200);
   EXPECT_LT(lCentre[0], 60);
 

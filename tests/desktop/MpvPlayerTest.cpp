@@ -1,10 +1,12 @@
 // Videos through libmpv, on files the test makes with ffmpeg, with mpv's null audio output.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "DesktopSupport.h"
 #include "platform/desktop/MpvPlayer.h"
+#include "platform/media/RenderTexture.h"
 #include "support/Harness.h"
 
 namespace {
@@ -203,6 +205,41 @@ TEST_F(MpvPlayerTest, APreparedFileReplacedByAnotherReportsOnlyTheNewOne) {
   const std::uint8_t* lCentre = mPlayer.Pixels() + 60 * mPlayer.Stride() + 80 * 4;
   EXPECT_GT(lCentre[2], 200);
   EXPECT_LT(lCentre[0], 60);
+  EXPECT_TRUE(mNotes.mErrors.empty());
+}
+
+TEST_F(MpvPlayerTest, PicturesAreHandedToATextureWithoutCopyingAndTheBuffersGoRound) {
+  platform::RenderTexture lTexture;
+  mPlayer.Prepare(mClip.string());
+  mPlayer.Play();
+  std::uint64_t lTaken = 0;
+  int lHandedOver = 0;
+  std::set<const std::uint8_t*> lBuffers;
+  ASSERT_TRUE(Pump([&] {
+    if (mPlayer.FrameSerial() != lTaken && mPlayer.Pixels() != nullptr) {
+      lTaken = mPlayer.FrameSerial();
+      const std::uint8_t* lPicture = mPlayer.Pixels();
+      const std::uint64_t lSerial = lTexture.Serial();
+      if (!mPlayer.SwapPicture(lTexture)) return true;
+      // The very buffer mpv rendered into, now the texture's; the player holds none until the next.
+      EXPECT_EQ(lTexture.Pixels(), lPicture);
+      EXPECT_EQ(mPlayer.Pixels(), nullptr);
+      EXPECT_FALSE(mPlayer.SwapPicture(lTexture));
+      EXPECT_GT(lTexture.Serial(), lSerial);
+      lBuffers.insert(lPicture);
+      ++lHandedOver;
+    }
+    return lHandedOver >= 12;
+  }));
+  ASSERT_EQ(lHandedOver, 12);
+  EXPECT_TRUE(lTexture.HasContents());
+  ASSERT_EQ(lTexture.Width(), 160);
+  EXPECT_EQ(lTexture.Stride() % 64, 0);
+  const std::uint8_t* lCentre = lTexture.Pixels() + 60 * lTexture.Stride() + 80 * 4;
+  EXPECT_GT(lCentre[0], 200);
+  EXPECT_LT(lCentre[1], 60);
+  // A few buffers serve every picture: the texture's old one is rendered into again.
+  EXPECT_LE(lBuffers.size(), 4u);
   EXPECT_TRUE(mNotes.mErrors.empty());
 }
 

@@ -265,7 +265,7 @@ struct CanvasRenderer::State {
       SDL_SetTextureScaleMode(lEntry.mTexture, SDL_ScaleModeLinear);
     }
     if (lEntry.mTexture != nullptr && lEntry.mSerial != aSource->Serial()) {
-      SDL_UpdateTexture(lEntry.mTexture, nullptr, aSource->Pixels(), lEntry.mWidth * 4);
+      SDL_UpdateTexture(lEntry.mTexture, nullptr, aSource->Pixels(), aSource->Stride());
       lEntry.mSerial = aSource->Serial();
     }
     return lEntry.mTexture;
@@ -650,6 +650,8 @@ struct CanvasRenderer::State {
     const auto* lPlayer = aImage.GetObject().GetComponent<VideoPlayer>();
     if (lPlayer != nullptr && lPlayer->TargetTexture() && lPlayer->TargetTexture()->HasContents()) {
       lTexture = VideoTexture(lPlayer->TargetTexture());
+      // A video's pictures are opaque: blending them only costs (much, with the software renderer).
+      if (lTexture != nullptr) SDL_SetTextureBlendMode(lTexture, lColor.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     } else if (aImage.mSprite) {
       lTexture = SpriteTexture(aImage.mSprite);
     }

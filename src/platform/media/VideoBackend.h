@@ -8,6 +8,7 @@
 
 #include "platform/core/BackendService.h"
 #include "platform/core/Engine.h"
+#include "platform/media/RenderTexture.h"
 
 namespace platform {
 
@@ -69,6 +70,13 @@ public:
   virtual const std::uint8_t* Pixels() const = 0;
   // Changes whenever a new picture is in Pixels().
   virtual std::uint64_t FrameSerial() const = 0;
+  // Hands the picture of FrameSerial() over to aTexture without copying it, taking the texture's old
+  // buffer back for later pictures: true then, and Pixels() no longer holds that picture. False when
+  // the playback cannot (the caller copies Pixels()).
+  virtual bool SwapPicture(RenderTexture& aTexture) {
+    (void)aTexture;
+    return false;
+  }
 
   // aDeltaSeconds of frame time have passed since the last Update.
   virtual void Update(double aDeltaSeconds) = 0;

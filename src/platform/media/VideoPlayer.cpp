@@ -199,9 +199,15 @@ void VideoPlayer::SetTargetTexture(std::shared_ptr<RenderTexture> aTexture) {
 
 void VideoPlayer::CopyPicture() {
   if (!mPlayback) return;
-  const std::uint8_t* lPixels = mPlayback->Pixels();
   const std::uint64_t lSerial = mPlayback->FrameSerial();
-  if (lPixels == nullptr || lSerial == mCopiedSerial) return;
+  if (lSerial == mCopiedSerial) return;
+  // A playback that renders into buffers of its own hands the picture over; others are copied.
+  if (mPlayback->SwapPicture(*mTexture)) {
+    mCopiedSerial = lSerial;
+    return;
+  }
+  const std::uint8_t* lPixels = mPlayback->Pixels();
+  if (lPixels == nullptr) return;
   mCopiedSerial = lSerial;
   const int lWidth = mPlayback->Width();
   const int lHeight = mPlayback->Height();
@@ -209,8 +215,9 @@ void VideoPlayer::CopyPicture() {
   if (mTexture->Width() != lWidth || mTexture->Height() != lHeight) mTexture->Resize(lWidth, lHeight);
   const std::size_t lRow = static_cast<std::size_t>(lWidth) * 4;
   const std::size_t lStride = static_cast<std::size_t>(std::max(mPlayback->Stride(), lWidth * 4));
+  const std::size_t lTargetStride = static_cast<std::size_t>(mTexture->Stride());
   for (int lY = 0; lY < lHeight; ++lY) {
-    std::memcpy(mTexture->Pixels() + lRow * static_cast<std::size_t>(lY), lPixels + lStride * static_cast<std::size_t>(lY),
+    std::memcpy(mTexture->Pixels() + lTargetStride * static_cast<std::size_t>(lY), lPixels + lStride * static_cast<std::size_t>(lY),
                 lRow);
   }
   mTexture->MarkWritten();
