@@ -22,8 +22,7 @@ namespace platform {
 namespace {
 
 constexpr double kMaxDelta = 1.0 / 3.0;     // a longer stall counts as this much frame time
-constexpr double kFallbackRate = 60.0;      // the cap without vsync, and the rate of an unknown display
-constexpr long kVsyncCheckFrames = 30;      // frames over which presenting is timed
+constexpr double kFallbackRate = 60.0;      // the frame rate's cap, and the rate of an unknown display
 constexpr int kIconPixels = 128;
 
 // A service of aEngine: made on the current engine, which is aEngine while the backend starts.
@@ -334,10 +333,8 @@ void DesktopBackend::WatchBrowsers() {}
 
 void DesktopBackend::RunStage(FrameStage aStage) {
   if (aStage != FrameStage::Render || !IsOpen()) return;
-  // Presenting is timed over the first frames (see Pace), so those are all drawn; a capture reads
-  // the picture, and an exposed window has lost it.
-  const bool lWhole = mCaptureNext || mRedraw || (mVsync && mVsyncChecks < kVsyncCheckFrames);
-  if (lWhole) {
+  // A capture reads the picture, and an exposed window has lost it.
+  if (mCaptureNext || mRedraw) {
     mCanvas->Draw(*mEngine);
     mDrawn = true;
   } else {
@@ -357,12 +354,15 @@ bool DesktopBackend::RunFrame() {
   mEngine->RunFrame(lDelta);
   if (mCaptureNext) Capture();
   // A frame that changed nothing is not presented: the window keeps showing the last picture.
+  const double lPresentStart = mClock.SecondsSinceStart();
   if (mDrawn) {
     SDL_RenderPresent(mSdl->mRenderer);
     ++mPresented;
   }
-  mLastWork = mClock.SecondsSinceStart() - lStart;
-  if (mOptions.mPacing) Pace(lStart, mDrawn);
+  const double lEnd = mClock.SecondsSinceStart();
+  mLastPresent = mDrawn ? lEnd - lPresentStart : 0.0;
+  mLastWork = lEnd - lStart;
+  if (mOptions.mPacing) Pace(lStart);
   return !mQuit;
 }
 
@@ -375,25 +375,12 @@ long DesktopBackend::Run(long aMaxFrames) {
   return lFrames;
 }
 
-void DesktopBackend::Pace(double aFrameStart, bool aPresented) {
+void DesktopBackend::Pace(double aFrameStart) {
+  // Frames follow deadlines one period apart, whether presenting waited for the display or not: a
+  // driver may say it waits and not do it (no display at all, as under a virtual X server), a slow
+  // present is no sign of a wait, and a frame that was not presented did not wait at all. Where
+  // presenting does wait, it brings the frame to its deadline and the wait here is short or none.
   const double lNow = mClock.SecondsSinceStart();
-  if (mVsync && aPresented) {
-    // A driver that says it waits for the display but does not (no display at all, as under a
-    // virtual X server) would let frames run unchecked: time the first frames and pace them here.
-    if (mVsyncChecks == 0) mVsyncCheckStart = aFrameStart;
-    if (mVsyncChecks < kVsyncCheckFrames && ++mVsyncChecks == kVsyncCheckFrames) {
-      const double lAverage = (lNow - mVsyncCheckStart) / static_cast<double>(kVsyncCheckFrames);
-      if (lAverage < 0.5 / mRefreshRate) {
-        mVsync = false;
-        Log::Info("DesktopBackend: presenting does not wait for the display; frames are paced at 60 a second");
-      }
-    }
-    if (mVsync) {
-      mNextDeadline = 0.0;
-      return;
-    }
-  }
-  // A frame that was not presented did not wait for the display either: it waits here.
   const double lPeriod = 1.0 / std::min(mRefreshRate, kFallbackRate);
   // Deadlines follow one another so that the rate holds on average; far behind, they start again.
   mNextDeadline = mNextDeadline <= 0.0 ? aFrameStart + lPeriod : mNextDeadline + lPeriod;

@@ -23,9 +23,9 @@ class CanvasRenderer;
 // resize). Its icon is an emoji. The screen saver is off while the window is open. Each frame: the window's events
 // (mouse, touch, keys, resizes, closing), the engine's frame with the real time since the last one
 // (its render stage draws the UI when the picture changed, or the window lost it), the picture
-// shown, then a wait that holds the frame rate to the display's refresh rate (presenting in step with
-// it when the driver can, else sleeping to the next frame's time, at most 60 frames a second; a frame
-// that changed nothing is not drawn nor presented, and sleeps). A still screen thus costs the
+// shown, then a wait to the next frame's time that holds the frame rate to the display's refresh
+// rate, at most 60 frames a second (presenting also in step with the display when the driver can; a
+// frame that changed nothing is not drawn nor presented, and sleeps). A still screen thus costs the
 // engine's frames only.
 //
 // Input: the left mouse button is one touch (finger kMouseFinger: began on press, moved with the
@@ -86,11 +86,13 @@ public:
   int PixelHeight() const { return mPixelHeight; }
   std::string RendererName() const;
   double RefreshRate() const { return mRefreshRate; }
-  // Presenting waits for the display (measured: a driver may claim it and not do it).
+  // The driver says that presenting waits for the display (it may not: frames are paced anyway).
   bool HasVsync() const { return mVsync; }
   // Seconds of work in the last frame: events, the engine's frame, drawing and presenting, without
   // the pacing wait.
   double LastFrameWork() const { return mLastWork; }
+  // Seconds of the last frame's work spent presenting its picture (0 when none was presented).
+  double LastPresentWork() const { return mLastPresent; }
   // Frames drawn and presented so far (a frame that changed nothing is not).
   long PresentedFrames() const { return mPresented; }
   CanvasRenderer* Renderer() const { return mCanvas.get(); }
@@ -105,7 +107,7 @@ private:
   void WatchBrowsers();
   void UpdateScreenSize();
   void Capture();
-  void Pace(double aFrameStart, bool aPresented);
+  void Pace(double aFrameStart);
   Vector2 ToScreen(float aWindowX, float aWindowY) const;
   int FingerIdFor(std::int64_t aSdlFinger, bool aCreate);
 
@@ -123,8 +125,7 @@ private:
   double mLastFrameStart = -1.0;
   double mNextDeadline = 0.0;
   double mLastWork = 0.0;
-  long mVsyncChecks = 0;
-  double mVsyncCheckStart = 0.0;
+  double mLastPresent = 0.0;
   bool mDrawn = false;   // this frame's picture was drawn
   bool mRedraw = true;   // the window lost its picture (or has none yet)
   long mPresented = 0;
