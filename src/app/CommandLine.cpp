@@ -3,8 +3,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/device/Settings.h"
 
 namespace app {
@@ -154,11 +155,11 @@ bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut
 bool CommandLine::ApplyTo(platform::Engine& aEngine, const std::filesystem::path& aContent, std::string& aError) const {
   auto& lSettings = aEngine.SetService(std::make_unique<platform::Settings>());
   const std::filesystem::path lFile = aContent / platform::Settings::kFileName;
-  std::error_code lMissing;
-  if (std::filesystem::exists(lFile, lMissing)) {
-    if (!lSettings.LoadFile(lFile, aError)) return false;
-  } else {
+  // Only nothing at all is "no settings file": a link that leads nowhere or in a loop is a damaged one.
+  if (platform::Files::IsAbsent(lFile)) {
     platform::Log::Info("moneytales: no " + lFile.string() + "; the built-in settings apply");
+  } else if (!lSettings.LoadFile(lFile, aError)) {
+    return false;
   }
   for (const SettingFlag& lFlag : kSettingFlags) {
     const std::optional<std::string>& lValue = this->*lFlag.mValue;
@@ -173,6 +174,7 @@ bool CommandLine::ApplyTo(platform::Engine& aEngine, const std::filesystem::path
       return false;
     }
   }
+  if (!lDevice.LockPersistentDataPath(aError)) return false;
   if (mReachability) lDevice.SetReachabilityOverride(*mReachability);
   return true;
 }

@@ -42,7 +42,8 @@ struct CommandLine {
   static std::string Usage();
 
   // Gives aEngine its settings (aContent's settings.json if there is one, then the overrides) and its device
-  // options (data folder, reachability); false with aError naming the file and key or the flag.
+  // options (data folder, reachability), and locks the data folder for this app; false with aError
+  // naming the file and key, the flag, or the data folder that another app is using.
   bool ApplyTo(platform::Engine& aEngine, const std::filesystem::path& aContent, std::string& aError) const;
 };
 

@@ -13,6 +13,7 @@
 #include "catalogue/QuestionData.h"
 #include "platform/core/Files.h"
 #include "platform/core/SceneObject.h"
+#include "platform/scene/SceneLoader.h"
 #include "support/Harness.h"
 
 namespace {
@@ -29,15 +30,19 @@ struct Quiz {
 // Reads the Library of a scene without starting it; a load error fails the test.
 const app::Library* ParseLibrary(const platform::LoadedScene& aScene) {
   EXPECT_TRUE(aScene.Ok()) << aScene.ErrorText();
-  if (aScene.mRoots.empty()) return nullptr;
-  return aScene.mRoots[0]->GetComponent<app::Library>();
+  for (const auto& lRoot : aScene.mRoots) {
+    if (const auto* lLibrary = lRoot->GetComponent<app::Library>()) return lLibrary;
+  }
+  return nullptr;
 }
 
 // The episode quizzes and the in-game quizzes. The in-game lists are plain arrays that a scene
 // includes as a field; they are read here through the same loader, inside an episode record.
 std::vector<Quiz> AppQuizzes(test::Harness& aHarness) {
   std::vector<Quiz> lQuizzes;
-  const platform::LoadedScene lScene = aHarness.Parse(R"({"objects": [{"template": "templates/library.json"}]})");
+  // The episodes name their games on the game screen, so they are read with the main scene.
+  platform::SceneLoader lLoader(aHarness.Engine().ContentFolder());
+  const platform::LoadedScene lScene = lLoader.LoadFile(aHarness.Engine().SceneFile("main"));
   if (const app::Library* lLibrary = ParseLibrary(lScene)) {
     for (const auto& lEpisode : lLibrary->mEpisodes) lQuizzes.push_back({lEpisode->mId, lEpisode->mQuestions});
   }

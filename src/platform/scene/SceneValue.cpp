@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "platform/scene/JsonReader.h"
+
 namespace platform {
 
 using Json = nlohmann::ordered_json;
@@ -10,19 +12,6 @@ using Json = nlohmann::ordered_json;
 namespace {
 const Json& NodeOf(const SceneValue& aValue) { return *static_cast<const Json*>(aValue.Node()); }
 
-std::string EscapePointer(const std::string& aKey) {
-  std::string lOut;
-  for (char lChar : aKey) {
-    if (lChar == '~') {
-      lOut += "~0";
-    } else if (lChar == '/') {
-      lOut += "~1";
-    } else {
-      lOut += lChar;
-    }
-  }
-  return lOut;
-}
 }  // namespace
 
 SceneValue::Kind SceneValue::GetKind() const {
@@ -71,7 +60,7 @@ std::optional<SceneValue> SceneValue::Get(const std::string& aKey) const {
   if (!lNode.is_object()) return std::nullopt;
   auto lIt = lNode.find(aKey);
   if (lIt == lNode.end()) return std::nullopt;
-  return SceneValue(&*lIt, mPath + "/" + EscapePointer(aKey));
+  return SceneValue(&*lIt, mPath + "/" + JsonReader::EscapeKey(aKey));
 }
 std::string SceneValue::Describe() const {
   const Json& lNode = NodeOf(*this);
