@@ -2,6 +2,8 @@
 // the pressed object, clicks, controls, and what inactive or disabled parts receive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -404,11 +406,11 @@ TEST(CanvasGroup, AlphaMultipliesDownTheTreeUnlessAGroupIgnoresItsParents) {
   EXPECT_FLOAT_EQ(lImage->GetColor().a, 0.8f) << "the image's own colour is unchanged";
 }
 
-TEST(Controls, OneThatCannotBePressedLooksDimmedAndAPressedButtonDarker) {
+TEST(Controls, OneThatCannotBePressedLooksGreyedAndAPressedButtonDarker) {
   test::Harness lHarness;
   std::string lErrors;
   ASSERT_TRUE(lHarness.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-      {"name": "Tile", "components": [{"type": "RectTransform", "mSizeDelta": [300, 200]}, {"type": "Image", "mColor": "#80808080"},
+      {"name": "Tile", "components": [{"type": "RectTransform", "mSizeDelta": [300, 200]}, {"type": "Image", "mColor": "#c0402080"},
           {"type": "Button"}],
        "children": [{"name": "Label", "components": [{"type": "Text", "mText": "1", "mRaycastTarget": false}]}]}]}]})",
                             &lErrors))
@@ -421,7 +423,16 @@ TEST(Controls, OneThatCannotBePressedLooksDimmedAndAPressedButtonDarker) {
   EXPECT_EQ(lFace->EffectiveColor(), lColor);
 
   lButton->SetInteractable(false);
-  EXPECT_FLOAT_EQ(lFace->EffectiveColor().a, lColor.a * platform::Graphic::kDisabledAlpha);
+  // Greyed at the same luminance (what a label is read against), neither faded nor darkened.
+  const platform::Color lGreyed = lFace->EffectiveColor();
+  auto lLuminance = [](const platform::Color& aColor) {
+    auto lLinear = [](float aValue) { return aValue <= 0.04045f ? aValue / 12.92f : std::pow((aValue + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lLinear(aColor.r) + 0.7152f * lLinear(aColor.g) + 0.0722f * lLinear(aColor.b);
+  };
+  EXPECT_NEAR(lLuminance(lGreyed), lLuminance(lColor), 1e-4f);
+  EXPECT_FLOAT_EQ(lGreyed.a, lColor.a);
+  auto lSpread = [](const platform::Color& aColor) { return std::max({aColor.r, aColor.g, aColor.b}) - std::min({aColor.r, aColor.g, aColor.b}); };
+  EXPECT_LT(lSpread(lGreyed), 0.5f * lSpread(lColor));
   EXPECT_EQ(lLabel->EffectiveColor(), lLabel->GetColor()) << "what lies on the control stays clear";
   lButton->SetEnabled(false);
   EXPECT_EQ(lFace->EffectiveColor(), lColor) << "a control that is switched off is no control";
