@@ -97,6 +97,26 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainScaling,
                                            ScreenCase{2340, 1080, 0.5f}, ScreenCase{1920, 1080, 0.0f},
                                            ScreenCase{1080, 2340, 0.0f}, ScreenCase{1280, 0, 0.0f}));
 
+TEST_F(MainTest, AResizedScreenIsFittedAgainByTheSameRule) {
+  mHarness.SetContentFolder(mContent.Path());
+  mContent.Write("sounds/start.wav", SilentWav(1.0));
+  platform::Device::Get().SetScreenSize(1920, 1080);
+  std::string lScene = kScene;
+  const std::string lMain = R"("mClipStartEpisode": "sounds/start.wav"})";
+  lScene.replace(lScene.find(lMain), lMain.size(), lMain + R"(, {"type": "FitOnResize"})");
+  std::string lErrors;
+  ASSERT_TRUE(mHarness.Load(lScene, &lErrors)) << lErrors;
+  auto* lScaler = mHarness.Find("/Canvas")->GetComponent<platform::CanvasScaler>();
+  mHarness.Step();
+  EXPECT_EQ(lScaler->MatchWidthOrHeight(), 0.0f);
+  const ScreenCase lCases[] = {{2340, 1080, 0.5f}, {1280, 300, 0.5f}, {1280, 720, 0.0f}, {1080, 2340, 0.0f}};
+  for (const ScreenCase& lCase : lCases) {
+    platform::Device::Get().SetScreenSize(lCase.mWidth, lCase.mHeight);
+    mHarness.Step();
+    EXPECT_EQ(lScaler->MatchWidthOrHeight(), lCase.mWeight) << lCase.mWidth << "x" << lCase.mHeight;
+  }
+}
+
 TEST_F(MainTest, ShowsOneScreenRootAndAnnouncesEverySwitch) {
   Load();
   std::vector<app::ApplicationState> lAnnounced;

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/core/Rect.h"
 #include "platform/device/Device.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/scene/SceneLoader.h"
@@ -192,6 +194,74 @@ TEST(ScreenLook, EveryTextOfTheAppsScenesStandsOutFromWhatLiesBehindIt) {
       ++lChecked;
     }
     EXPECT_GT(lChecked, 0);
+  }
+}
+
+// A rectangle on the screen from its world corners (bottom left, top right).
+platform::Rect ScreenRect(const SceneObject& aObject) {
+  const auto lCorners = aObject.GetComponent<platform::RectTransform>()->WorldCorners();
+  return {lCorners[0].x, lCorners[0].y, lCorners[2].x - lCorners[0].x, lCorners[2].y - lCorners[0].y};
+}
+
+bool Overlap(const platform::Rect& aOne, const platform::Rect& aOther) {
+  constexpr float kSlack = 0.5f;  // rectangles that only touch (rounding) do not overlap
+  return aOne.XMin() < aOther.XMax() - kSlack && aOther.XMin() < aOne.XMax() - kSlack && aOne.YMin() < aOther.YMax() - kSlack &&
+         aOther.YMin() < aOne.YMax() - kSlack;
+}
+
+bool Inside(const platform::Rect& aInner, const platform::Rect& aOuter) {
+  constexpr float kSlack = 0.5f;
+  return aInner.XMin() >= aOuter.XMin() - kSlack && aInner.XMax() <= aOuter.XMax() + kSlack && aInner.YMin() >= aOuter.YMin() - kSlack &&
+         aInner.YMax() <= aOuter.YMax() + kSlack;
+}
+
+// The library at window shapes from 4:3 to 21:9 and short ones, as the app opens at them and as a
+// window opened at 1280 × 720 is resized to them: every tile on the screen, apart from the title, the
+// subtitle, the information button and the other tiles, its picture, number and name on it, and large
+// enough for a finger (48 pixels, a phone's least touch target).
+TEST(ScreenLook, TheLibrarysTilesKeepClearOfTheTitlesAtEveryWindowShape) {
+  struct Case {
+    const char* mShape;
+    int mWidth, mHeight;
+  };
+  const Case lCases[] = {
+      {"4:3", 1024, 768},   {"4:3", 1440, 1080},   {"16:10", 1280, 800}, {"16:9", 1280, 720},  {"16:9", 1920, 1080},
+      {"2:1", 1440, 720},   {"19.5:9", 2340, 1080}, {"21:9", 2560, 1080}, {"21:9", 3440, 1440}, {"small 16:9", 640, 360},
+      {"short", 1280, 480}, {"short", 1280, 400},   {"short", 1920, 600}, {"short", 1280, 300},
+  };
+  constexpr float kLeastTarget = 48.0f;
+  for (const Case& lCase : lCases) {
+    for (const bool lResized : {false, true}) {
+      SCOPED_TRACE(std::string(lCase.mShape) + " " + std::to_string(lCase.mWidth) + "x" + std::to_string(lCase.mHeight) +
+                   (lResized ? ", resized from 1280x720" : ", opened so"));
+      SceneAtSize lScene("main", lResized ? 1280 : lCase.mWidth, lResized ? 720 : lCase.mHeight);
+      ASSERT_TRUE(lScene.mOk) << lScene.mErrors;
+      if (lResized) {
+        platform::Device::Get().SetScreenSize(lCase.mWidth, lCase.mHeight);
+        lScene.mHarness.Step();
+      }
+      const platform::Rect lScreen{0.0f, 0.0f, static_cast<float>(lCase.mWidth), static_cast<float>(lCase.mHeight)};
+      std::vector<std::pair<std::string, platform::Rect>> lFixed;
+      for (const char* lName : {"Title", "Subtitle", "InfoButton"}) {
+        lFixed.emplace_back(lName, ScreenRect(*lScene.mHarness.Find(std::string("/Canvas/Library/") + lName)));
+      }
+      const SceneObject* lEpisodes = lScene.mHarness.Find("/Canvas/Library/Episodes");
+      ASSERT_EQ(lEpisodes->ChildCount(), 15u);
+      std::vector<platform::Rect> lTiles;
+      for (std::size_t lIndex = 0; lIndex < lEpisodes->ChildCount(); ++lIndex) {
+        const SceneObject& lTile = *lEpisodes->GetChild(lIndex);
+        const platform::Rect lRect = ScreenRect(lTile);
+        const std::string lName = lTile.GetName();
+        EXPECT_TRUE(Inside(lRect, lScreen)) << lName;
+        for (const auto& [lFixedName, lFixedRect] : lFixed) EXPECT_FALSE(Overlap(lRect, lFixedRect)) << lName << " and " << lFixedName;
+        for (const platform::Rect& lOther : lTiles) EXPECT_FALSE(Overlap(lRect, lOther)) << lName;
+        EXPECT_GE(std::min(lRect.Width(), lRect.Height()), kLeastTarget) << lName;
+        for (const char* lPart : {"Picture", "Number", "Name"}) {
+          EXPECT_TRUE(Inside(ScreenRect(*lTile.Find(lPart)), lRect)) << lName << "/" << lPart;
+        }
+        lTiles.push_back(lRect);
+      }
+    }
   }
 }
 
