@@ -1,13 +1,18 @@
-// The back key on the app's own main scene: back to the library from every other screen, nothing on
-// the library itself.
+// The back key on the app's own main scene: back to the library from every other screen through its
+// home control (with its sound), nothing on the library itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/core/SceneObject.h"
 #include "platform/device/Device.h"
 #include "platform/device/Input.h"
+#include "platform/headless/HeadlessAudioDevice.h"
+#include "platform/media/AudioSource.h"
 #include "platform/scene/SceneLoader.h"
+#include "quiz/Quiz.h"
 #include "shell/Main.h"
 #include "support/Harness.h"
 
@@ -43,6 +48,13 @@ protected:
     mAnnounced.clear();
   }
 
+  int Clicks() {
+    const auto& lPlays = platform::HeadlessAudioDevice::Of(mHarness.Engine())->Plays();
+    return static_cast<int>(std::count_if(lPlays.begin(), lPlays.end(), [](const auto& aPlay) {
+      return aPlay.mClip && aPlay.mClip->FileName() == "sounds/click.wav";
+    }));
+  }
+
   test::TempDir mData;
   test::Harness mHarness;
   app::Main* mMain = nullptr;
@@ -60,9 +72,11 @@ TEST_F(BackKeyTest, FromEveryOtherScreenTheBackKeyLeadsToTheLibraryOnce) {
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(EnumNamesOf(lCase.mFrom)[static_cast<std::size_t>(lCase.mFrom)]);
     Show(lCase.mFrom);
+    const int lClicks = Clicks();
     platform::Input::Get().PressKey(Key::Back);
     mHarness.Step(3);  // held: it counts in the frame it went down only
     EXPECT_EQ(mAnnounced, lCase.mAnnounced);
+    EXPECT_EQ(Clicks() - lClicks, lCase.mAnnounced.empty() ? 0 : 1) << "the sound of the home control";
     EXPECT_EQ(mMain->mState, S::Library);
     EXPECT_TRUE(mHarness.Find("/Canvas/Library")->IsActiveInHierarchy());
     EXPECT_FALSE(mHarness.Find("/Canvas/InfoWindow")->IsActiveInHierarchy());
@@ -77,6 +91,17 @@ TEST_F(BackKeyTest, AnInformationWindowOpenOverTheLibraryIsClosed) {
   mHarness.Step();
   EXPECT_FALSE(mHarness.Find("/Canvas/InfoWindow")->IsActiveInHierarchy());
   EXPECT_EQ(mAnnounced, std::vector<ApplicationState>{ApplicationState::Library});
+}
+
+TEST_F(BackKeyTest, LeavingAQuizUnderWayStopsItsMusicAsItsHomeControlDoes) {
+  Show(ApplicationState::Quiz);
+  app::Quiz::Instance->StartQuiz();
+  mHarness.Step();
+  ASSERT_TRUE(mMain->mMusicSource && mMain->mMusicSource->IsPlaying());
+  platform::Input::Get().PressKey(Key::Back);
+  mHarness.Step();
+  EXPECT_EQ(mMain->mState, ApplicationState::Library);
+  EXPECT_FALSE(mMain->mMusicSource->IsPlaying());
 }
 
 TEST_F(BackKeyTest, OtherKeysAndTouchesDoNotGoBack) {
