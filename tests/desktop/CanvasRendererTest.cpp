@@ -370,4 +370,47 @@ TEST_F(CanvasRendererTest, EmojiCountInTheWidthOfALineAndAreNeverCut) {
   EXPECT_GT(lCoins.mRight - lCoins.mLeft, 60) << "two coins a line";
 }
 
+TEST_F(CanvasRendererTest, ATextOfBestFitIsDrawnSmallerToFitItsRectangleAndNeverLarger) {
+  // A rectangle of 160 × 24 (x 20..180, y 38..62).
+  auto lLabel = [](const std::string& aText, int aFontSize, bool aBestFit) {
+    return R"({"name": "Label", "components": [{"type": "RectTransform", "mSizeDelta": [160, 24]}, {"type": "Text", "mText": ")" + aText +
+           R"(", "mFontSize": )" + std::to_string(aFontSize) + R"(, "mColor": "#000000", "mAlignment": "MiddleCenter", "mBestFit": )" +
+           (aBestFit ? "true" : "false") + "}]}";
+  };
+  struct Case {
+    const char* mName;
+    std::string mText;
+    int mFontSize;
+  };
+  const Case lCases[] = {{"two lines too high", "Money through the stages of life", 20}, {"a picture too high", "🪙", 60},
+                         {"one word too wide", "Moneymoneymoney", 30}};
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    mHarness.Engine().ClearScene();
+    Load(lLabel(lCase.mText, lCase.mFontSize, false));
+    const Box lAsSet = InkBox(Draw(), kGrey);
+    ASSERT_FALSE(lAsSet.Empty());
+    EXPECT_TRUE(lAsSet.mBottom < 38 || lAsSet.mTop > 62 || lAsSet.mLeft < 20 || lAsSet.mRight > 180) << "spills out as set";
+    mHarness.Engine().ClearScene();
+    Load(lLabel(lCase.mText, lCase.mFontSize, true));
+    const Box lFitted = InkBox(Draw(), kGrey);
+    ASSERT_FALSE(lFitted.Empty());
+    EXPECT_GE(lFitted.mBottom, 38);
+    EXPECT_LE(lFitted.mTop, 62);
+    EXPECT_GE(lFitted.mLeft, 20);
+    EXPECT_LE(lFitted.mRight, 180);
+    // As large as fits: the ink fills most of the height or of the width.
+    EXPECT_TRUE(lFitted.mTop - lFitted.mBottom > 12 || lFitted.mRight - lFitted.mLeft > 120) << lFitted.mLeft << ".." << lFitted.mRight;
+  }
+  // A text that fits as set is drawn as set.
+  mHarness.Engine().ClearScene();
+  Load(lLabel("Hi", 12, false));
+  const Box lSmall = InkBox(Draw(), kGrey);
+  mHarness.Engine().ClearScene();
+  Load(lLabel("Hi", 12, true));
+  const Box lSmallFitted = InkBox(Draw(), kGrey);
+  EXPECT_EQ(lSmallFitted.mTop - lSmallFitted.mBottom, lSmall.mTop - lSmall.mBottom);
+  EXPECT_EQ(lSmallFitted.mRight - lSmallFitted.mLeft, lSmall.mRight - lSmall.mLeft);
+}
+
 }  // namespace

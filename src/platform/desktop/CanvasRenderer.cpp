@@ -32,6 +32,8 @@ namespace {
 constexpr std::int64_t kTextKeepDraws = 300;  // unused text pictures are dropped after this many draws
 constexpr int kMaxFontPixels = 512;
 constexpr int kEmojiFontPixels = 109;
+constexpr int kMinFitPixels = 8;          // a text of best fit is never drawn smaller
+constexpr std::size_t kMaxFits = 4096;    // sizes of best fit remembered (then forgotten all at once)
 
 Uint8 Channel(float aValue) { return static_cast<Uint8>(std::clamp(aValue, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color ToSdl(const Color& aColor) { return {Channel(aColor.r), Channel(aColor.g), Channel(aColor.b), Channel(aColor.a)}; }
@@ -160,6 +162,7 @@ struct CanvasRenderer::State {
   std::unordered_map<const Sprite*, SpriteEntry> mSprites;
   std::unordered_map<const RenderTexture*, VideoEntry> mVideos;
   std::unordered_map<std::string, TextEntry> mTexts;
+  std::unordered_map<std::string, int> mFits;  // the sizes that texts of best fit were found to fit at
   std::int64_t mDraws = 0;
   std::size_t mDrawn = 0;
   float mHeight = 0.0f;
@@ -394,6 +397,27 @@ struct CanvasRenderer::State {
     return lLines;
   }
 
+  // The largest size up to aPixels at which aText, wrapped at aWrap, fits aHeight pixels (and no
+  // line is wider than aWrap: a picture is never cut); kMinFitPixels when none does.
+  int FittingPixels(const std::string& aText, int aPixels, int aWrap, int aHeight) {
+    const std::string lKey = std::to_string(aPixels) + ':' + std::to_string(aWrap) + ':' + std::to_string(aHeight) + ':' + aText;
+    if (auto lIt = mFits.find(lKey); lIt != mFits.end()) return lIt->second;
+    int lPixels = aPixels;
+    while (lPixels > kMinFitPixels) {
+      TTF_Font* lFont = Font(lPixels);
+      if (lFont == nullptr) break;
+      const std::vector<std::string> lLines = WrapLines(lFont, aText, aWrap);
+      int lWidest = 0;
+      for (const std::string& lLine : lLines) lWidest = std::max(lWidest, WidthOf(lFont, lLine));
+      if (TTF_FontLineSkip(lFont) * static_cast<int>(lLines.size()) <= aHeight && lWidest <= aWrap) break;
+      // Sizes a tenth apart: few fonts opened, and a text at most a tenth smaller than it could be.
+      lPixels = std::max(kMinFitPixels, std::min(lPixels - 1, lPixels * 9 / 10));
+    }
+    if (mFits.size() > kMaxFits) mFits.clear();
+    mFits[lKey] = lPixels;
+    return lPixels;
+  }
+
   // One line in aInk: its text from aFont, its emoji from the picture font scaled to the line's height.
   SDL_Surface* RenderLine(TTF_Font* aFont, const std::string& aLine, SDL_Color aInk) {
     const std::vector<TextRun> lRuns = Runs(aFont, aLine);
@@ -611,6 +635,7 @@ struct CanvasRenderer::State {
         lSignature.AddText(lText->mText);
         lSignature.Add(lText->mFontSize);
         lSignature.Add(lText->mAlignment);
+        lSignature.Add(lText->mBestFit);
       }
     }
     return lSignature.Value();
@@ -686,8 +711,9 @@ struct CanvasRenderer::State {
     const float lScaleY = glm::length(glm::vec3(lSpace[1]));
     if (!(lScaleX > 1e-6f) || !(lScaleY > 1e-6f)) return false;
     const Rect lLocal = lRect->GetRect();
-    const int lPixels = std::clamp(static_cast<int>(std::lround(static_cast<float>(aText.mFontSize) * lScaleY)), 1, kMaxFontPixels);
+    int lPixels = std::clamp(static_cast<int>(std::lround(static_cast<float>(aText.mFontSize) * lScaleY)), 1, kMaxFontPixels);
     const int lWrap = std::max(1, static_cast<int>(std::floor(lLocal.Width() * lScaleX + 1e-3f)));
+    if (aText.mBestFit) lPixels = FittingPixels(aText.mText, lPixels, lWrap, static_cast<int>(std::floor(lLocal.Height() * lScaleY + 1e-3f)));
     const int lAlignment = static_cast<int>(aText.mAlignment);
     const int lColumn = lAlignment % 3;  // left, centre, right
     const int lRow = lAlignment / 3;     // upper, middle, lower
