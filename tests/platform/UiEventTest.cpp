@@ -445,6 +445,16 @@ TEST(Controls, OneThatCannotBePressedLooksGreyedAndAPressedButtonDarker) {
   EXPECT_FLOAT_EQ(lFace->EffectiveColor().a, lColor.a);
   test::TouchUp(lHarness);
   EXPECT_EQ(lFace->EffectiveColor(), lColor);
+
+  // A control that shows its state itself keeps its face as set.
+  lButton->mTransition = platform::Transition::None;
+  lButton->SetInteractable(false);
+  EXPECT_EQ(lFace->EffectiveColor(), lColor);
+  lButton->SetInteractable(true);
+  test::TouchDown(lHarness, "/Canvas/Tile");
+  ASSERT_TRUE(lButton->IsPressed());
+  EXPECT_EQ(lFace->EffectiveColor(), lColor);
+  test::TouchUp(lHarness);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ Color LookOf(const platform::Graphic& aGraphic, Look aLook) {
   lControl->SetInteractable(aLook != Look::Dimmed);
   Color lColor = aGraphic.EffectiveColor();
   lControl->SetInteractable(lWas);
-  if (aLook == Look::Pressed && dynamic_cast<platform::Button*>(lControl) != nullptr) {
+  if (aLook == Look::Pressed && dynamic_cast<platform::Button*>(lControl) != nullptr && lControl->mTransition == platform::Transition::ColorTint) {
     lColor.r *= platform::Graphic::kPressedShade;
     lColor.g *= platform::Graphic::kPressedShade;
     lColor.b *= platform::Graphic::kPressedShade;

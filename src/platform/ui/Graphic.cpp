@@ -49,6 +49,7 @@ Color Graphic::EffectiveColor() const {
   // graphics on the control's own object change: what lies on it (a label, a picture, an answer's
   // marker) stays as clear as it was.
   const Selectable* lControl = GetObject().GetComponent<Selectable>();
+  if (lControl != nullptr && lControl->mTransition == Transition::None) return lColor;
   // Greyed rather than faded: a face faded towards a light page would leave its white label too
   // faint to read. Mixed in linear light towards the grey of the same luminance, so that a label
   // stands out from it as much as from the face in colour.

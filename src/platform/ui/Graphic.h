@@ -30,7 +30,8 @@ public:
   static constexpr float kPressedShade = 0.75f;
 
   // The colour as drawn: its alpha multiplied by the alpha of every canvas group above, then greyed
-  // when a control on the same object is not interactable and darkened while a button there is pressed.
+  // when a control on the same object is not interactable and darkened while a button there is
+  // pressed (unless that control's transition is None).
   Color EffectiveColor() const;
 };
 

@@ -9,6 +9,7 @@ namespace platform {
 
 void Selectable::Describe(TypeBuilder<Selectable>& aType) {
   MT_FIELD(aType, mInteractable);
+  MT_FIELD(aType, mTransition);
   aType.Operation("SetInteractable", &Selectable::SetInteractable);
 }
 
