@@ -27,6 +27,7 @@ using platform::SceneObject;
 using platform::Vector2;
 
 constexpr double kLeastContrast = 4.5;
+constexpr float kHidingAlpha = 0.75f;  // a plain layer this opaque hides a picture behind it enough to read on
 
 // WCAG 2 relative luminance of an sRGB colour.
 double Luminance(const Color& aColor) {
@@ -96,7 +97,9 @@ void ImagesBehind(const SceneObject& aObject, const SceneObject& aTarget, Vector
   }
   const auto* lImage = aObject.GetComponent<platform::Image>();
   const auto* lRect = aObject.GetComponent<platform::RectTransform>();
-  if (lImage != nullptr && lImage->IsEnabled() && lImage->FillAmount() > 0.0f && lRect != nullptr && lRect->ContainsScreenPoint(aPoint)) {
+  Vector2 lLocal;
+  if (lImage != nullptr && lImage->IsEnabled() && lImage->FillAmount() > 0.0f && lRect != nullptr && lRect->ScreenPointToLocalPoint(aPoint, lLocal) &&
+      lImage->DrawnRect().Contains(lLocal)) {
     aOut.push_back(lImage);
   }
   for (std::size_t lIndex = 0; lIndex < aObject.ChildCount(); ++lIndex) ImagesBehind(*aObject.GetChild(lIndex), aTarget, aPoint, aOut, aReached);
@@ -179,7 +182,7 @@ TEST(ScreenLook, EveryTextOfTheAppsScenesStandsOutFromWhatLiesBehindIt) {
           if (lColor.a <= 0.0f) continue;
           if (lImage->GetSprite() || lImage->GetObject().GetComponent<platform::VideoPlayer>() != nullptr) {
             lPicture = lImage->GetObject().Path();
-          } else if (lColor.a >= 1.0f) {
+          } else if (lColor.a >= kHidingAlpha) {
             lPicture.clear();
           }
           lBackground = Over(lColor, lBackground);

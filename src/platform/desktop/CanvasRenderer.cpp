@@ -622,6 +622,7 @@ struct CanvasRenderer::State {
       if (const auto* lImage = dynamic_cast<const Image*>(lGraphic)) {
         lSignature.Add(lImage->FillAmount());
         lSignature.Add(lImage->mFillDirection);
+        lSignature.Add(lImage->mPreserveAspect);
         lSignature.Add(lImage->FilledRect());
         lSignature.Add(lImage->mSprite.get());
         const auto* lPlayer = lImage->GetObject().GetComponent<VideoPlayer>();
@@ -681,7 +682,7 @@ struct CanvasRenderer::State {
       lTexture = SpriteTexture(aImage.mSprite);
     }
     const Placement lPlace{lRect->LocalToWorld(), mHeight};
-    const Rect lLocal = lRect->GetRect();
+    const Rect lLocal = aImage.DrawnRect();
     if (lLocal.Width() == 0.0f || lLocal.Height() == 0.0f) return false;
     const SDL_Color lTint = ToSdl(lColor);
     if (lFill < 1.0f && aImage.mFillDirection == FillDirection::RadialClockwise) {
