@@ -93,6 +93,16 @@ TEST_F(BackKeyTest, AnInformationWindowOpenOverTheLibraryIsClosed) {
   EXPECT_EQ(mAnnounced, std::vector<ApplicationState>{ApplicationState::Library});
 }
 
+TEST_F(BackKeyTest, TheNoSpaceWindowOverTheLibraryIsClosedAsItsOkDoes) {
+  mHarness.Find("/Canvas/Library/NoSpaceWindow")->SetActive(true);
+  const int lClicks = Clicks();
+  platform::Input::Get().PressKey(Key::Back);
+  mHarness.Step();
+  EXPECT_FALSE(mHarness.Find("/Canvas/Library/NoSpaceWindow")->IsActiveInHierarchy());
+  EXPECT_EQ(Clicks() - lClicks, 1);
+  EXPECT_EQ(mMain->mState, ApplicationState::Library);
+}
+
 TEST_F(BackKeyTest, LeavingAQuizUnderWayStopsItsMusicAsItsHomeControlDoes) {
   Show(ApplicationState::Quiz);
   app::Quiz::Instance->StartQuiz();
