@@ -47,6 +47,9 @@ void Game04::OnCreate() {
   if (mConsole) {
     if (auto* lConsole = mConsole->GetObject().GetComponent<Game04_Object>()) {
       lConsole->EventPlayerTouched.Subscribe(this, &Game04::OnPlayerTouchesReward);
+      // The console waits at its start until the end sequence brings it in; drifting on its own it
+      // would come by during play, and in the end sequence it would miss the centre.
+      lConsole->mMoveSpeed = 0.0f;
     }
   }
   PlaceConsoleAtStart();
@@ -145,8 +148,6 @@ void Game04::OnAfterFrame() {
     if (mConsole) mConsole->SetAnchoredPosition(MoveTowards(mConsole->AnchoredPosition(), {0.0f, 0.0f}, kEndGlideFactor * mPlayerSpeed * lDelta));
     return;
   }
-  // The console waits at its start until the end sequence, whatever its own speed says.
-  PlaceConsoleAtStart();
   if (static_cast<double>(mNextObstacleTime) < platform::Time::FrameTime()) SpawnObstacle();
   ScrollBackgrounds(mBackgroundSpeed);
   Steer();
@@ -184,10 +185,14 @@ void Game04::ShowPlayerSprite(const std::shared_ptr<platform::Sprite>& aSprite) 
 void Game04::SpawnObstacle() {
   platform::Random& lRandom = platform::Random::Shared();
   const bool lIncome = lRandom.Value() > kIncomeAbove;
-  const auto& lTemplates = lIncome ? mIncomeTemplates : mExpenseTemplates;
+  Spawn(lIncome ? mIncomeTemplates : mExpenseTemplates, lRandom);
   mNextObstacleTime = static_cast<float>(platform::Time::FrameTime()) + lRandom.Range(mMinSpawnTime, mMaxSpawnTime);
-  if (lTemplates.empty() || !mPlayableArea) return;
-  const platform::Ref<platform::SceneObject>& lTemplate = lTemplates[static_cast<std::size_t>(lRandom.Range(0, static_cast<int>(lTemplates.size())))];
+}
+
+void Game04::Spawn(const std::vector<platform::Ref<platform::SceneObject>>& aTemplates, platform::Random& aRandom) {
+  // An empty list was reported when play started; nothing of that kind comes.
+  if (aTemplates.empty() || !mPlayableArea) return;
+  const platform::Ref<platform::SceneObject>& lTemplate = aTemplates[static_cast<std::size_t>(aRandom.Range(0, static_cast<int>(aTemplates.size())))];
   if (!lTemplate) return;
   platform::SceneObject* lClone = platform::Instantiate(*lTemplate, &mPlayableArea->GetObject());
   if (lClone == nullptr) return;
@@ -198,8 +203,9 @@ void Game04::SpawnObstacle() {
     return;
   }
   platform::RectTransform& lRect = platform::RectTransform::Of(*lClone);
+  // One taller than the band has no room to move: it sits at the band's centre.
   const float lRange = HalfRange(lRect.Size().y);
-  const float lY = lRange > 0.0f ? lRandom.Range(-lRange, lRange) : 0.0f;
+  const float lY = lRange > 0.0f ? aRandom.Range(-lRange, lRange) : 0.0f;
   lRect.SetLocalPosition({kDesignWidth, lY, 0.0f});
   mObstacles.emplace_back(lObstacle);
   lObstacle->EventPlayerTouched.Subscribe(this, &Game04::OnObstacleTouch);

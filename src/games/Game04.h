@@ -9,6 +9,7 @@
 
 namespace platform {
 class Image;
+class Random;
 class RectTransform;
 class SceneObject;
 class Sprite;
@@ -78,6 +79,7 @@ private:
   void WriteScore();
   void ClearObstacles();
   void SpawnObstacle();
+  void Spawn(const std::vector<platform::Ref<platform::SceneObject>>& aTemplates, platform::Random& aRandom);
   void ScrollBackgrounds(float aSpeed);
   void Steer();
   void ShowPlayerSprite(const std::shared_ptr<platform::Sprite>& aSprite);
