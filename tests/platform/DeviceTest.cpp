@@ -149,6 +149,17 @@ TEST(Device, ReachabilityIsDetectedUnlessSet) {
   EXPECT_EQ(lDevice.Reachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
 }
 
+TEST(Device, TheOperatingSystemIsTheMachinesUnlessSet) {
+  test::Harness lHarness;
+  Device& lDevice = Device::Get();
+  const std::string lMachine = lDevice.OperatingSystem();
+  EXPECT_EQ(lMachine.rfind("Linux", 0), 0u) << lMachine;
+  lDevice.SetOperatingSystemOverride("Android 14");
+  EXPECT_EQ(lDevice.OperatingSystem(), "Android 14");
+  lDevice.SetOperatingSystemOverride(std::nullopt);
+  EXPECT_EQ(lDevice.OperatingSystem(), lMachine);
+}
+
 TEST(Device, OnlyWebAddressesAreOpened) {
   test::Harness lHarness;
   Device& lDevice = Device::Get();

@@ -269,6 +269,27 @@ TEST_F(VideoPlayerTest, HidingThePlayerStopsIt) {
   EXPECT_EQ(mNotes.Count("prepared"), 1);
 }
 
+TEST_F(VideoPlayerTest, APlayerSetToPrepareOnAwakePreparesPausedEachTimeItIsShown) {
+  mPlayer->mPrepareOnAwake = true;
+  for (int lShown = 1; lShown <= 2; ++lShown) {
+    SCOPED_TRACE(lShown);
+    mPlayer->GetObject().SetActive(false);
+    mPlayer->GetObject().SetActive(true);
+    mHarness.Step(3);
+    EXPECT_TRUE(mPlayer->IsPrepared());
+    EXPECT_FALSE(mPlayer->IsPlaying());
+    EXPECT_EQ(mPlayer->Frame(), 0);
+    EXPECT_EQ(mNotes.Count("prepared"), lShown);
+  }
+  // Without a source there is nothing to prepare, and nothing is reported.
+  mPlayer->GetObject().SetActive(false);
+  mPlayer->mUrl.clear();
+  mPlayer->GetObject().SetActive(true);
+  mHarness.Step();
+  EXPECT_EQ(mHarness.ErrorCount(), 0u);
+  EXPECT_EQ(mNotes.mNotes.size(), 2u) << mNotes.Text();
+}
+
 TEST_F(VideoPlayerTest, AnUnreadableFileRaisesTheErrorAndNeverBecomesPrepared) {
   platform::Log::SetEcho(false);
   test::TempDir lDir;

@@ -204,6 +204,7 @@ void Device::OpenUrl(const std::string& aUrl) {
 }
 
 std::string Device::OperatingSystem() const {
+  if (mOperatingSystem) return *mOperatingSystem;
   utsname lName{};
   if (uname(&lName) != 0) return "Linux";
   return std::string(lName.sysname) + " " + lName.release;

@@ -85,8 +85,9 @@ public:
   std::function<void(const std::string&)> mOpenUrlHandler;
   const std::vector<std::string>& OpenedUrls() const { return mOpenedUrls; }
 
-  // The operating system's name.
+  // The operating system's name: the machine's, unless set (tests of behaviour that depends on it).
   std::string OperatingSystem() const;
+  void SetOperatingSystemOverride(std::optional<std::string> aName) { mOperatingSystem = std::move(aName); }
 
 private:
   std::filesystem::path mDataPath;
@@ -97,6 +98,7 @@ private:
   int mScreenWidth = 1280;
   int mScreenHeight = 720;
   std::vector<std::string> mOpenedUrls;
+  std::optional<std::string> mOperatingSystem;
 };
 
 }  // namespace platform

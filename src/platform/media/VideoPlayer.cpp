@@ -64,6 +64,7 @@ VideoPlayer::VideoPlayer(const VideoPlayer& aOther)
       mClip(aOther.mClip),
       mUrl(aOther.mUrl),
       mPlayOnAwake(aOther.mPlayOnAwake),
+      mPrepareOnAwake(aOther.mPrepareOnAwake),
       mLoop(aOther.mLoop),
       mTexture(std::make_shared<RenderTexture>()) {}
 
@@ -71,7 +72,12 @@ VideoPlayer::~VideoPlayer() = default;
 
 void VideoPlayer::OnShown() {
   if (Engine* lEngine = Engine::Current()) VideoSystem::Of(*lEngine).Add(*this);
-  if (mPlayOnAwake && HasSource()) Play();
+  if (!HasSource()) return;
+  if (mPlayOnAwake) {
+    Play();
+  } else if (mPrepareOnAwake) {
+    Prepare();
+  }
 }
 
 void VideoPlayer::OnHidden() { Stop(); }
@@ -257,6 +263,7 @@ void VideoPlayer::Describe(TypeBuilder<VideoPlayer>& aType) {
   MT_FIELD(aType, mClip);
   MT_FIELD(aType, mUrl);
   MT_FIELD(aType, mPlayOnAwake);
+  MT_FIELD(aType, mPrepareOnAwake);
   MT_FIELD(aType, mLoop);
   aType.Operation("Prepare", &VideoPlayer::Prepare);
   aType.Operation("Play", &VideoPlayer::Play);

@@ -31,7 +31,8 @@ public:
   VideoSource mSource = VideoSource::VideoClip;
   std::shared_ptr<VideoClip> mClip;
   std::string mUrl;
-  bool mPlayOnAwake = false;  // Play() whenever the player is shown with a source
+  bool mPlayOnAwake = false;     // Play() whenever the player is shown with a source
+  bool mPrepareOnAwake = false;  // else Prepare() whenever it is shown with a source
   bool mLoop = false;
 
   // Notifications. An error means the source cannot be played; the player never becomes prepared.
