@@ -43,7 +43,7 @@ const SettingFlag* SettingOfFlag(const std::string& aFlag) {
 std::string CommandLine::Usage() {
   return "usage: moneytales [--headless] [--scene FILE] [--frames N] [--dt SECONDS] [--content DIR] [--seed N]\n"
          "                  [--size WxH] [--screenshot FILE] [--input FILE] [--trace FILE] [--realtime]\n"
-         "                  [--data-dir DIR] [--reachability none|carrier|lan]\n"
+         "                  [--data-dir DIR] [--reachability none|carrier|lan|0|1|2]\n"
          "                  [--primary-server URL] [--backup-server URL] [--backup-host NAME] [--website URL]\n"
          "       moneytales --check-scene FILE [--tree] [--content DIR]\n";
 }
@@ -127,14 +127,15 @@ bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut
       aOut.mDataDir = lText;
     } else if (lFlag == "--reachability") {
       if (!lValue(lText)) return false;
-      if (lText == "none") {
+      // The names, or the platform's values 0, 1, 2.
+      if (lText == "none" || lText == "0") {
         aOut.mReachability = platform::NetworkReachability::NotReachable;
-      } else if (lText == "carrier") {
+      } else if (lText == "carrier" || lText == "1") {
         aOut.mReachability = platform::NetworkReachability::ReachableViaCarrierDataNetwork;
-      } else if (lText == "lan") {
+      } else if (lText == "lan" || lText == "2") {
         aOut.mReachability = platform::NetworkReachability::ReachableViaLocalAreaNetwork;
       } else {
-        aError = "--reachability expects none, carrier or lan, not \"" + lText + "\"";
+        aError = "--reachability expects none, carrier or lan (0, 1 or 2), not \"" + lText + "\"";
         return false;
       }
     } else if (const auto lSetting = SettingOfFlag(lFlag)) {

@@ -23,7 +23,7 @@ struct CommandLine {
   double mStep = 1.0 / 60.0;               // --dt S
   std::optional<unsigned long long> mSeed; // --seed N
   std::optional<std::string> mDataDir;     // --data-dir DIR: the persistent data folder
-  std::optional<platform::NetworkReachability> mReachability;  // --reachability none|carrier|lan
+  std::optional<platform::NetworkReachability> mReachability;  // --reachability none|carrier|lan (or 0|1|2)
   // Overrides of content/settings.json, checked as the settings file's values are.
   std::optional<std::string> mPrimaryServer;  // --primary-server URL
   std::optional<std::string> mBackupServer;   // --backup-server URL

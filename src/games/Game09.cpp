@@ -1,6 +1,7 @@
 #include "games/Game09.h"
 
 #include "games/WalkthroughSteps.h"
+#include "games/framework/SceneObjects.h"
 #include "platform/device/Trace.h"
 #include "platform/scene/Describe.h"
 
@@ -18,10 +19,8 @@ void Game09::StartGame() {
 void Game09::ResetGame() {
   GameLogic::ResetGame();
   Play(mAnimation, "game09_idle");
-  for (const auto* lScreen : {&mScreenLogin, &mScreenLoginSms, &mScreenMenu, &mPopupError, &mScreenTransfer, &mScreenTransferSms,
-                              &mScreenSuccess, &mPhone1, &mPhone2}) {
-    Show(*lScreen, false);
-  }
+  SetActiveAll({mScreenLogin, mScreenLoginSms, mScreenMenu, mPopupError, mScreenTransfer, mScreenTransferSms, mScreenSuccess, mPhone1, mPhone2},
+               false);
   // All eight fields, not only the three of the login: a finished field ignores taps, so a second
   // run could not fill in the transfer otherwise.
   for (const auto* lField : {&mTypeUsername, &mTypePassword, &mTypeLoginSms, &mTypeAmount, &mTypeName, &mTypeAccount, &mTypeComment,

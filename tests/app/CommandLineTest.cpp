@@ -62,6 +62,9 @@ TEST(CommandLine, EachReachabilityName) {
       {"none", NetworkReachability::NotReachable},
       {"carrier", NetworkReachability::ReachableViaCarrierDataNetwork},
       {"lan", NetworkReachability::ReachableViaLocalAreaNetwork},
+      {"0", NetworkReachability::NotReachable},
+      {"1", NetworkReachability::ReachableViaCarrierDataNetwork},
+      {"2", NetworkReachability::ReachableViaLocalAreaNetwork},
   };
   for (const auto& [lName, lExpected] : lCases) {
     CommandLine lOptions;
@@ -73,7 +76,8 @@ TEST(CommandLine, EachReachabilityName) {
 
 TEST(CommandLine, BadValuesAreErrorsNamingTheFlagAndTheValue) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> lCases = {
-      {{"--reachability", "wifi"}, "--reachability expects none, carrier or lan, not \"wifi\""},
+      {{"--reachability", "wifi"}, "--reachability expects none, carrier or lan (0, 1 or 2), not \"wifi\""},
+      {{"--reachability", "3"}, "--reachability expects none, carrier or lan (0, 1 or 2), not \"3\""},
       {{"--reachability"}, "--reachability needs a value"},
       {{"--data-dir", ""}, "--data-dir expects a folder, not \"\""},
       {{"--primary-server", "ftp://example.org/videos/"}, "--primary-server: \"ftp://example.org/videos/\" is not an http or https address"},

@@ -8,7 +8,14 @@
 #include <string>
 
 #include "catalogue/Library.h"
+#include "games/Game02.h"
+#include "games/Game06.h"
+#include "games/Game07.h"
+#include "games/Game08.h"
+#include "games/Game11.h"
+#include "games/Game12.h"
 #include "games/Game15.h"
+#include "games/framework/GameAnswer.h"
 #include "games/framework/Game.h"
 #include "platform/core/Files.h"
 #include "platform/device/Device.h"
@@ -16,6 +23,8 @@
 #include "platform/media/AudioSource.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "quiz/QuizAnswer.h"
@@ -26,6 +35,21 @@
 namespace {
 
 constexpr const char* kScreen = "/Canvas/Game/Screen";
+
+bool SoundsRightAndWrong(const app::GameLogic* aGame) {
+  const auto lHas = [](const auto* aKind) { return aKind != nullptr && aKind->mClipGoodAnswer && aKind->mClipBadAnswer; };
+  return lHas(dynamic_cast<const app::Game02*>(aGame)) || lHas(dynamic_cast<const app::Game06*>(aGame)) ||
+         lHas(dynamic_cast<const app::Game07*>(aGame)) || lHas(dynamic_cast<const app::Game08*>(aGame)) ||
+         lHas(dynamic_cast<const app::Game11*>(aGame)) || lHas(dynamic_cast<const app::Game12*>(aGame));
+}
+
+bool ShowsAnEmoji(const platform::SceneObject& aTile) {
+  for (std::size_t lIndex = 0; lIndex < aTile.ChildCount(); ++lIndex) {
+    const auto* lImage = aTile.GetChild(lIndex)->GetComponent<platform::Image>();
+    if (lImage != nullptr && lImage->GetSprite() && !lImage->GetSprite()->Emoji().empty()) return true;
+  }
+  return false;
+}
 
 class AppGameScreen : public ::testing::Test {
 protected:
@@ -140,12 +164,20 @@ TEST_F(AppGameScreen, EveryControlIsLargeShowsAPictureAndMakesASound) {
       EXPECT_TRUE(lQuiz->mClipGoodAnswer && lQuiz->mClipBadAnswer);
       continue;
     }
+    if (lFirst.mOperation->mName == "OnClick") {
+      // An answer tile: its game sounds right or wrong, and a picture stands above its word.
+      ASSERT_NE(lObject->GetComponent<app::GameAnswer>(), nullptr);
+      EXPECT_TRUE(SoundsRightAndWrong(lObject->GetComponentInParent<app::GameLogic>()));
+      EXPECT_TRUE(ShowsAnEmoji(*lObject));
+      continue;
+    }
     EXPECT_EQ(lFirst.mOperation->mName, "PlayEffect");
     const auto* lLabel = lObject->GetComponentInChildren<platform::Text>(true);
     ASSERT_NE(lLabel, nullptr);
     EXPECT_GE(static_cast<unsigned char>(lLabel->GetText().front()), 0xE0u) << "starts with a picture: " << lLabel->GetText();
   }
-  EXPECT_GE(lControls, 2 + 1 + 1 + 2 + 2 + 2 * 3) << "home, pause, start, resume, restart and quiz twice, six answers";
+  EXPECT_GE(lControls, 2 + 1 + 1 + 2 + 2 + 2 * 3 + 6 + 10 + 9 + 10 + 10 + 10)
+      << "home, pause, start, resume, restart and quiz twice, six quiz answers, the cash machine's six buttons and the tiles of five boards";
 }
 
 TEST_F(AppGameScreen, E01IsWonByTapsAndLeadsOnToTheQuiz) {
