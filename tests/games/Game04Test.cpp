@@ -15,6 +15,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/device/Device.h"
 #include "platform/device/Input.h"
+#include "platform/headless/HeadlessAudioDevice.h"
 #include "platform/media/AudioClip.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -457,13 +458,19 @@ TEST_F(Runner, ATouchByTheFigureScoresThroughTheContactAndPlaysTheObjectsSound) 
   Enter();
   mHarness.Step();
   app::Game04_Object& lItem = Item(500);
-  lItem.mClipTouched = platform::AudioClip::Make("coin", 1000, 1, 100);
+  const auto lCoin = platform::AudioClip::Make("coin", 1000, 1, 100);
+  lItem.mClipTouched = lCoin;
   platform::RectTransform::Of(lItem.GetObject()).SetAnchoredPosition({320.0f, 0.0f});
   mRunner->mObstacles.emplace_back(&lItem);
   lItem.EventPlayerTouched.Subscribe(mRunner, &app::Game04::OnObstacleTouch);
+  const platform::Ref<platform::SceneObject> lObject(&lItem.GetObject());
   mHarness.Step();
   EXPECT_EQ(mRunner->mScore, 500);
-  EXPECT_TRUE(mRunner->mObstacles.empty() || &mRunner->mObstacles.front()->GetObject() != &lItem.GetObject());
+  EXPECT_FALSE(lObject) << "the touched object is gone";
+  EXPECT_TRUE(std::all_of(mRunner->mObstacles.begin(), mRunner->mObstacles.end(), [](const auto& aEntry) { return static_cast<bool>(aEntry); }))
+      << "and out of the list";
+  const auto& lPlays = platform::HeadlessAudioDevice::Of(mHarness.Engine())->Plays();
+  EXPECT_TRUE(std::any_of(lPlays.begin(), lPlays.end(), [&](const auto& aPlay) { return aPlay.mClip == lCoin; }));
 }
 
 }  // namespace
