@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Device.h"
 #include "support/Harness.h"
 #include "support/Process.h"
 
@@ -118,13 +119,9 @@ protected:
     return Trace(lTrace);
   }
 
-  // Puts the sample video of episode aId on the device, with its entry in the local list.
-  void PutVideoOnTheDevice(const std::string& aId) {
-    const auto lVideo = mDir / ("data/videos/" + aId + ".mp4");
-    std::filesystem::create_directories(lVideo.parent_path());
-    std::filesystem::copy_file(MT_BINARY_DIR "/sample-videos/" + aId + ".mp4", lVideo);
-    mDir.Write("data/videos_local.xml", "<videolist><videos><video><id>" + aId + "</id><url>" + lVideo.string() +
-                                            "</url><version>1</version><size>1</size></video></videos></videolist>");
+  // Puts the sample video of episode aId on the device, as a finished download would; its path there.
+  std::filesystem::path PutVideoOnTheDevice(const std::string& aId) {
+    return test::PutVideoOnDevice(mDir / "data", aId, MT_BINARY_DIR "/sample-videos/" + aId + ".mp4");
   }
 
   std::string mTree;

@@ -50,8 +50,7 @@ TEST_F(EpisodeEndToEnd, E01FromAFreshDataFolderToAGoodSummaryAndOnIntoE02WhichWa
 
 TEST_F(EpisodeEndToEnd, AnEpisodeWhoseVideoIsInTheDataFolderPlaysToItsGame) {
   // A video put on the device by hand, with its entry in the local list.
-  PutVideoOnTheDevice("E15");
-  const auto lVideo = mDir / "data/videos/E15.mp4";
+  const auto lVideo = PutVideoOnTheDevice("E15");
 
   Steps lSteps;
   const double lAt = lSteps.Tap(4.0, "/Canvas/Library/Episodes/Episode E15");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Device.h"
 #include "support/Harness.h"
 #include "support/Process.h"
 
@@ -140,17 +141,8 @@ Steps WordsLost() {
 
 class EndToEnd : public ::testing::TestWithParam<EndToEndCase> {
 protected:
-  // A device that holds the episode's video (a copy of the built-in clip), so that its tile can be
-  // pressed.
-  void SetUp() override {
-    const std::filesystem::path lClip = std::filesystem::path(MT_CONTENT_DIR) / "videos" / "E01.mp4";
-    ASSERT_TRUE(std::filesystem::exists(lClip)) << lClip << " is made at build time";
-    const std::filesystem::path lVideo = mDir / "data" / "data" / (std::string(GetParam().mEpisode) + ".mp4");
-    std::filesystem::create_directories(lVideo.parent_path());
-    std::filesystem::copy_file(lClip, lVideo);
-    mDir.Write("data/videos_local.xml", "<videolist><videos><video><id>" + std::string(GetParam().mEpisode) + "</id><url>" +
-                                            lVideo.string() + "</url><version>1</version><size>1</size></video></videos></videolist>");
-  }
+  // A device that holds the episode's video, so that its tile can be pressed.
+  void SetUp() override { test::PutVideoOnDevice(mDir / "data", GetParam().mEpisode); }
 
   test::TempDir mDir;
 };
