@@ -23,11 +23,13 @@ public:
   static constexpr const char* kFileName = "settings.json";
 
   // The current engine's settings; on first use read from its content folder's settings.json (a
-  // missing file leaves the built-in values, a bad one is logged and leaves them too).
+  // missing file leaves the built-in values; a bad one, or anything there but a regular file, is
+  // logged and leaves them too).
   static Settings& Get();
 
   // Reads a settings file. Every problem is reported, one line each, naming the file and the key
-  // ("content/settings.json: website: …"); then nothing is changed and false is returned.
+  // ("content/settings.json: website: …"); then nothing is changed and false is returned. A key
+  // given twice is a problem, and so is anything but a regular file at aFile.
   bool LoadFile(const std::filesystem::path& aFile, std::string& aErrors);
 
   // The values (read them here; change them through Set, which checks them).

@@ -19,6 +19,8 @@ void ReadRecordFields(const TypeInfo& aType, void* aRecord, const SceneValue& aV
   }
 }
 
+namespace {
+// Splits "path:Type#N" into its parts; false on a malformed suffix.
 bool SplitReference(const std::string& aText, std::string& aPath, std::string& aType, int& aIndex) {
   aIndex = 0;
   aType.clear();
@@ -35,6 +37,20 @@ bool SplitReference(const std::string& aText, std::string& aPath, std::string& a
   }
   if (lSuffix.empty()) return false;
   aType = lSuffix;
+  return true;
+}
+
+}  // namespace
+
+bool ReadReferenceText(const SceneValue& aValue, LoadContext& aContext, const std::string& aExpected, ReferenceText& aOut) {
+  if (!aValue.IsString()) {
+    aContext.Error(aValue, "expected " + aExpected + ", found " + aValue.Describe());
+    return false;
+  }
+  if (!SplitReference(aValue.AsString(), aOut.mPath, aOut.mTypeName, aOut.mIndex)) {
+    aContext.Error(aValue, "expected " + aExpected + " (\"path\", \"path:Type\" or \"path:Type#N\"), found " + aValue.Describe());
+    return false;
+  }
   return true;
 }
 
@@ -88,9 +104,11 @@ void ReadSceneEvent(const SceneValue& aValue, SceneEvent& aOut, LoadContext& aCo
     std::optional<SceneValue> lArgument = lItem.Get("argument");
     SceneEvent::Listener* lListener = &aOut.mListeners[lIndex];
     const SceneValue lOperationValue = *lOperation;
+    const std::string lValueType = aOut.ValueType();
     aContext.DeferReference(
         *lTarget, lTarget->AsString(),
-        [lListener, lOperationName, lTypeName, lArgument, lOperationValue](SceneObject& aObject, LoadContext& aInner) -> std::string {
+        [lListener, lOperationName, lTypeName, lArgument, lOperationValue, lValueType](SceneObject& aObject,
+                                                                                      LoadContext& aInner) -> std::string {
           // The first component of the object (of the named type, if given) with that operation.
           Component* lFound = nullptr;
           const OperationInfo* lInfo = nullptr;
@@ -110,8 +128,15 @@ void ReadSceneEvent(const SceneValue& aValue, SceneEvent& aOut, LoadContext& aCo
                    (lTypeName.empty() ? "any component of " + aObject.Path() : lTypeName + " of " + aObject.Path());
           }
           if (lInfo->mHasParameter && !lArgument) {
+            if (!lValueType.empty() && lInfo->mParameterTypeName == lValueType) {
+              lListener->mTarget = lFound;
+              lListener->mOperation = lInfo;
+              lListener->mTakesValue = true;
+              return "";
+            }
             aInner.Error(lOperationValue, "the operation \"" + lOperationName + "\" needs an \"argument\": " +
-                                              lInfo->mParameterTypeName);
+                                              lInfo->mParameterTypeName +
+                                              (lValueType.empty() ? std::string() : " (this event passes " + lValueType + ")"));
             return "";
           }
           OperationArgument lValue;

@@ -5,12 +5,15 @@
 
 namespace platform {
 
+Toggle::Toggle() : mOnValueChanged(ArgumentCodec<bool>::TypeName()) {}
+
 void Toggle::Describe(TypeBuilder<Toggle>& aType) {
-  aType.Base<Selectable>()
-      .Field("mIsOn", &Toggle::mIsOn)
-      .Field("mGraphic", &Toggle::mGraphic)
-      .Field("mOnValueChanged", &Toggle::mOnValueChanged);
-  aType.Operation("SetIsOn", &Toggle::SetIsOn).Operation("Flip", &Toggle::Flip);
+  aType.Base<Selectable>();
+  MT_FIELD(aType, mIsOn);
+  MT_FIELD(aType, mGraphic);
+  MT_FIELD(aType, mOnValueChanged);
+  aType.Operation("SetIsOn", &Toggle::SetIsOn);
+  aType.Operation("Flip", &Toggle::Flip);
 }
 MT_COMPONENT(Toggle)
 
@@ -30,7 +33,7 @@ void Toggle::Flip() {
 void Toggle::SetIsOn(bool aOn) {
   if (aOn == mIsOn) return;
   SetIsOnWithoutNotify(aOn);
-  mOnValueChanged.Invoke();
+  mOnValueChanged.Invoke(OperationArgument(std::in_place_type<bool>, mIsOn));
   EventValueChanged.Raise(mIsOn);
 }
 

@@ -1,0 +1,17 @@
+// Any bytes as a scene file over the app's own content folder (its templates and assets), with
+// every component type of the app known: loaded, or refused with errors, never a crash.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/core/Log.h"
+#include "platform/scene/SceneLoader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize) {
+  platform::Log::SetEcho(false);
+  platform::SceneLoader lLoader(MT_CONTENT_DIR);
+  const platform::LoadedScene lScene =
+      lLoader.LoadText(std::string_view(reinterpret_cast<const char*>(aData), aSize), "fuzz.json");
+  (void)lScene.Ok();
+  return 0;
+}
