@@ -25,8 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/desktop/TestScene.h"
-#include "../tests/desktop/XServer.h"
+#include "desktop/TestScene.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/CanvasRenderer.h"
 #include "platform/desktop/DesktopBackend.h"
@@ -34,6 +33,7 @@
 #include "platform/device/Device.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/scene/SceneLoader.h"
+#include "support/XServer.h"
 
 #ifndef MT_CONTENT_DIR
 #define MT_CONTENT_DIR "content"
@@ -44,7 +44,7 @@ namespace {
 constexpr int kFrames = 600;
 constexpr int kClipRate = 30;
 
-std::unique_ptr<desktoptest::XServer> gServer;
+std::unique_ptr<test::XServer> gServer;
 std::filesystem::path gFolder;
 std::filesystem::path gClip;
 
@@ -224,7 +224,7 @@ bool MakeClip() {
 int main(int aArgc, char** aArgv) {
   const char* lDisplay = std::getenv("DISPLAY");
   if (lDisplay == nullptr || *lDisplay == '\0') {
-    gServer = std::make_unique<desktoptest::XServer>(1280, 720);
+    gServer = std::make_unique<test::XServer>(1280, 720);
     if (!gServer->IsRunning()) {
       std::fprintf(stderr, "no display and no Xvfb: %s\n", gServer->Error().c_str());
       return 1;

@@ -10,7 +10,6 @@
 
 #include "DesktopSupport.h"
 #include "TestScene.h"
-#include "XServer.h"
 #include "platform/core/Time.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/device/Device.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "support/Harness.h"
+#include "support/XServer.h"
 
 namespace desktoptest {
 
@@ -96,7 +96,7 @@ protected:
     return lStatus;
   }
 
-  XServer mServer;
+  test::XServer mServer;
   std::string mTitle = "Money Tales test " + std::to_string(getpid());
   std::unique_ptr<DesktopBackend> mBackend;
 };
@@ -268,7 +268,7 @@ TEST_F(WindowTest, TheWindowHasTheAppsIcon) {
 }
 
 TEST(WindowSize, AWindowLargerThanTheScreenIsCutToIt) {
-  XServer lServer(1024, 600);
+  test::XServer lServer(1024, 600);
   ASSERT_TRUE(lServer.IsRunning()) << lServer.Error();
   platform::Log::ClearCapture();
   DesktopBackend::Options lOptions;
