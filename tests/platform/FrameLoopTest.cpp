@@ -173,7 +173,7 @@ TEST_F(FrameLoop, DestroyTakesEffectAtTheEndOfTheFrame) {
   EXPECT_EQ(gTrace, (std::vector<std::string>{"d:OnHidden", "c:OnHidden"}));
   EXPECT_FALSE(lRef);
   EXPECT_FALSE(lChildRef);
-  EXPECT_EQ(mHarness.Engine().ScheduledCount(), 0u);
+  EXPECT_EQ(mHarness.Engine().GetScheduler().Count(), 0u);
   gTrace.clear();
   mHarness.Step();
   EXPECT_TRUE(gTrace.empty());

@@ -11,12 +11,12 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Component.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Task.h"
+#include "platform/core/TaskRunner.h"
 
 namespace platform {
 
-struct OperationInfo;
 struct LoadedScene;
 
 // Reads a scene file into detached trees; the scene layer provides it, so that the core does not
@@ -46,7 +46,8 @@ public:
   virtual ~Service() = default;
 };
 
-// The runtime: the scene, the frame loop, clocks, chance, scheduled calls and resumable tasks.
+// The runtime: the scene, the frame loop, clocks, chance, and the engine's parts: its scheduled
+// calls and its resumable tasks.
 //
 // One frame, in this order:
 //   1 clocks advance                 2 Input stage              3 OnFirstFrame, scene order
@@ -120,16 +121,11 @@ public:
     return lRef;
   }
 
-  // ---- scheduled calls and tasks (Component's helpers forward here)
-  void Schedule(Component& aComponent, std::string_view aOperation, float aSeconds);
-  void CancelScheduled(const Component& aComponent, std::string_view aOperation);
-  bool IsScheduled(const Component& aComponent, std::string_view aOperation) const;
-  std::size_t ScheduledCount() const;
-  TaskId StartTask(Component& aOwner, Task aTask);
-  void StopTask(TaskId aTask);
-  void StopTasksOf(const Component& aOwner);
-  bool IsTaskRunning(TaskId aTask) const;
-  std::size_t TaskCount() const;
+  // ---- parts (Component's helpers reach them through the component's own engine)
+  Scheduler& GetScheduler() { return mScheduler; }
+  const Scheduler& GetScheduler() const { return mScheduler; }
+  TaskRunner& GetTaskRunner() { return mTaskRunner; }
+  const TaskRunner& GetTaskRunner() const { return mTaskRunner; }
 
   // ---- used by SceneObject and Component
   void Register(Component& aComponent);
@@ -139,13 +135,34 @@ public:
 
 private:
   friend class SceneObject;
+  friend class TaskRunner;
 
-  struct ScheduledCall;
-  struct TaskEntry;
+  // Makes an engine current for as long as it lives, so that code run for that engine (hooks, task
+  // steps) reaches its services even when another engine is driven in between.
+  class CurrentScope {
+  public:
+    explicit CurrentScope(Engine* aEngine);
+    ~CurrentScope();
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
 
+  private:
+    Engine* mPrevious;
+  };
+  // Counts the hooks running: while any does, nothing is deleted at once.
+  class HookScope {
+  public:
+    explicit HookScope(int& aDepth) : mDepth(aDepth) { ++mDepth; }
+    ~HookScope() { --mDepth; }
+    HookScope(const HookScope&) = delete;
+    HookScope& operator=(const HookScope&) = delete;
+
+  private:
+    int& mDepth;
+  };
+
+  void Adopt(SceneObject& aRoot);
   void RunFirstFrames();
-  void RunScheduled();
-  void RunTasks();
   void RunStage(FrameStage aStage);
   void RunDestroys();
   void RunSceneLoad();
@@ -153,9 +170,6 @@ private:
   void DeleteObject(SceneObject& aObject);
   void HideForDestroy(SceneObject& aObject);
   void UpdateRunsFrame(Component& aComponent);
-  void EndTask(TaskEntry& aEntry);
-  void CompactTasks();
-  bool ResumeTask(TaskEntry& aEntry);
 
   ClockSource& mClock;
   Random mRandom;
@@ -178,13 +192,9 @@ private:
   std::vector<Component*> mAfterFrameList;
   std::vector<Component*> mFirstFramePending;
   std::vector<Ref<Object>> mDestroyQueue;
-  bool mHasDestroyed = false;
 
-  std::vector<std::shared_ptr<ScheduledCall>> mScheduled;
-  std::uint64_t mNextScheduleSeq = 1;
-  std::vector<std::unique_ptr<TaskEntry>> mTasks;
-  TaskId mNextTaskId = 1;
-  bool mTasksDirty = false;
+  Scheduler mScheduler{*this};
+  TaskRunner mTaskRunner{*this};
 
   std::vector<FrameSystem*> mSystems;
   int mStageDepth = 0;
