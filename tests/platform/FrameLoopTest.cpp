@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/Describe.h"
@@ -203,6 +204,43 @@ TEST_F(FrameLoop, ObjectsMadeDuringAPassStartInsideInstantiateAndRunFromTheNextF
   EXPECT_EQ(gTrace, (std::vector<std::string>{"s:OnFirstFrame", "s:OnFrame", "s:OnAfterFrame"}));
   // The template itself is detached and never ran a hook.
   EXPECT_FALSE(lTemplate->IsActiveInHierarchy());
+}
+
+// Enough objects made in one OnFrame pass for the pass's list to grow many times over: the pass goes
+// on to the components after the spawner, none of the new ones runs in it, and each runs once from
+// the next frame on.
+TEST_F(FrameLoop, ManyObjectsMadeDuringOnFrameRunOnceEachFromTheNextFrame) {
+  class Counter : public platform::Component {
+  public:
+    int* mFrames = nullptr;
+    void OnFrame() override { ++*mFrames; }
+  };
+  class Spawner : public platform::Component {
+  public:
+    platform::Ref<platform::SceneObject> mTemplate;
+    bool mDone = false;
+    void OnFrame() override {
+      if (std::exchange(mDone, true)) return;
+      for (int lIndex = 0; lIndex < 500; ++lIndex) platform::Instantiate(*mTemplate, &GetObject());
+    }
+  };
+  static const bool kRegistered =
+      platform::RegisterComponent<Counter>("FrameLoopCounter") && platform::RegisterComponent<Spawner>("FrameLoopManySpawner");
+  (void)kRegistered;
+  int lFrames = 0;
+  auto lTemplate = std::make_shared<platform::SceneObject>("Spawned");
+  lTemplate->AddComponent<Counter>()->mFrames = &lFrames;
+  auto* lSpawner = mHarness.Create("Spawner")->AddComponent<Spawner>();
+  lSpawner->mTemplate = lTemplate.get();
+  int lLaterFrames = 0;
+  mHarness.Create("Later")->AddComponent<Counter>()->mFrames = &lLaterFrames;
+  mHarness.Step();  // the first frame of both
+  EXPECT_EQ(lSpawner->GetObject().ChildCount(), 500u);
+  EXPECT_EQ(lFrames, 0);
+  EXPECT_EQ(lLaterFrames, 1);
+  mHarness.Step();
+  EXPECT_EQ(lFrames, 500);
+  EXPECT_EQ(lLaterFrames, 2);
 }
 
 TEST_F(FrameLoop, InstantiateRemapsReferencesInsideTheClone) {

@@ -69,6 +69,25 @@ Engine* Engine::Current() { return gCurrent; }
 // ---------------------------------------------------------------------------------------------------
 // Frame loop
 
+// The OnFrame and OnAfterFrame passes, the hot loop of a frame: one test an element, as in a bare
+// loop but for it. Components that the hooks register meanwhile join the lists once the pass is over
+// (none has had its first frame, so none would run in it): the list stays where it is, and the loop
+// keeps its start in a register rather than reading it again after every call. The hook comes as a
+// member pointer: GCC then makes a plain virtual call, where for a call written out it first compared
+// the target with the empty base hook at every element (speculative devirtualisation).
+template <void (Component::*kHook)()>
+void Engine::RunHookPass(const std::vector<Component*>& aList) {
+  const bool lNested = std::exchange(mInHookPass, true);
+  Component* const* const lData = aList.data();
+  for (std::size_t lIndex = 0, lCount = aList.size(); lIndex < lCount; ++lIndex) {
+    Component* lComponent = lData[lIndex];
+    if (lComponent->mRunsFrame) (lComponent->*kHook)();
+  }
+  mInHookPass = lNested;
+  if (lNested) return;
+  for (Component* lComponent : std::exchange(mJoining, {})) AddToHookLists(*lComponent);
+}
+
 void Engine::RunFrame(double aDeltaSeconds) {
   gCurrent = this;
   mInPass = true;
@@ -85,20 +104,14 @@ void Engine::RunFrame(double aDeltaSeconds) {
   RunStage(FrameStage::Contacts);
   RunStage(FrameStage::UiEvents);
   // 6. OnFrame
-  for (std::size_t lIndex = 0, lCount = mFrameList.size(); lIndex < lCount; ++lIndex) {
-    Component* lComponent = mFrameList[lIndex];
-    if (lComponent != nullptr && lComponent->mRunsFrame) lComponent->OnFrame();
-  }
+  RunHookPass<&Component::OnFrame>(mFrameList);
   // 7. scheduled calls, 8. tasks
   mScheduler.RunDue();
   mTaskRunner.RunAll();
   // 9. animation
   RunStage(FrameStage::Animation);
   // 10. OnAfterFrame
-  for (std::size_t lIndex = 0, lCount = mAfterFrameList.size(); lIndex < lCount; ++lIndex) {
-    Component* lComponent = mAfterFrameList[lIndex];
-    if (lComponent != nullptr && lComponent->mRunsFrame) lComponent->OnAfterFrame();
-  }
+  RunHookPass<&Component::OnAfterFrame>(mAfterFrameList);
   // 11. render, destroys, scene load
   RunStage(FrameStage::Render);
   mInPass = false;
@@ -184,6 +197,14 @@ void Engine::Adopt(SceneObject& aRoot) {
 void Engine::Register(Component& aComponent) {
   aComponent.mOrder = mNextOrder++;
   if (aComponent.mOwner->mDestroyPending) aComponent.mDestroyPending = true;
+  if (mInHookPass) {
+    mJoining.push_back(&aComponent);
+  } else {
+    AddToHookLists(aComponent);
+  }
+}
+
+void Engine::AddToHookLists(Component& aComponent) {
   const unsigned lHooks = aComponent.mType->Hooks();
   if (lHooks & kHookFrame) mFrameList.push_back(&aComponent);
   if (lHooks & kHookAfterFrame) mAfterFrameList.push_back(&aComponent);
@@ -336,7 +357,7 @@ void Engine::RunDestroys() {
       lDoomed.push_back(lRef);
     }
   }
-  auto lDead = [](const Component* aComponent) { return aComponent == nullptr || aComponent->mDestroyPending; };
+  auto lDead = [](const Component* aComponent) { return aComponent->mDestroyPending; };
   std::erase_if(mFrameList, lDead);
   std::erase_if(mAfterFrameList, lDead);
   std::erase_if(mFirstFramePending, lDead);

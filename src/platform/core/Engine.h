@@ -161,6 +161,9 @@ private:
     int& mDepth;
   };
 
+  template <void (Component::*kHook)()>
+  void RunHookPass(const std::vector<Component*>& aList);
+  void AddToHookLists(Component& aComponent);
   void Adopt(SceneObject& aRoot);
   void RunFirstFrames();
   void RunStage(FrameStage aStage);
@@ -187,10 +190,13 @@ private:
   bool mInPass = false;  // between the start of a frame and its destroys
   int mHookDepth = 0;    // hooks running now (a frame's passes, or OnCreate while a scene starts)
 
-  // Components whose class overrides the hook, in creation order; nulls are compacted at frame end.
+  // Components whose class overrides the hook, in creation order. Never null: a destroyed one is
+  // dropped at the end of the frame, before it is deleted.
   std::vector<Component*> mFrameList;
   std::vector<Component*> mAfterFrameList;
   std::vector<Component*> mFirstFramePending;
+  std::vector<Component*> mJoining;  // registered while a pass over the lists runs
+  bool mInHookPass = false;
   std::vector<Ref<Object>> mDestroyQueue;
 
   Scheduler mScheduler{*this};
