@@ -46,7 +46,7 @@ void Frames(benchmark::State& aState, bool aMainScene, const char* aDriver) {
   platform::Engine& lEngine = lBackend.GetEngine();
   lEngine.SetContentFolder(MT_CONTENT_DIR);
   const auto lData = std::filesystem::temp_directory_path() / "moneytales-bench-window";
-  platform::Device::Get().SetPersistentDataPath(lData);
+  platform::Services::Get<platform::Device>(lEngine).SetPersistentDataPath(lData);
   platform::SceneLoader lLoader(MT_CONTENT_DIR);
   platform::LoadedScene lScene = aMainScene ? lLoader.LoadFile(lEngine.SceneFile("main"))
                                             : lLoader.LoadText(desktoptest::Scene(false), "bench.json");

@@ -142,7 +142,7 @@ bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut
 }
 
 bool CommandLine::ApplyTo(platform::Engine& aEngine, const std::filesystem::path& aContent, std::string& aError) const {
-  auto& lSettings = aEngine.SetService(std::make_unique<platform::Settings>());
+  auto& lSettings = platform::Services::Install<platform::Settings>(aEngine, std::make_unique<platform::Settings>());
   const std::filesystem::path lFile = aContent / platform::Settings::kFileName;
   std::error_code lMissing;
   if (std::filesystem::exists(lFile, lMissing)) {
@@ -154,7 +154,7 @@ bool CommandLine::ApplyTo(platform::Engine& aEngine, const std::filesystem::path
     const std::optional<std::string>& lValue = this->*lFlag.mValue;
     if (lValue && !lSettings.Set(lFlag.mKey, *lValue, aError)) return false;
   }
-  platform::Device& lDevice = platform::Device::Of(aEngine);
+  platform::Device& lDevice = platform::Services::Get<platform::Device>(aEngine);
   if (mDataDir) {
     lDevice.SetPersistentDataPath(*mDataDir);
     std::error_code lError;

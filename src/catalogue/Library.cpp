@@ -40,7 +40,10 @@ void Library::OnFirstFrame() {
 }
 
 std::filesystem::path Library::LocalVideoListPath() const {
-  return platform::Device::Get().PersistentDataPath() / mLocalVideoListFileName;
+  // Outside a running scene there is no data folder: an empty path, which no file operation accepts.
+  platform::Engine* lEngine = GetEngine();
+  if (lEngine == nullptr) return {};
+  return platform::Services::Get<platform::Device>(*lEngine).PersistentDataPath() / mLocalVideoListFileName;
 }
 
 void Library::LoadLocalVideos() {

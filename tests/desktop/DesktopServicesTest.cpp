@@ -21,7 +21,7 @@ TEST(DesktopVideo, AVideoPlayerPlaysAFileThroughLibmpvIntoItsTexture) {
   const auto lClip = lDir / "clip.mp4";
   ASSERT_TRUE(MakeVideo(lClip, 1.0, 20, "blue"));
   test::Harness lHarness;
-  platform::VideoBackend::Install(lHarness.Engine(), std::make_unique<platform::MpvVideoBackend>(false));
+  platform::Services::Install<platform::VideoBackend>(lHarness.Engine(), std::make_unique<platform::MpvVideoBackend>(false));
   ASSERT_TRUE(lHarness.Load(R"({"objects": [{"name": "Screen", "components": [
       {"type": "VideoPlayer", "mSource": "Url", "mUrl": ")" + lClip.string() + R"("}]}]})"));
   auto* lPlayer = lHarness.Find("/Screen")->GetComponent<VideoPlayer>();
@@ -64,11 +64,11 @@ protected:
     ASSERT_TRUE(MakeTone(mDir / "click.wav", 0.1, 880));
     ASSERT_TRUE(MakeTone(mDir / "music.wav", 0.15, 220));
     mHarness.SetContentFolder(mDir.Path());
-    platform::AudioDevice::Install(mHarness.Engine(), std::make_unique<platform::MixerAudioDevice>(mHarness.Engine()));
+    platform::Services::Install<platform::AudioDevice>(mHarness.Engine(), std::make_unique<platform::MixerAudioDevice>());
     ASSERT_TRUE(mHarness.Load(R"({"objects": [{"name": "Speaker", "components": [
         {"type": "AudioSource", "mClip": "music.wav", "mLoop": true}]}]})"));
     mSource = mHarness.Find("/Speaker")->GetComponent<platform::AudioSource>();
-    mDevice = dynamic_cast<platform::MixerAudioDevice*>(platform::AudioDevice::Get());
+    mDevice = dynamic_cast<platform::MixerAudioDevice*>(platform::Services::Find<platform::AudioDevice>(&mHarness.Engine()));
     ASSERT_NE(mDevice, nullptr);
   }
 

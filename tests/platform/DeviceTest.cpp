@@ -22,7 +22,7 @@ using platform::NetworkReachability;
 TEST(Device, FreeSpaceIsThatOfTheDataFoldersVolume) {
   test::Harness lHarness;
   test::TempDir lDir;
-  Device& lDevice = Device::Get();
+  Device& lDevice = lHarness.Service<Device>();
   lDevice.SetPersistentDataPath(lDir / "data");
   const std::int64_t lMegabytes = lDevice.FreeSpaceMegabytes();
   struct statvfs lStat {};
@@ -45,7 +45,7 @@ TEST(Device, TheDataFolderDefaultsToXdgDataHome) {
   setenv("XDG_DATA_HOME", (lDir / "xdg").c_str(), 1);
   {
     test::Harness lHarness;
-    EXPECT_EQ(Device::Get().PersistentDataPath(), lDir / "xdg" / "moneytales");
+    EXPECT_EQ(lHarness.Service<Device>().PersistentDataPath(), lDir / "xdg" / "moneytales");
     EXPECT_TRUE(Files::DirectoryExists(lDir / "xdg" / "moneytales"));
   }
   if (lOld != nullptr) {
@@ -68,7 +68,7 @@ TEST(Device, WithoutAHomeOrATemporaryFolderTheDataFolderIsStillOneUnderTmp) {
   std::filesystem::path lPath;
   {
     test::Harness lHarness;
-    lPath = Device::Get().PersistentDataPath();
+    lPath = lHarness.Service<Device>().PersistentDataPath();
   }
   for (const auto& [lName, lValue] : lSaved) {
     if (lValue) {
@@ -87,8 +87,8 @@ TEST(Device, AFolderThatCannotBeMadeIsLoggedAndHasNoSpace) {
   test::TempDir lDir;
   const auto lFile = lDir.Write("plain", "a file, not a folder");
   platform::Log::SetEcho(false);
-  Device::Get().SetPersistentDataPath(lFile / "data");
-  EXPECT_EQ(Device::Get().FreeSpaceMegabytes(), 0);
+  lHarness.Service<Device>().SetPersistentDataPath(lFile / "data");
+  EXPECT_EQ(lHarness.Service<Device>().FreeSpaceMegabytes(), 0);
   platform::Log::SetEcho(true);
   EXPECT_TRUE(lHarness.LogHasError("Device.PersistentDataPath(): cannot create " + (lFile / "data").string()));
 }
@@ -129,7 +129,7 @@ TEST(Device, ReachabilityIsDetectedUnlessSet) {
   EXPECT_TRUE(lSawLoopback);
 
   test::Harness lHarness;
-  Device& lDevice = Device::Get();
+  Device& lDevice = lHarness.Service<Device>();
   EXPECT_EQ(lDevice.Reachability(), Device::DetectReachability());
   int lAsked = 0;
   lDevice.mDetectReachability = [&lAsked] {
@@ -146,7 +146,7 @@ TEST(Device, ReachabilityIsDetectedUnlessSet) {
 
 TEST(Device, OnlyWebAddressesAreOpened) {
   test::Harness lHarness;
-  Device& lDevice = Device::Get();
+  Device& lDevice = lHarness.Service<Device>();
   std::vector<std::string> lHandled;
   lDevice.mOpenUrlHandler = [&lHandled](const std::string& aUrl) { lHandled.push_back(aUrl); };
   lDevice.OpenUrl("https://www.example.org/moneytales/");

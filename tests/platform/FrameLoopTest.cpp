@@ -410,28 +410,39 @@ TEST(FrameSystems, RemovedDuringAStageRunNoMore) {
 
 namespace {
 
-// An engine going away while another one is current tears down its own scene through itself.
+// An engine going away while another one is current (from a hook of that one) tears down its own
+// scene through itself; the other one stays current.
 TEST(Engines, AnEngineDestroyedWhileAnotherIsCurrentHidesItsComponentsAsItself) {
   class Where : public platform::Component {
   public:
     platform::Engine** mSeen = nullptr;
     void OnHidden() override { *mSeen = platform::Engine::Current(); }
   };
-  static const bool kRegistered = platform::RegisterComponent<Where>("EnginesWhere");
+  class Closer : public platform::Component {
+  public:
+    std::unique_ptr<test::Harness>* mOther = nullptr;
+    platform::Engine* mCurrentAfter = nullptr;
+    void OnFrame() override {
+      if (!*mOther) return;
+      mOther->reset();
+      mCurrentAfter = platform::Engine::Current();
+    }
+  };
+  static const bool kRegistered =
+      platform::RegisterComponent<Where>("EnginesWhere") && platform::RegisterComponent<Closer>("EnginesCloser");
   (void)kRegistered;
   platform::Engine* lSeen = nullptr;
   test::Harness lFirst;
-  platform::Engine* lFirstEngine = &lFirst.Engine();
-  {
-    auto lSecond = std::make_unique<test::Harness>();
-    lSecond->Create("W")->AddComponent<Where>()->mSeen = &lSeen;
-    platform::Engine* lSecondEngine = &lSecond->Engine();
-    lFirst.Step();  // the first engine is current again
-    ASSERT_EQ(platform::Engine::Current(), lFirstEngine);
-    lSecond.reset();
-    EXPECT_EQ(lSeen, lSecondEngine);
-  }
-  EXPECT_EQ(platform::Engine::Current(), lFirstEngine);
+  auto lSecond = std::make_unique<test::Harness>();
+  lSecond->Create("W")->AddComponent<Where>()->mSeen = &lSeen;
+  platform::Engine* lSecondEngine = &lSecond->Engine();
+  auto* lCloser = lFirst.Create("C")->AddComponent<Closer>();
+  lCloser->mOther = &lSecond;
+  lFirst.Step();
+  ASSERT_EQ(lSecond, nullptr);
+  EXPECT_EQ(lSeen, lSecondEngine);
+  EXPECT_EQ(lCloser->mCurrentAfter, &lFirst.Engine());
+  EXPECT_EQ(platform::Engine::Current(), &lFirst.Engine());
 }
 
 TEST(Engines, HooksRunWithTheirOwnEngineCurrentAndNoDestroyedEngineStaysCurrent) {
@@ -443,14 +454,15 @@ TEST(Engines, HooksRunWithTheirOwnEngineCurrentAndNoDestroyedEngineStaysCurrent)
   static const bool kRegistered = platform::RegisterComponent<Where>("EnginesCreatedIn");
   (void)kRegistered;
   auto lFirst = std::make_unique<test::Harness>();
-  auto lSecond = std::make_unique<test::Harness>();
-  lFirst->Step();  // the first is current
-  auto* lWhere = lSecond->Create("W")->AddComponent<Where>();
-  EXPECT_EQ(lWhere->mCreatedIn, &lSecond->Engine());
-  EXPECT_EQ(platform::Engine::Current(), &lFirst->Engine()) << "the current engine is given back";
-  lFirst.reset();
-  EXPECT_EQ(platform::Engine::Current(), &lSecond->Engine());
+  auto lSecond = std::make_unique<test::Harness>();  // the last one made: current
+  auto* lWhere = lFirst->Create("W")->AddComponent<Where>();
+  EXPECT_EQ(lWhere->mCreatedIn, &lFirst->Engine());
+  EXPECT_EQ(platform::Engine::Current(), &lSecond->Engine()) << "the current engine is given back";
+  lFirst->Step();
+  EXPECT_EQ(platform::Engine::Current(), &lSecond->Engine()) << "and after a frame";
   lSecond.reset();
+  EXPECT_EQ(platform::Engine::Current(), &lFirst->Engine());
+  lFirst.reset();
   EXPECT_EQ(platform::Engine::Current(), nullptr);
 }
 

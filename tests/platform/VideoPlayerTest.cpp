@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MediaFiles.h"
+#include "platform/headless/AvVideoProbe.h"
 #include "platform/media/VideoPlayer.h"
 #include "support/Harness.h"
 #include "support/Process.h"
@@ -39,6 +40,7 @@ private:
 };
 
 TEST(VideoClip, FrameCountRateAndLengthAreProbedFromTheFile) {
+  platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);  // as the app does at start-up
   const Videos& lVideos = Videos::Get();
   ASSERT_TRUE(lVideos.mOk);
   struct Case {

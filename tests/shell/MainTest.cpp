@@ -59,7 +59,7 @@ protected:
   void Load(int aWidth = 1920, int aHeight = 1080) {
     mContent.Write("sounds/start.wav", SilentWav(1.0));
     mHarness.SetContentFolder(mContent.Path());
-    platform::Device::Get().SetScreenSize(aWidth, aHeight);
+    mHarness.Service<platform::Device>().SetScreenSize(aWidth, aHeight);
     std::string lErrors;
     ASSERT_TRUE(mHarness.Load(kScene, &lErrors)) << lErrors;
     mMain = mHarness.Find("/Main")->GetComponent<app::Main>();
@@ -88,7 +88,7 @@ class MainScaling : public MainTest, public ::testing::WithParamInterface<Screen
 TEST_P(MainScaling, MatchWeightFollowsTheWholeNumberAspectRatio) {
   Load(GetParam().mWidth, GetParam().mHeight);
   EXPECT_EQ(mHarness.Find("/Canvas")->GetComponent<platform::CanvasScaler>()->MatchWidthOrHeight(), GetParam().mWeight);
-  EXPECT_EQ(platform::Device::Get().SleepTimeout(), platform::Device::kSleepNever);
+  EXPECT_EQ(mHarness.Service<platform::Device>().SleepTimeout(), platform::Device::kSleepNever);
   EXPECT_EQ(app::Main::Instance.Get(), mMain);
 }
 
@@ -150,7 +150,8 @@ TEST_F(MainTest, EffectsOverlapOnTheEffectsSourceAndMusicLoopsOnItsOwn) {
 TEST_F(MainTest, GoToWebsiteOpensTheWebsiteSetting) {
   Load();
   mMain->GoToWebsite();
-  EXPECT_EQ(platform::Device::Get().OpenedUrls(), std::vector<std::string>{platform::Settings::Get().mWebsite});
+  const std::string& lWebsite = mHarness.Service<platform::Settings>().mWebsite;
+  EXPECT_EQ(mHarness.Service<platform::Device>().OpenedUrls(), std::vector<std::string>{lWebsite});
 }
 
 }  // namespace

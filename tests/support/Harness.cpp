@@ -3,6 +3,8 @@
 #include <fstream>
 #include <random>
 
+#include "platform/headless/AvVideoProbe.h"
+
 #ifndef MT_CONTENT_DIR
 #define MT_CONTENT_DIR "content"
 #endif
@@ -33,6 +35,8 @@ std::filesystem::path TempDir::Write(const std::string& aName, std::string_view 
 }
 
 Harness::Harness(double aStep) : mBackend(aStep) {
+  // As the app does at start-up: video clips are read with libavformat.
+  platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);
   platform::Log::ClearCapture();
   Engine().SetContentFolder(MT_CONTENT_DIR);
   Engine().GetRandom().Seed(12345);

@@ -27,36 +27,36 @@ Engine* EngineOf(const Component& aComponent, Engine* aEngine, const char* aOper
 }  // namespace
 
 // Calls and tasks belong to the engine that runs the component, whichever engine is current.
-Engine* Component::OwnEngine() const { return mOwner != nullptr ? mOwner->mEngine : nullptr; }
+Engine* Component::GetEngine() const { return mOwner != nullptr ? mOwner->mEngine : nullptr; }
 
 void Component::Schedule(std::string_view aOperation, float aSeconds) {
-  if (Engine* lEngine = EngineOf(*this, OwnEngine(), "Schedule")) lEngine->GetScheduler().Schedule(*this, aOperation, aSeconds);
+  if (Engine* lEngine = EngineOf(*this, GetEngine(), "Schedule")) lEngine->GetScheduler().Schedule(*this, aOperation, aSeconds);
 }
 
 void Component::CancelScheduled(std::string_view aOperation) {
-  if (Engine* lEngine = OwnEngine()) lEngine->GetScheduler().Cancel(*this, aOperation);
+  if (Engine* lEngine = GetEngine()) lEngine->GetScheduler().Cancel(*this, aOperation);
 }
 
 bool Component::IsScheduled(std::string_view aOperation) const {
-  const Engine* lEngine = OwnEngine();
+  const Engine* lEngine = GetEngine();
   return lEngine != nullptr && lEngine->GetScheduler().IsScheduled(*this, aOperation);
 }
 
 TaskId Component::StartTask(Task aTask) {
-  if (Engine* lEngine = EngineOf(*this, OwnEngine(), "StartTask")) return lEngine->GetTaskRunner().Start(*this, std::move(aTask));
+  if (Engine* lEngine = EngineOf(*this, GetEngine(), "StartTask")) return lEngine->GetTaskRunner().Start(*this, std::move(aTask));
   return 0;
 }
 
 void Component::StopTask(TaskId aTask) {
-  if (Engine* lEngine = OwnEngine()) lEngine->GetTaskRunner().Stop(aTask);
+  if (Engine* lEngine = GetEngine()) lEngine->GetTaskRunner().Stop(aTask);
 }
 
 void Component::StopAllTasks() {
-  if (Engine* lEngine = OwnEngine()) lEngine->GetTaskRunner().StopAllOf(*this);
+  if (Engine* lEngine = GetEngine()) lEngine->GetTaskRunner().StopAllOf(*this);
 }
 
 bool Component::IsTaskRunning(TaskId aTask) const {
-  const Engine* lEngine = OwnEngine();
+  const Engine* lEngine = GetEngine();
   return lEngine != nullptr && lEngine->GetTaskRunner().IsRunning(aTask);
 }
 

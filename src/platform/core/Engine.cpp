@@ -6,6 +6,7 @@
 
 #include "platform/core/LoadedScene.h"
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 #include "platform/core/TypeInfo.h"
 
 namespace platform {
@@ -46,7 +47,11 @@ std::vector<Ref<Component>> ComponentsOf(const std::vector<SceneObject*>& aObjec
 
 Engine::CurrentScope::CurrentScope(Engine* aEngine) : mPrevious(std::exchange(gCurrent, aEngine)) {}
 
-Engine::CurrentScope::~CurrentScope() { gCurrent = mPrevious; }
+Engine::CurrentScope::~CurrentScope() {
+  const auto& lLive = LiveEngines();
+  const bool lPreviousLives = std::find(lLive.begin(), lLive.end(), mPrevious) != lLive.end();
+  gCurrent = lPreviousLives ? mPrevious : (lLive.empty() ? nullptr : lLive.back());
+}
 
 Engine::Engine(ClockSource& aClock) : mClock(aClock), mRandom(std::random_device{}()) {
   LiveEngines().push_back(this);
@@ -54,14 +59,14 @@ Engine::Engine(ClockSource& aClock) : mClock(aClock), mRandom(std::random_device
 }
 
 Engine::~Engine() {
-  // Components going now reach their services through Engine::Current(): that is this engine.
-  Engine* lOther = gCurrent != this ? gCurrent : nullptr;
-  gCurrent = this;
+  // What runs while the scene goes (OnHidden, the ends of tasks) sees this engine as the current one.
+  // It leaves the live ones before the scope ends, so that it does not stay current.
+  CurrentScope lScope(this);
   ClearScene();
   mTaskRunner.Clear();
+  mSystems.clear();
   mServices.clear();
   std::erase(LiveEngines(), this);
-  gCurrent = lOther != nullptr ? lOther : (LiveEngines().empty() ? nullptr : LiveEngines().back());
 }
 
 Engine* Engine::Current() { return gCurrent; }
@@ -89,7 +94,7 @@ void Engine::RunHookPass(const std::vector<Component*>& aList) {
 }
 
 void Engine::RunFrame(double aDeltaSeconds) {
-  gCurrent = this;
+  CurrentScope lScope(this);
   mInPass = true;
 
   // 1. clocks
@@ -156,6 +161,24 @@ void Engine::RunFirstFrames() {
 
 void Engine::UpdateRunsFrame(Component& aComponent) {
   aComponent.mRunsFrame = aComponent.mShown && aComponent.mFirstFrameDone && !aComponent.mDestroyPending;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Services
+
+Service* Engine::FindService(std::type_index aType) const {
+  auto lIt = mServices.find(aType);
+  return lIt == mServices.end() ? nullptr : lIt->second.get();
+}
+
+Service& Engine::AddService(std::type_index aType, std::unique_ptr<Service> aService) {
+  Service& lAdded = *aService;
+  std::unique_ptr<Service>& lSlot = mServices[aType];
+  if (auto* lSystem = dynamic_cast<FrameSystem*>(lSlot.get())) RemoveSystem(lSystem);
+  // The one replaced goes only once the new one is in place.
+  const std::unique_ptr<Service> lReplaced = std::exchange(lSlot, std::move(aService));
+  if (auto* lSystem = dynamic_cast<FrameSystem*>(&lAdded)) AddSystem(lSystem);
+  return lAdded;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -40,14 +40,10 @@ public:
   virtual void RunStage(FrameStage aStage) = 0;
 };
 
-// Engine-owned services (input, audio, HTTP…) looked up by type.
-class Service {
-public:
-  virtual ~Service() = default;
-};
+class Service;
 
 // The runtime: the scene, the frame loop, clocks, chance, and the engine's parts: its scheduled
-// calls and its resumable tasks.
+// calls, its resumable tasks and its services (core/Services.h).
 //
 // One frame, in this order:
 //   1 clocks advance                 2 Input stage              3 OnFirstFrame, scene order
@@ -65,7 +61,8 @@ public:
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine that system code reaches through the static helpers (the last one made).
+  // The engine that system code reaches through the static helpers: the last one made. While an
+  // engine runs a frame or hooks, it is the current one; the one before is current again afterwards.
   static Engine* Current();
 
   // ---- frame loop
@@ -106,39 +103,25 @@ public:
   // Installed once by the scene layer at start-up.
   static void SetSceneFileReader(SceneFileReader aReader);
 
-  // ---- services
-  void AddSystem(FrameSystem* aSystem);  // not owned; runs in every stage
-  void RemoveSystem(FrameSystem* aSystem);
-  template <class T>
-  T* GetService() const {
-    auto lIt = mServices.find(std::type_index(typeid(T)));
-    return lIt == mServices.end() ? nullptr : static_cast<T*>(lIt->second.get());
-  }
-  template <class T>
-  T& SetService(std::unique_ptr<T> aService) {
-    T& lRef = *aService;
-    mServices[std::type_index(typeid(T))] = std::move(aService);
-    return lRef;
-  }
-
   // ---- parts (Component's helpers reach them through the component's own engine)
   Scheduler& GetScheduler() { return mScheduler; }
   const Scheduler& GetScheduler() const { return mScheduler; }
   TaskRunner& GetTaskRunner() { return mTaskRunner; }
   const TaskRunner& GetTaskRunner() const { return mTaskRunner; }
-
-  // ---- used by SceneObject and Component
-  void Register(Component& aComponent);
-  void Refresh(Component& aComponent);
-  void RefreshSubtree(SceneObject& aObject);
-  void NotifyParentChanged(SceneObject& aObject, SceneObject* aOldParent);
+  // Systems that run in every stage, in the order added (not owned). Services that are frame systems
+  // are added by the service lookup, which owns them.
+  void AddSystem(FrameSystem* aSystem);
+  void RemoveSystem(FrameSystem* aSystem);
 
 private:
   friend class SceneObject;
+  friend class Component;
+  friend class Services;
   friend class TaskRunner;
 
   // Makes an engine current for as long as it lives, so that code run for that engine (hooks, task
-  // steps) reaches its services even when another engine is driven in between.
+  // steps) reaches its services even when another engine is driven in between. Afterwards the engine
+  // current before is current again, or the newest live one when that one went meanwhile.
   class CurrentScope {
   public:
     explicit CurrentScope(Engine* aEngine);
@@ -160,6 +143,16 @@ private:
   private:
     int& mDepth;
   };
+
+  // ---- used by SceneObject and Component when objects and components come, change and go
+  void Register(Component& aComponent);
+  void Refresh(Component& aComponent);
+  void RefreshSubtree(SceneObject& aObject);
+  void NotifyParentChanged(SceneObject& aObject, SceneObject* aOldParent);
+
+  // ---- used by Services
+  Service* FindService(std::type_index aType) const;
+  Service& AddService(std::type_index aType, std::unique_ptr<Service> aService);
 
   template <void (Component::*kHook)()>
   void RunHookPass(const std::vector<Component*>& aList);

@@ -21,13 +21,6 @@ constexpr double kMaxDelta = 1.0 / 3.0;     // a longer stall counts as this muc
 constexpr double kFallbackRate = 60.0;      // the cap without vsync, and the rate of an unknown display
 constexpr long kVsyncCheckFrames = 30;      // frames over which presenting is timed
 
-// A service of aEngine: made on the current engine, which is aEngine while the backend starts.
-template <class T>
-T& ServiceOf(Engine& aEngine) {
-  if (T* lService = aEngine.GetService<T>()) return *lService;
-  return T::Get();
-}
-
 int ButtonIndex(Uint8 aButton) {
   switch (aButton) {
     case SDL_BUTTON_LEFT: return 0;
@@ -98,8 +91,8 @@ DesktopBackend::DesktopBackend(Options aOptions) : mOptions(std::move(aOptions))
   SDL_DisableScreenSaver();
   mCanvas = std::make_unique<CanvasRenderer>(mSdl->mRenderer);
 
-  Input::Get();  // installed now, on this engine
-  Device& lDevice = Device::Get();
+  Services::Get<Input>(*mEngine);  // made now, so that it runs in the frame stages from the first frame
+  Device& lDevice = Services::Get<Device>(*mEngine);
   lDevice.mOpenUrlHandler = [](const std::string& aUrl) {
     if (SDL_OpenURL(aUrl.c_str()) != 0) Log::Error("Device.OpenUrl(): cannot open " + aUrl + ": " + SDL_GetError());
   };
@@ -111,8 +104,8 @@ DesktopBackend::DesktopBackend(Options aOptions) : mOptions(std::move(aOptions))
     }
   };
   UpdateScreenSize();
-  if (mOptions.mSound) AudioDevice::Install(*mEngine, std::make_unique<MixerAudioDevice>(*mEngine));
-  if (mOptions.mVideo) VideoBackend::Install(*mEngine, std::make_unique<MpvVideoBackend>(mOptions.mVideoSound));
+  if (mOptions.mSound) Services::Install<AudioDevice>(*mEngine, std::make_unique<MixerAudioDevice>());
+  if (mOptions.mVideo) Services::Install<VideoBackend>(*mEngine, std::make_unique<MpvVideoBackend>(mOptions.mVideoSound));
   Log::Info("DesktopBackend: window " + std::to_string(mPixelWidth) + "x" + std::to_string(mPixelHeight) + ", " + RendererName() +
             (mVsync ? ", vsync" : ", no vsync") + " at " + std::to_string(static_cast<int>(mRefreshRate)) + " Hz");
 }
@@ -142,7 +135,7 @@ void DesktopBackend::UpdateScreenSize() {
   if (lWidth <= 0 || lHeight <= 0) return;
   mPixelWidth = lWidth;
   mPixelHeight = lHeight;
-  ServiceOf<Device>(*mEngine).SetScreenSize(lWidth, lHeight);
+  Services::Get<Device>(*mEngine).SetScreenSize(lWidth, lHeight);
 }
 
 Vector2 DesktopBackend::ToScreen(float aWindowX, float aWindowY) const {
@@ -167,7 +160,7 @@ int DesktopBackend::FingerIdFor(std::int64_t aSdlFinger, bool aCreate) {
 }
 
 void DesktopBackend::HandleEvents() {
-  Input& lInput = ServiceOf<Input>(*mEngine);
+  Input& lInput = Services::Get<Input>(*mEngine);
   SDL_Event lEvent;
   while (SDL_PollEvent(&lEvent) != 0) {
     switch (lEvent.type) {

@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/core/Services.h"
 
 namespace platform {
 
@@ -23,7 +24,7 @@ struct Touch {
   Vector2 mDeltaPosition{0.0f, 0.0f};
 };
 
-// Touch and pointer input of the running engine, one snapshot per frame (taken in the Input stage).
+// Touch and pointer input of an engine, one snapshot per frame (taken in the Input stage).
 //
 // Touches are listed in the order their fingers went down. A touch is reported Began in the frame
 // its finger went down, Moved or Stationary while it stays, and Ended or Cancelled in the frame it
@@ -39,9 +40,6 @@ struct Touch {
 class Input : public Service, public FrameSystem {
 public:
   static constexpr int kButtonCount = 3;
-
-  // The input of the current engine, installed on first use.
-  static Input& Get();
 
   void RunStage(FrameStage aStage) override;
 

@@ -9,28 +9,18 @@
 
 namespace platform {
 
-Settings& Settings::Get() {
-  Engine* lEngine = Engine::Current();
-  if (lEngine == nullptr) {
-    static Settings lDetached;
-    return lDetached;
-  }
-  if (Settings* lSettings = lEngine->GetService<Settings>()) return *lSettings;
-  Settings& lSettings = lEngine->SetService(std::make_unique<Settings>());
-  const std::filesystem::path lFile = lEngine->ContentFolder() / kFileName;
+Settings::Settings(const Engine& aEngine) {
+  const std::filesystem::path lFile = aEngine.ContentFolder() / kFileName;
   std::error_code lError;
-  if (std::filesystem::exists(lFile, lError)) {
-    std::string lErrors;
-    if (!lSettings.LoadFile(lFile, lErrors)) {
-      std::size_t lStart = 0;
-      while (lStart <= lErrors.size()) {
-        const std::size_t lEnd = std::min(lErrors.find('\n', lStart), lErrors.size());
-        Log::Error("Settings: " + lErrors.substr(lStart, lEnd - lStart));
-        lStart = lEnd + 1;
-      }
-    }
+  if (!std::filesystem::exists(lFile, lError)) return;
+  std::string lErrors;
+  if (LoadFile(lFile, lErrors)) return;
+  std::size_t lStart = 0;
+  while (lStart <= lErrors.size()) {
+    const std::size_t lEnd = std::min(lErrors.find('\n', lStart), lErrors.size());
+    Log::Error("Settings: " + lErrors.substr(lStart, lEnd - lStart));
+    lStart = lEnd + 1;
   }
-  return lSettings;
 }
 
 const char* Settings::Name(Key aKey) {
