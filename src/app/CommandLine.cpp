@@ -3,8 +3,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/device/Settings.h"
 
 namespace app {
@@ -41,10 +42,10 @@ const SettingFlag* SettingOfFlag(const std::string& aFlag) {
 
 std::string CommandLine::Usage() {
   return "usage: moneytales [--headless] [--scene FILE] [--frames N] [--dt SECONDS] [--content DIR] [--seed N]\n"
-         "                  [--size WxH] [--screenshot FILE]\n"
-         "                  [--data-dir DIR] [--reachability none|carrier|lan]\n"
+         "                  [--size WxH] [--screenshot FILE] [--input FILE] [--trace FILE] [--realtime]\n"
+         "                  [--data-dir DIR] [--reachability none|carrier|lan|0|1|2]\n"
          "                  [--primary-server URL] [--backup-server URL] [--backup-host NAME] [--website URL]\n"
-         "       moneytales --check-scene FILE [--content DIR]\n";
+         "       moneytales --check-scene FILE [--tree] [--content DIR]\n";
 }
 
 bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut, std::string& aError) {
@@ -66,6 +67,16 @@ bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut
     } else if (lFlag == "--check-scene") {
       if (!lValue(lText)) return false;
       aOut.mCheckScene = lText;
+    } else if (lFlag == "--tree") {
+      aOut.mTree = true;
+    } else if (lFlag == "--realtime") {
+      aOut.mRealtime = true;
+    } else if (lFlag == "--input") {
+      if (!lValue(lText)) return false;
+      aOut.mInput = lText;
+    } else if (lFlag == "--trace") {
+      if (!lValue(lText)) return false;
+      aOut.mTrace = lText;
     } else if (lFlag == "--scene") {
       if (!lValue(lText)) return false;
       aOut.mScene = lText;
@@ -116,14 +127,15 @@ bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut
       aOut.mDataDir = lText;
     } else if (lFlag == "--reachability") {
       if (!lValue(lText)) return false;
-      if (lText == "none") {
+      // The names, or the platform's values 0, 1, 2.
+      if (lText == "none" || lText == "0") {
         aOut.mReachability = platform::NetworkReachability::NotReachable;
-      } else if (lText == "carrier") {
+      } else if (lText == "carrier" || lText == "1") {
         aOut.mReachability = platform::NetworkReachability::ReachableViaCarrierDataNetwork;
-      } else if (lText == "lan") {
+      } else if (lText == "lan" || lText == "2") {
         aOut.mReachability = platform::NetworkReachability::ReachableViaLocalAreaNetwork;
       } else {
-        aError = "--reachability expects none, carrier or lan, not \"" + lText + "\"";
+        aError = "--reachability expects none, carrier or lan (0, 1 or 2), not \"" + lText + "\"";
         return false;
       }
     } else if (const auto lSetting = SettingOfFlag(lFlag)) {
@@ -144,11 +156,11 @@ bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut
 bool CommandLine::ApplyTo(platform::Engine& aEngine, const std::filesystem::path& aContent, std::string& aError) const {
   auto& lSettings = platform::Services::Install<platform::Settings>(aEngine, std::make_unique<platform::Settings>());
   const std::filesystem::path lFile = aContent / platform::Settings::kFileName;
-  std::error_code lMissing;
-  if (std::filesystem::exists(lFile, lMissing)) {
-    if (!lSettings.LoadFile(lFile, aError)) return false;
-  } else {
+  // Only nothing at all is "no settings file": a link that leads nowhere or in a loop is a damaged one.
+  if (platform::Files::IsAbsent(lFile)) {
     platform::Log::Info("moneytales: no " + lFile.string() + "; the built-in settings apply");
+  } else if (!lSettings.LoadFile(lFile, aError)) {
+    return false;
   }
   for (const SettingFlag& lFlag : kSettingFlags) {
     const std::optional<std::string>& lValue = this->*lFlag.mValue;
@@ -163,6 +175,7 @@ bool CommandLine::ApplyTo(platform::Engine& aEngine, const std::filesystem::path
       return false;
     }
   }
+  if (!lDevice.LockPersistentDataPath(aError)) return false;
   if (mReachability) lDevice.SetReachabilityOverride(*mReachability);
   return true;
 }

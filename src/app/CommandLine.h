@@ -16,13 +16,14 @@ namespace app {
 struct CommandLine {
   bool mHeadless = false;
   std::optional<std::string> mCheckScene;  // --check-scene FILE
+  bool mTree = false;                      // --tree: with --check-scene, print every object's path and components
   std::optional<std::string> mScene;       // --scene FILE (default: the scene named "splash")
   std::optional<std::string> mContent;     // --content DIR
   long mFrames = -1;                       // --frames N (headless: how many frames, -1 = until quit)
   double mStep = 1.0 / 60.0;               // --dt S
   std::optional<unsigned long long> mSeed; // --seed N
   std::optional<std::string> mDataDir;     // --data-dir DIR: the persistent data folder
-  std::optional<platform::NetworkReachability> mReachability;  // --reachability none|carrier|lan
+  std::optional<platform::NetworkReachability> mReachability;  // --reachability none|carrier|lan (or 0|1|2)
   // Overrides of content/settings.json, checked as the settings file's values are.
   std::optional<std::string> mPrimaryServer;  // --primary-server URL
   std::optional<std::string> mBackupServer;   // --backup-server URL
@@ -31,6 +32,9 @@ struct CommandLine {
   int mWidth = 1280;                          // --size WxH: the window's (headless: the screen's) pixels
   int mHeight = 720;
   std::optional<std::string> mScreenshot;     // --screenshot FILE: a PNG of the last frame (--frames)
+  std::optional<std::string> mInput;          // --input FILE: timed taps and drags (see InputScript.h)
+  std::optional<std::string> mTrace;          // --trace FILE: JSON lines of what happened
+  bool mRealtime = false;                     // --realtime: headless frames follow the wall clock
   bool mHelp = false;
 
   // Fills aOut from argv; false with aError naming the bad flag or value.
@@ -38,7 +42,8 @@ struct CommandLine {
   static std::string Usage();
 
   // Gives aEngine its settings (aContent's settings.json if there is one, then the overrides) and its device
-  // options (data folder, reachability); false with aError naming the file and key or the flag.
+  // options (data folder, reachability), and locks the data folder for this app; false with aError
+  // naming the file and key, the flag, or the data folder that another app is using.
   bool ApplyTo(platform::Engine& aEngine, const std::filesystem::path& aContent, std::string& aError) const;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/Automation.h"
 #include "app/FirstScene.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/DesktopBackend.h"
@@ -34,6 +35,8 @@ int RunDesktop(const CommandLine& aOptions, const std::filesystem::path& aConten
   }
   platform::Engine& lEngine = lBackend.GetEngine();
   if (const int lStatus = ApplyOptions(lEngine, aOptions, aContent); lStatus != 0) return lStatus;
+  std::unique_ptr<InputPlayer> lInput;
+  if (const int lStatus = StartAutomation(lEngine, aOptions, aContent, lInput); lStatus != 0) return lStatus;
   if (const int lStatus = StartFirstScene(lEngine, aOptions, aContent); lStatus != 0) return lStatus;
 
   const long lFrames = aOptions.mFrames;

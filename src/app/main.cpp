@@ -1,8 +1,11 @@
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/Automation.h"
 #include "app/CommandLine.h"
 #include "app/DesktopRun.h"
 #include "app/FirstScene.h"
@@ -10,6 +13,7 @@
 #include "platform/headless/AvVideoProbe.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneText.h"
 
 #ifndef MT_CONTENT_DIR
 #define MT_CONTENT_DIR "content"
@@ -17,7 +21,12 @@
 
 namespace {
 
-int CheckScene(const std::string& aFile, const std::filesystem::path& aContent) {
+void PrintTree(const platform::SceneObject& aObject) {
+  std::puts(platform::scene_text::ObjectLine(aObject).c_str());
+  for (std::size_t lIndex = 0; lIndex < aObject.ChildCount(); ++lIndex) PrintTree(*aObject.GetChild(lIndex));
+}
+
+int CheckScene(const std::string& aFile, const std::filesystem::path& aContent, bool aTree) {
   platform::SceneLoader lLoader(aContent);
   platform::LoadedScene lScene = lLoader.LoadFile(aFile);
   if (!lScene.Ok()) {
@@ -25,7 +34,11 @@ int CheckScene(const std::string& aFile, const std::filesystem::path& aContent) 
     std::printf("%zu error%s\n", lScene.mErrors.size(), lScene.mErrors.size() == 1 ? "" : "s");
     return 1;
   }
-  std::puts("ok");
+  if (!aTree) {
+    std::puts("ok");
+    return 0;
+  }
+  for (const auto& lRoot : lScene.mRoots) PrintTree(*lRoot);
   return 0;
 }
 
@@ -34,10 +47,21 @@ int RunHeadless(const app::CommandLine& aOptions, const std::filesystem::path& a
   platform::Engine& lEngine = lBackend.GetEngine();
   const long lFrames = aOptions.mFrames < 0 ? 600 : aOptions.mFrames;
   if (const int lStatus = app::ApplyOptions(lEngine, aOptions, aContent); lStatus != 0) return lStatus;
+  std::unique_ptr<app::InputPlayer> lInput;
+  if (const int lStatus = app::StartAutomation(lEngine, aOptions, aContent, lInput); lStatus != 0) return lStatus;
   // The screen size is set before the scene starts: its components read it when they are created.
   const auto lScreenshot = app::PrepareHeadless(lEngine, aOptions, lFrames);
   if (const int lStatus = app::StartFirstScene(lEngine, aOptions, aContent); lStatus != 0) return lStatus;
-  lBackend.RunFrames(lFrames);
+  if (aOptions.mRealtime) {
+    // Each frame waits for the wall clock, so that a run can talk to real servers in real time.
+    const auto lStart = std::chrono::steady_clock::now();
+    for (long lFrame = 1; lFrame <= lFrames; ++lFrame) {
+      lBackend.StepFrame();
+      std::this_thread::sleep_until(lStart + std::chrono::duration<double>(static_cast<double>(lFrame) * aOptions.mStep));
+    }
+  } else {
+    lBackend.RunFrames(lFrames);
+  }
   platform::Log::Info("moneytales: ran " + std::to_string(lFrames) + " frames headless, scene \"" + lEngine.SceneName() + "\"");
   if (aOptions.mScreenshot && !(lScreenshot && lScreenshot->IsWritten())) return 1;  // the reason is logged
   return 0;
@@ -75,7 +99,7 @@ int main(int aArgc, char** aArgv) {
   const std::filesystem::path lContent = lOptions.mContent ? std::filesystem::path(*lOptions.mContent) : MT_CONTENT_DIR;
   // Video clips in scenes are read for their frame count and rate, whichever backend plays them.
   platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);
-  if (lOptions.mCheckScene) return CheckScene(*lOptions.mCheckScene, lContent);
+  if (lOptions.mCheckScene) return CheckScene(*lOptions.mCheckScene, lContent, lOptions.mTree);
   for (const Backend& lBackend : kBackends) {
     if (!lBackend.mCanRun(lOptions)) continue;
     if (!lOptions.mHeadless && &lBackend != &kBackends[0]) {

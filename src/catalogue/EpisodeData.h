@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "catalogue/QuestionData.h"
+#include "platform/core/Described.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 
 namespace platform {
 class VideoClip;
-template <class T>
-class TypeBuilder;
 }  // namespace platform
 
 namespace app {

@@ -165,20 +165,20 @@ std::shared_ptr<EpisodeData> Library::GetEpisode(const std::string& aId) const {
 }
 
 void Library::Describe(platform::TypeBuilder<Library>& aType) {
-  aType.Field("mEpisodes", &Library::mEpisodes);
-  aType.Field("mEpisodesUpdating", &Library::mEpisodesUpdating);
-  aType.Field("mEpisodesUpdated", &Library::mEpisodesUpdated);
-  aType.Field("mLocalVideoListFileName", &Library::mLocalVideoListFileName);
-  aType.Field("mLocalVideoList", &Library::mLocalVideoList);
-  aType.Field("mOnlineVideoListFileName", &Library::mOnlineVideoListFileName);
-  aType.Field("mOnlineVideoList", &Library::mOnlineVideoList);
-  aType.Field("mBackupOnlineVideoListFileName", &Library::mBackupOnlineVideoListFileName);
-  aType.Field("mBackupOnlineVideoList", &Library::mBackupOnlineVideoList);
-  aType.Field("mOnlineListLoading", &Library::mOnlineListLoading);
-  aType.Field("mOnlineListLoaded", &Library::mOnlineListLoaded);
-  aType.Field("mNoSpaceWindow", &Library::mNoSpaceWindow);
-  aType.Field("mNoLanWindow", &Library::mNoLanWindow);
-  aType.Field("mDownloadMode", &Library::mDownloadMode);
+  MT_FIELD(aType, mEpisodes);
+  MT_FIELD(aType, mEpisodesUpdating);
+  MT_FIELD(aType, mEpisodesUpdated);
+  MT_FIELD(aType, mLocalVideoListFileName);
+  MT_FIELD(aType, mLocalVideoList);
+  MT_FIELD(aType, mOnlineVideoListFileName);
+  MT_FIELD(aType, mOnlineVideoList);
+  MT_FIELD(aType, mBackupOnlineVideoListFileName);
+  MT_FIELD(aType, mBackupOnlineVideoList);
+  MT_FIELD(aType, mOnlineListLoading);
+  MT_FIELD(aType, mOnlineListLoaded);
+  MT_FIELD(aType, mNoSpaceWindow);
+  MT_FIELD(aType, mNoLanWindow);
+  MT_FIELD(aType, mDownloadMode);
   aType.Operation("LoadLocalVideos", &Library::LoadLocalVideos);
   aType.Operation("SaveLocalVideos", &Library::SaveLocalVideos);
 }

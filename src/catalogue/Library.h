@@ -14,11 +14,6 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 
-namespace platform {
-template <class T>
-class TypeBuilder;
-}
-
 namespace app {
 
 // The episode catalogue of the main scene: the episodes in library order and three video lists. The
@@ -27,8 +22,9 @@ namespace app {
 //
 // At the first frame the local list is loaded and the episodes' statuses brought in line with the
 // files on disk. A first run (no file yet) writes the list configured with the component and
-// changes no status. A file that cannot be read is logged, moved aside (same name + ".unreadable"),
-// and the run goes on as a first run.
+// changes no status. A file that cannot be read, and anything at its place that is no regular file
+// (a folder, a FIFO: never waited on), is logged, moved aside (same name + ".unreadable"), and the
+// run goes on as a first run.
 class Library : public platform::Component {
 public:
   enum class DownloadMode {

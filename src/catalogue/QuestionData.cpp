@@ -5,11 +5,11 @@
 namespace app {
 
 void QuestionData::Describe(platform::TypeBuilder<QuestionData>& aType) {
-  aType.Field("mQuestion", &QuestionData::mQuestion);
-  aType.Field("mAnswer1", &QuestionData::mAnswer1);
-  aType.Field("mAnswer2", &QuestionData::mAnswer2);
-  aType.Field("mAnswer3", &QuestionData::mAnswer3);
-  aType.Field("mValidAnswerID", &QuestionData::mValidAnswerID);
+  MT_FIELD(aType, mQuestion);
+  MT_FIELD(aType, mAnswer1);
+  MT_FIELD(aType, mAnswer2);
+  MT_FIELD(aType, mAnswer3);
+  MT_FIELD(aType, mValidAnswerID);
 }
 
 }  // namespace app

@@ -3,10 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
-template <class T>
-class TypeBuilder;
-}
+#include "platform/core/Described.h"
 
 namespace app {
 

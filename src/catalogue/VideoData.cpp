@@ -5,10 +5,10 @@
 namespace app {
 
 void VideoData::Describe(platform::TypeBuilder<VideoData>& aType) {
-  aType.Field("id", &VideoData::id);
-  aType.Field("url", &VideoData::url);
-  aType.Field("version", &VideoData::version);
-  aType.Field("size", &VideoData::size);
+  MT_FIELD(aType, id);
+  MT_FIELD(aType, url);
+  MT_FIELD(aType, version);
+  MT_FIELD(aType, size);
 }
 
 }  // namespace app

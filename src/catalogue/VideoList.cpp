@@ -4,6 +4,6 @@
 
 namespace app {
 
-void VideoList::Describe(platform::TypeBuilder<VideoList>& aType) { aType.Field("videos", &VideoList::videos); }
+void VideoList::Describe(platform::TypeBuilder<VideoList>& aType) { MT_FIELD(aType, videos); }
 
 }  // namespace app

@@ -1,29 +1,23 @@
 #include "catalogue/VideoListXml.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <pugixml.hpp>
-#include <system_error>
 
+#include "catalogue/WellFormedXml.h"
 #include "platform/core/Files.h"
 
 namespace app {
 
 namespace {
 
-constexpr const char* kRoot = "videolist";
-constexpr const char* kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
-constexpr const char* kSchemaNamespace = "http://www.w3.org/2001/XMLSchema";
+constexpr std::string_view kRoot = "videolist";
+constexpr std::string_view kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+constexpr std::string_view kSchemaNamespace = "http://www.w3.org/2001/XMLSchema";
 
 // Whitespace-only text is kept when it is an element's only content (<url>  </url> reads "  ").
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
-
-std::string ErrnoText(int aError) { return std::generic_category().message(aError); }
 
 bool IsXmlSpace(char aChar) { return aChar == ' ' || aChar == '\t' || aChar == '\n' || aChar == '\r'; }
 
@@ -95,19 +89,76 @@ bool ReadVideo(const pugi::xml_node& aVideo, const std::string& aNamespace, std:
   return true;
 }
 
-// Collects the document in a string.
-class StringWriter : public pugi::xml_writer {
-public:
-  explicit StringWriter(std::string& aOut) : mOut(aOut) {}
-  void write(const void* aData, std::size_t aSize) override { mOut.append(static_cast<const char*>(aData), aSize); }
-
-private:
-  std::string& mOut;
+// Where a document goes: into a string, or only counted (the size of a list once written is asked
+// of every list read, and needs no second copy of it).
+struct Appender {
+  std::string* mText = nullptr;
+  std::size_t mSize = 0;
+  void operator()(std::string_view aPart) {
+    mSize += aPart.size();
+    if (mText != nullptr) mText->append(aPart);
+  }
 };
 
-void AppendText(pugi::xml_node& aParent, const char* aName, const std::string& aText) {
-  pugi::xml_node lElement = aParent.append_child(aName);
-  if (!aText.empty()) lElement.text().set(aText.c_str());
+// Text as element content: the three characters of markup escaped, and a carriage return as a
+// reference, since a reader turns a raw one into a line feed.
+void AppendEscaped(Appender& aOut, std::string_view aText) {
+  std::size_t lPlain = 0;  // the start of the text not yet appended
+  for (std::size_t lAt = 0; lAt < aText.size(); ++lAt) {
+    const char lChar = aText[lAt];
+    if (lChar != '&' && lChar != '<' && lChar != '>' && lChar != '\r') continue;
+    aOut(aText.substr(lPlain, lAt - lPlain));
+    aOut(lChar == '&' ? "&amp;" : lChar == '<' ? "&lt;" : lChar == '>' ? "&gt;" : "&#13;");
+    lPlain = lAt + 1;
+  }
+  aOut(aText.substr(lPlain));
+}
+
+void AppendElement(Appender& aOut, std::string_view aName, std::string_view aText) {
+  aOut("      <");
+  aOut(aName);
+  if (aText.empty()) {
+    aOut(" />\n");
+    return;
+  }
+  aOut(">");
+  AppendEscaped(aOut, aText);
+  aOut("</");
+  aOut(aName);
+  aOut(">\n");
+}
+
+void AppendDocument(Appender& aOut, const VideoList& aList) {
+  aOut("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<");
+  aOut(kRoot);
+  aOut(" xmlns:xsi=\"");
+  aOut(kSchemaInstanceNamespace);
+  aOut("\" xmlns:xsd=\"");
+  aOut(kSchemaNamespace);
+  aOut("\">\n");
+  if (aList.videos.empty()) {
+    aOut("  <videos />\n");
+  } else {
+    aOut("  <videos>\n");
+    for (const VideoData& lData : aList.videos) {
+      aOut("    <video>\n");
+      AppendElement(aOut, "id", lData.id);
+      AppendElement(aOut, "url", lData.url);
+      AppendElement(aOut, "version", std::to_string(lData.version));
+      AppendElement(aOut, "size", std::to_string(lData.size));
+      aOut("    </video>\n");
+    }
+    aOut("  </videos>\n");
+  }
+  aOut("</");
+  aOut(kRoot);
+  aOut(">\n");
+}
+
+std::size_t WrittenSize(const VideoList& aList) {
+  Appender lCounter;
+  AppendDocument(lCounter, aList);
+  return lCounter.mSize;
 }
 
 }  // namespace
@@ -115,33 +166,27 @@ void AppendText(pugi::xml_node& aParent, const char* aName, const std::string& a
 VideoListXml::ReadResult VideoListXml::Read(std::string_view aDocument) {
   ReadResult lResult;
   pugi::xml_document lDocument;
+  // Checked first: what pugixml would keep of a document that is not XML (a "&#1;", bytes that are
+  // no UTF-8) would be written back into a document that no XML parser reads.
+  if (const std::string lProblem = WellFormedXml::Problem(aDocument); !lProblem.empty()) {
+    lResult.mError = "not well-formed XML: " + lProblem;
+    return lResult;
+  }
   const pugi::xml_parse_result lParsed =
-      lDocument.load_buffer(aDocument.data(), aDocument.size(), kParseOptions, pugi::encoding_auto);
-  if (!lParsed) {
+      lDocument.load_buffer(aDocument.data(), aDocument.size(), kParseOptions, pugi::encoding_utf8);
+  pugi::xml_node lRoot = lDocument.document_element();
+  if (!lParsed || !lRoot) {
     lResult.mError = std::string("not well-formed XML: ") + lParsed.description() + " at byte " +
                      std::to_string(lParsed.offset);
     return lResult;
   }
-  pugi::xml_node lRoot;
-  for (const pugi::xml_node& lChild : lDocument.children()) {
-    if (lChild.type() != pugi::node_element) continue;
-    if (lRoot) {
-      lResult.mError = "not well-formed XML: more than one root element";
-      return lResult;
-    }
-    lRoot = lChild;
-  }
-  if (!lRoot) {
-    lResult.mError = "not well-formed XML: no root element";
-    return lResult;
-  }
   const std::string lRootNamespace = DefaultNamespaceAt(lRoot, "");
-  if (std::strcmp(lRoot.name(), kRoot) != 0) {
-    lResult.mError = std::string("the root element is <") + lRoot.name() + ">, not <" + kRoot + ">";
+  if (lRoot.name() != kRoot) {
+    lResult.mError = std::string("the root element is <") + lRoot.name() + ">, not <" + std::string(kRoot) + ">";
     return lResult;
   }
   if (!lRootNamespace.empty()) {
-    lResult.mError = std::string("the root element <") + kRoot + "> is in the namespace \"" + lRootNamespace +
+    lResult.mError = "the root element <" + std::string(kRoot) + "> is in the namespace \"" + lRootNamespace +
                      "\" instead of in none";
     return lResult;
   }
@@ -161,59 +206,61 @@ VideoListXml::ReadResult VideoListXml::Read(std::string_view aDocument) {
   return lResult;
 }
 
-VideoListXml::ReadResult VideoListXml::ReadFile(const std::filesystem::path& aFile) {
+VideoListXml::ReadResult VideoListXml::ReadFile(const std::filesystem::path& aFile, std::uintmax_t aMaxBytes) {
   ReadResult lResult;
-  const int lFile = ::open(aFile.c_str(), O_RDONLY | O_CLOEXEC);
-  if (lFile < 0) {
-    lResult.mError = "cannot open it: " + ErrnoText(errno);
-    return lResult;
-  }
   std::string lBytes;
-  char lBuffer[16384];
-  for (;;) {
-    const ssize_t lRead = ::read(lFile, lBuffer, sizeof(lBuffer));
-    if (lRead < 0) {
-      if (errno == EINTR) continue;
-      lResult.mError = "cannot read it: " + ErrnoText(errno);
-      ::close(lFile);
-      return lResult;
-    }
-    if (lRead == 0) break;
-    if (lBytes.size() + static_cast<std::size_t>(lRead) > kMaxFileBytes) {
-      lResult.mError = "it is larger than " + std::to_string(kMaxFileBytes) + " bytes";
-      ::close(lFile);
-      return lResult;
-    }
-    lBytes.append(lBuffer, static_cast<std::size_t>(lRead));
+  if (!platform::Files::ReadRegularFile(aFile, lBytes, lResult.mError, aMaxBytes)) return lResult;
+  lResult = Read(lBytes);
+  if (!lResult.mOk) return lResult;
+  // A list read from a compact file can take more room when written indented; refused now, it is
+  // kept aside whole, where written and then refused at the next start it would be lost.
+  const std::size_t lWritten = WrittenSize(lResult.mList);
+  if (lWritten > aMaxBytes) {
+    lResult.mError = "its " + std::to_string(lResult.mList.videos.size()) + " entries would be written as " +
+                     std::to_string(lWritten) + " bytes, more than the " + std::to_string(aMaxBytes) + " a list may have";
+    lResult.mOk = false;
+    lResult.mList = VideoList{};
   }
-  ::close(lFile);
-  return Read(lBytes);
+  return lResult;
+}
+
+std::string VideoListXml::WriteProblem(const VideoList& aList) {
+  std::size_t lEntry = 0;
+  for (const VideoData& lData : aList.videos) {
+    ++lEntry;
+    for (const auto& [lName, lText] : {std::pair<const char*, const std::string*>{"id", &lData.id}, {"url", &lData.url}}) {
+      if (const std::string lProblem = WellFormedXml::TextProblem(*lText); !lProblem.empty()) {
+        return "video " + std::to_string(lEntry) + ": the " + lName + " holds " + lProblem;
+      }
+    }
+  }
+  return "";
 }
 
 std::string VideoListXml::Write(const VideoList& aList) {
-  pugi::xml_document lDocument;
-  pugi::xml_node lDeclaration = lDocument.append_child(pugi::node_declaration);
-  lDeclaration.append_attribute("version") = "1.0";
-  lDeclaration.append_attribute("encoding") = "utf-8";
-  pugi::xml_node lRoot = lDocument.append_child(kRoot);
-  lRoot.append_attribute("xmlns:xsi") = kSchemaInstanceNamespace;
-  lRoot.append_attribute("xmlns:xsd") = kSchemaNamespace;
-  pugi::xml_node lVideos = lRoot.append_child("videos");
-  for (const VideoData& lData : aList.videos) {
-    pugi::xml_node lVideo = lVideos.append_child("video");
-    AppendText(lVideo, "id", lData.id);
-    AppendText(lVideo, "url", lData.url);
-    AppendText(lVideo, "version", std::to_string(lData.version));
-    AppendText(lVideo, "size", std::to_string(lData.size));
-  }
-  std::string lBytes;
-  StringWriter lWriter(lBytes);
-  lDocument.save(lWriter, "  ", pugi::format_indent | pugi::format_write_bom, pugi::encoding_utf8);
-  return lBytes;
+  if (!WriteProblem(aList).empty()) return "";
+  std::string lText;
+  lText.reserve(WrittenSize(aList));
+  Appender lOut{&lText};
+  AppendDocument(lOut, aList);
+  return lText;
 }
 
-bool VideoListXml::WriteFile(const VideoList& aList, const std::filesystem::path& aFile, std::string& aError) {
-  return platform::Files::WriteAllText(aFile, Write(aList), aError);
+bool VideoListXml::WriteFile(const VideoList& aList, const std::filesystem::path& aFile, std::string& aError,
+                             std::uintmax_t aMaxBytes) {
+  if (const std::string lProblem = WriteProblem(aList); !lProblem.empty()) {
+    aError = "cannot write " + aFile.string() + " as XML: " + lProblem;
+    return false;
+  }
+  const std::string lDocument = Write(aList);
+  // Written, it would be refused at the next start and every video downloaded again.
+  if (lDocument.size() > aMaxBytes) {
+    aError = "cannot write " + aFile.string() + ": its " + std::to_string(aList.videos.size()) + " entries take " +
+             std::to_string(lDocument.size()) + " bytes, more than the " + std::to_string(aMaxBytes) +
+             " a list may have to be read again; the file stays as it was";
+    return false;
+  }
+  return platform::Files::WriteAllText(aFile, lDocument, aError);
 }
 
 }  // namespace app

@@ -25,17 +25,25 @@ namespace app {
 //
 // Writing: UTF-8 with a byte-order mark, two spaces of indentation per level, one element per line,
 // LF line ends (the last line too), the children of a video in the order id, url, version, size, an
-// empty text as an empty element (<url />), an empty list as <videos />.
+// empty text as an empty element (<url />), an empty list as <videos />. A carriage return in a text
+// is written as &#13;, so that it reads back as itself and not as a line end.
 //
-// Reading is lenient about layout and strict about meaning: the root must be videolist in no
-// namespace; the children of a video may come in any order and missing ones keep their defaults
-// (a repeated one: the last wins); each videos element adds its entries in document order; unknown
-// elements and attributes are skipped. A version or size that is not a decimal 32-bit integer
-// (surrounding whitespace and one sign allowed) makes the whole document unreadable.
+// Reading is lenient about layout and strict about meaning: the document must be well-formed XML
+// 1.0 in UTF-8 (WellFormedXml), the root must be videolist in no namespace; the children of a
+// video may come in any order and missing ones keep their defaults (a repeated one: the last wins);
+// each videos element adds its entries in document order; unknown elements and attributes are
+// skipped. A version or size that is not a decimal 32-bit integer (surrounding whitespace and one
+// sign allowed) makes the whole document unreadable.
+//
+// What the app writes, it reads again: a file is read only when both the file and the document its
+// list would be written as fit in kMaxFileBytes, and no document larger than that is written. So a
+// list that was read is always written back, and what was written is read again, whatever layout
+// the file had (a compact file of 14 MB grows by a fifth when it is written indented).
 class VideoListXml {
 public:
-  // Documents larger than this are refused unread.
-  static constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
+  // Files and written documents larger than this are refused; real lists have one entry of about
+  // 150 bytes per episode.
+  static constexpr std::uintmax_t kMaxFileBytes = 64u * 1024u * 1024u;
 
   // A read document: mOk and its list, or mOk false and why the document is unreadable.
   struct ReadResult {
@@ -45,14 +53,22 @@ public:
   };
 
   static ReadResult Read(std::string_view aDocument);
-  static ReadResult ReadFile(const std::filesystem::path& aFile);
+  // The file read as a list; it must be a regular file (a FIFO or a device is refused unread) of
+  // at most aMaxBytes whose list is written in at most aMaxBytes.
+  static ReadResult ReadFile(const std::filesystem::path& aFile, std::uintmax_t aMaxBytes = kMaxFileBytes);
 
-  // The document's bytes.
+  // The document's bytes; "" when a text of the list cannot be written (see WriteProblem).
   static std::string Write(const VideoList& aList);
+  // "" when every text of aList can be written as XML, else which one cannot and why: XML 1.0
+  // holds only UTF-8 of the characters it allows (no control characters but tab, line feed and
+  // carriage return).
+  static std::string WriteProblem(const VideoList& aList);
   // Replaces aFile whole without ever leaving it truncated: the document goes to a temporary file
-  // beside it (aFile + ".tmp"), is flushed to the disk, then renamed over aFile. On failure aFile is
-  // as it was, the temporary file is removed and aError says what went wrong.
-  static bool WriteFile(const VideoList& aList, const std::filesystem::path& aFile, std::string& aError);
+  // beside it, is flushed to the disk, then renamed over aFile. A list with a WriteProblem, or whose
+  // document would be larger than aMaxBytes, is refused. On failure aFile is as it was, no temporary
+  // file is left and aError says what went wrong.
+  static bool WriteFile(const VideoList& aList, const std::filesystem::path& aFile, std::string& aError,
+                        std::uintmax_t aMaxBytes = kMaxFileBytes);
 };
 
 }  // namespace app

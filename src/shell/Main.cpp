@@ -1,13 +1,21 @@
 #include "shell/Main.h"
 
+#include "catalogue/EpisodeData.h"
+#include "catalogue/Library.h"
+#include "games/framework/Game.h"
+#include "platform/core/Log.h"
+
 #include "platform/core/SceneObject.h"
 #include "platform/device/Device.h"
 #include "platform/device/Settings.h"
+#include "platform/device/Trace.h"
 #include "platform/media/AudioClip.h"
 #include "platform/media/AudioSource.h"
 #include "platform/scene/Describe.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
+#include "quiz/Quiz.h"
+#include "video/Video.h"
 
 namespace app {
 
@@ -35,6 +43,9 @@ void Main::SetState(ApplicationState aState) {
   for (const auto& [lRoot, lState] : lRoots) {
     if (*lRoot) (*lRoot)->SetActive(mState == lState);
   }
+  const auto lNames = EnumNamesOf(mState);
+  const auto lIndex = static_cast<std::size_t>(mState);
+  platform::Trace::Write("state", {{"state", lIndex < lNames.size() ? std::string(lNames[lIndex]) : std::to_string(lIndex)}});
   OnStateChanged.Raise(mState);
 }
 
@@ -67,28 +78,61 @@ void Main::StopMusic() {
   if (mMusicSource && mMusicSource->IsPlaying()) mMusicSource->Stop();
 }
 
+void Main::ShowEpisode(int aIndex) {
+  const std::shared_ptr<EpisodeData> lEpisode = Library::Instance ? Library::Instance->GetEpisode(aIndex) : nullptr;
+  if (!lEpisode) {
+    platform::Log::Error("Main.ShowEpisode(): no episode at index " + std::to_string(aIndex) + " (the library has " +
+                         std::to_string(Library::Instance ? Library::Instance->mEpisodes.size() : 0) + ")");
+    return;
+  }
+  mCurrentEpisode = aIndex;
+  PlayEffect(mClipStartEpisode);
+  platform::Trace::Write("episode", {{"index", aIndex}, {"id", lEpisode->mId}});
+  if (Video::Instance) {
+    if (lEpisode->mVideoClip) {
+      Video::Instance->Load(lEpisode->mVideoClip);
+    } else {
+      Video::Instance->Load(lEpisode->mVideoPath);
+    }
+  }
+  if (Game::Instance) Game::Instance->Load(lEpisode->mGameDescription, lEpisode->mGame);
+  if (Quiz::Instance) Quiz::Instance->Load(lEpisode->mQuestions);
+  SetState(ApplicationState::Video);
+}
+
+bool Main::CanShowNextEpisode() const {
+  const auto lCount = static_cast<std::int64_t>(Library::Instance ? Library::Instance->mEpisodes.size() : 0);
+  return static_cast<std::int64_t>(mCurrentEpisode) < lCount - 1;
+}
+
+void Main::ShowNextEpisode() {
+  if (CanShowNextEpisode()) ShowEpisode(mCurrentEpisode + 1);
+}
+
 void Main::Describe(platform::TypeBuilder<Main>& aType) {
-  aType.Field("mState", &Main::mState)
-      .Field("mCanvas", &Main::mCanvas)
-      .Field("mUiScaler", &Main::mUiScaler)
-      .Field("mLibrary", &Main::mLibrary)
-      .Field("mVideo", &Main::mVideo)
-      .Field("mGame", &Main::mGame)
-      .Field("mQuiz", &Main::mQuiz)
-      .Field("mInfoWindow", &Main::mInfoWindow)
-      .Field("mEffectsSource", &Main::mEffectsSource)
-      .Field("mMusicSource", &Main::mMusicSource)
-      .Field("mClipStartEpisode", &Main::mClipStartEpisode)
-      .Field("mCurrentEpisode", &Main::mCurrentEpisode);
-  aType.Operation("ShowLibrary", &Main::ShowLibrary)
-      .Operation("ShowVideo", &Main::ShowVideo)
-      .Operation("ShowGame", &Main::ShowGame)
-      .Operation("ShowQuiz", &Main::ShowQuiz)
-      .Operation("ShowInfo", &Main::ShowInfo)
-      .Operation("GoToWebsite", &Main::GoToWebsite)
-      .Operation("PlayEffect", &Main::PlayEffect)
-      .Operation("PlayMusic", &Main::PlayMusic)
-      .Operation("StopMusic", &Main::StopMusic);
+  MT_FIELD(aType, mState);
+  MT_FIELD(aType, mCanvas);
+  MT_FIELD(aType, mUiScaler);
+  MT_FIELD(aType, mLibrary);
+  MT_FIELD(aType, mVideo);
+  MT_FIELD(aType, mGame);
+  MT_FIELD(aType, mQuiz);
+  MT_FIELD(aType, mInfoWindow);
+  MT_FIELD(aType, mEffectsSource);
+  MT_FIELD(aType, mMusicSource);
+  MT_FIELD(aType, mClipStartEpisode);
+  MT_FIELD(aType, mCurrentEpisode);
+  aType.Operation("ShowLibrary", &Main::ShowLibrary);
+  aType.Operation("ShowVideo", &Main::ShowVideo);
+  aType.Operation("ShowGame", &Main::ShowGame);
+  aType.Operation("ShowQuiz", &Main::ShowQuiz);
+  aType.Operation("ShowInfo", &Main::ShowInfo);
+  aType.Operation("GoToWebsite", &Main::GoToWebsite);
+  aType.Operation("PlayEffect", &Main::PlayEffect);
+  aType.Operation("PlayMusic", &Main::PlayMusic);
+  aType.Operation("StopMusic", &Main::StopMusic);
+  aType.Operation("ShowEpisode", &Main::ShowEpisode);
+  aType.Operation("ShowNextEpisode", &Main::ShowNextEpisode);
 }
 
 MT_COMPONENT(Main)

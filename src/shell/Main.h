@@ -8,8 +8,6 @@
 #include "shell/ApplicationState.h"
 
 namespace platform {
-template <class T>
-class TypeBuilder;
 class AudioClip;
 class AudioSource;
 class Canvas;
@@ -54,6 +52,13 @@ public:
   void PlayEffect(std::shared_ptr<platform::AudioClip> aClip);
   void PlayMusic(std::shared_ptr<platform::AudioClip> aClip);
   void StopMusic();
+
+  // Starts the episode at aIndex of the library: its video, game and questions go to their screens,
+  // then the video screen is shown. An index that names no episode is an error and changes nothing.
+  void ShowEpisode(int aIndex);
+  // The episode started last is not the last of the library.
+  bool CanShowNextEpisode() const;
+  void ShowNextEpisode();
 
   // The match weight for a screen: 0.5 when width / height (whole numbers) is 2 or more, else 0.
   static float MatchWeightFor(int aWidth, int aHeight);

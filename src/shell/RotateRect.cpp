@@ -14,7 +14,8 @@ void RotateRect::OnFrame() {
 }
 
 void RotateRect::Describe(platform::TypeBuilder<RotateRect>& aType) {
-  aType.Field("mTransform", &RotateRect::mTransform).Field("mRotationSpeed", &RotateRect::mRotationSpeed);
+  MT_FIELD(aType, mTransform);
+  MT_FIELD(aType, mRotationSpeed);
 }
 
 MT_COMPONENT(RotateRect)

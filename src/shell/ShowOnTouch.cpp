@@ -41,12 +41,12 @@ void ShowOnTouch::OnNewTouch() {
 }
 
 void ShowOnTouch::Describe(platform::TypeBuilder<ShowOnTouch>& aType) {
-  aType.Field("mOpacityGroup", &ShowOnTouch::mOpacityGroup)
-      .Field("mVisibleByDefault", &ShowOnTouch::mVisibleByDefault)
-      .Field("mDuration", &ShowOnTouch::mDuration)
-      .Field("mLastTouch", &ShowOnTouch::mLastTouch)
-      .Field("mFadeSpeed", &ShowOnTouch::mFadeSpeed)
-      .Field("mFadeTarget", &ShowOnTouch::mFadeTarget);
+  MT_FIELD(aType, mOpacityGroup);
+  MT_FIELD(aType, mVisibleByDefault);
+  MT_FIELD(aType, mDuration);
+  MT_FIELD(aType, mLastTouch);
+  MT_FIELD(aType, mFadeSpeed);
+  MT_FIELD(aType, mFadeTarget);
 }
 
 MT_COMPONENT(ShowOnTouch)

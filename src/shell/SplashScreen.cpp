@@ -10,7 +10,7 @@ void SplashScreen::OnFirstFrame() { Schedule("LoadMain", mDelay); }
 void SplashScreen::LoadMain() { platform::LoadScene("main"); }
 
 void SplashScreen::Describe(platform::TypeBuilder<SplashScreen>& aType) {
-  aType.Field("mDelay", &SplashScreen::mDelay);
+  MT_FIELD(aType, mDelay);
   aType.Operation("LoadMain", &SplashScreen::LoadMain);
 }
 

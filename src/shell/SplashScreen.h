@@ -1,12 +1,6 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/core/TypeInfo.h"
-
-namespace platform {
-template <class T>
-class TypeBuilder;
-}
 
 namespace app {
 

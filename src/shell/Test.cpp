@@ -13,7 +13,7 @@ void Test::OnFrame() {
   if (mTransform) platform::Log::Info(platform::FormatFloat(mTransform->GetRect().Width()));
 }
 
-void Test::Describe(platform::TypeBuilder<Test>& aType) { aType.Field("mTransform", &Test::mTransform); }
+void Test::Describe(platform::TypeBuilder<Test>& aType) { MT_FIELD(aType, mTransform); }
 
 MT_COMPONENT(Test)
 

@@ -4,8 +4,6 @@
 #include "platform/core/Ref.h"
 
 namespace platform {
-template <class T>
-class TypeBuilder;
 class RectTransform;
 }  // namespace platform
 

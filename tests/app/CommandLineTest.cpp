@@ -1,8 +1,13 @@
 // The executable's options: parsing, and what they give the engine.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -17,6 +22,10 @@ namespace {
 using app::CommandLine;
 using platform::NetworkReachability;
 using platform::Settings;
+
+void WriteText(const std::filesystem::path& aFile, const std::string& aText) {
+  std::ofstream(aFile, std::ios::binary) << aText;
+}
 
 constexpr const char* kSettings = R"({
   "primaryServer": "https://videos.example.org/videos/",
@@ -53,6 +62,9 @@ TEST(CommandLine, EachReachabilityName) {
       {"none", NetworkReachability::NotReachable},
       {"carrier", NetworkReachability::ReachableViaCarrierDataNetwork},
       {"lan", NetworkReachability::ReachableViaLocalAreaNetwork},
+      {"0", NetworkReachability::NotReachable},
+      {"1", NetworkReachability::ReachableViaCarrierDataNetwork},
+      {"2", NetworkReachability::ReachableViaLocalAreaNetwork},
   };
   for (const auto& [lName, lExpected] : lCases) {
     CommandLine lOptions;
@@ -64,7 +76,8 @@ TEST(CommandLine, EachReachabilityName) {
 
 TEST(CommandLine, BadValuesAreErrorsNamingTheFlagAndTheValue) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> lCases = {
-      {{"--reachability", "wifi"}, "--reachability expects none, carrier or lan, not \"wifi\""},
+      {{"--reachability", "wifi"}, "--reachability expects none, carrier or lan (0, 1 or 2), not \"wifi\""},
+      {{"--reachability", "3"}, "--reachability expects none, carrier or lan (0, 1 or 2), not \"3\""},
       {{"--reachability"}, "--reachability needs a value"},
       {{"--data-dir", ""}, "--data-dir expects a folder, not \"\""},
       {{"--primary-server", "ftp://example.org/videos/"}, "--primary-server: \"ftp://example.org/videos/\" is not an http or https address"},
@@ -107,7 +120,8 @@ TEST(CommandLine, WithoutASettingsFileTheBuiltInValuesApply) {
   test::TempDir lContent;
   CommandLine lOptions;
   std::string lError;
-  ASSERT_TRUE(CommandLine::Parse({"--website", "https://www.example.org/other/"}, lOptions, lError));
+  ASSERT_TRUE(CommandLine::Parse({"--website", "https://www.example.org/other/", "--data-dir", (lContent / "data").string()},
+                                 lOptions, lError));
   test::Harness lHarness;
   ASSERT_TRUE(lOptions.ApplyTo(lHarness.Engine(), lContent.Path(), lError)) << lError;
   EXPECT_EQ(lHarness.Service<Settings>().mPrimaryServer, Settings().mPrimaryServer);
@@ -115,12 +129,52 @@ TEST(CommandLine, WithoutASettingsFileTheBuiltInValuesApply) {
 }
 
 TEST(CommandLine, TheExecutableRefusesABadSettingsFile) {
-  test::TempDir lContent;
-  lContent.Write("settings.json", R"({"website": "https://www.example.org/"})");
-  const test::CommandResult lRun = test::RunApp("--headless --frames 1 --content " + lContent.Path().string());
-  EXPECT_EQ(lRun.mExit, 2) << lRun.mOutput;
-  EXPECT_NE(lRun.mOutput.find((lContent / "settings.json").string() + ": primaryServer: missing"), std::string::npos)
-      << lRun.mOutput;
+  // Each once ended the start with an uncaught exception, held it for ever, or was taken for no file.
+  const std::vector<std::pair<std::function<void(const std::filesystem::path&)>, std::string>> lCases = {
+      {[](const std::filesystem::path& aFile) { WriteText(aFile, R"({"website": "https://www.example.org/"})"); },
+       "primaryServer: missing"},
+      {[](const std::filesystem::path& aFile) { WriteText(aFile, R"({"website": 1e400})"); },
+       "website: expected a number that a double can hold, found 1e400"},
+      {[](const std::filesystem::path& aFile) { std::filesystem::create_directory(aFile); },
+       "cannot read the file: it is a folder, not a regular file"},
+      {[](const std::filesystem::path& aFile) { ASSERT_EQ(mkfifo(aFile.c_str(), 0600), 0); },
+       "cannot read the file: it is a FIFO, not a regular file"},
+      {[](const std::filesystem::path& aFile) { std::filesystem::create_symlink("settings.json", aFile); },
+       "cannot read the file: Too many levels of symbolic links"},
+  };
+  for (const auto& [lMake, lMessage] : lCases) {
+    test::TempDir lContent;
+    const std::filesystem::path lFile = lContent / "settings.json";
+    lMake(lFile);
+    const test::CommandResult lRun = test::RunApp("--headless --frames 1 --content " + lContent.Path().string() +
+                                                  " --data-dir " + (lContent / "data").string());
+    EXPECT_EQ(lRun.mExit, 2) << lRun.mOutput;
+    EXPECT_EQ(lRun.mOutput.rfind("moneytales: " + lFile.string() + ": " + lMessage + "\n", 0), 0u) << lRun.mOutput;
+  }
+}
+
+TEST(CommandLine, ASecondAppOnTheSameDataFolderIsRefused) {
+  test::TempDir lDir;
+  lDir.Write("good.json", R"({"objects": [{"name": "Root"}]})");
+  CommandLine lOptions;
+  std::string lError;
+  ASSERT_TRUE(CommandLine::Parse({"--data-dir", (lDir / "data").string()}, lOptions, lError));
+  const std::string lRunning = "moneytales is already running with the data folder " + (lDir / "data").string();
+  const std::string lRun = "--headless --frames 1 --scene " + (lDir / "good.json").string() + " --data-dir " + (lDir / "data").string();
+  {
+    test::Harness lFirst;
+    ASSERT_TRUE(lOptions.ApplyTo(lFirst.Engine(), lDir.Path(), lError)) << lError;
+    // Another engine of this process, and another process.
+    test::Harness lSecond;
+    EXPECT_FALSE(lOptions.ApplyTo(lSecond.Engine(), lDir.Path(), lError));
+    EXPECT_EQ(lError.rfind(lRunning, 0), 0u) << lError;
+    const test::CommandResult lSecondApp = test::RunApp(lRun);
+    EXPECT_EQ(lSecondApp.mExit, 2) << lSecondApp.mOutput;
+    EXPECT_EQ(lSecondApp.mOutput.rfind("moneytales: " + lRunning, 0), 0u) << lSecondApp.mOutput;
+  }
+  // The first one has gone, and its lock with it.
+  const test::CommandResult lAfter = test::RunApp(lRun);
+  EXPECT_EQ(lAfter.mExit, 0) << lAfter.mOutput;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Episode records: the status and progress events, and how a scene file writes episodes.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "catalogue/EpisodeData.h"
 #include "catalogue/Library.h"
 #include "platform/device/Device.h"
+#include "platform/device/Trace.h"
+#include "platform/scene/SceneLoader.h"
 #include "support/Harness.h"
 
 namespace {
@@ -43,6 +46,24 @@ TEST(EpisodeData, StatusWithPathIsSeenWholeBySubscribers) {
   lEpisode.SetStatus(Status::Playable, "/data/E1b.mp4");
   EXPECT_EQ(lEpisode.mVideoPath, "/data/E1b.mp4");
   EXPECT_EQ(lSeen.size(), 1u);
+}
+
+TEST(EpisodeData, EveryStatusChangeIsTraced) {
+  test::Harness lHarness;
+  test::TempDir lDir;
+  std::string lError;
+  ASSERT_TRUE(platform::Trace::Open(lDir / "trace.jsonl", lError)) << lError;
+  EpisodeData lEpisode;
+  lEpisode.mId = "E07";
+  lEpisode.SetStatus(Status::Unavailable);  // no change
+  lEpisode.SetStatus(Status::Downloading);
+  lEpisode.SetStatus(Status::Playable, "/data/E07.mp4");
+  platform::Trace::Close();
+  std::ifstream lIn(lDir / "trace.jsonl");
+  std::vector<std::string> lLines;
+  for (std::string lLine; std::getline(lIn, lLine);) lLines.push_back(lLine.substr(lLine.find("\"event\"")));
+  EXPECT_EQ(lLines, (std::vector<std::string>{R"("event":"status","id":"E07","status":"Downloading"})",
+                                              R"("event":"status","id":"E07","status":"Playable"})"}));
 }
 
 TEST(EpisodeData, ProgressReachesEverySubscriberInOrder) {
@@ -112,8 +133,10 @@ TEST(EpisodeData, ABuiltInClipIsAVideoClipFileUnderTheContentFolder) {
 
 TEST(EpisodeData, TheAppsEpisodeContentLoads) {
   test::Harness lHarness;
-  std::string lErrors;
-  ASSERT_TRUE(lHarness.Load(R"({"objects": [{"template": "templates/library.json"}]})", &lErrors)) << lErrors;
+  // The episodes name their games on the game screen, so they are read with the main scene.
+  platform::SceneLoader lLoader(lHarness.Engine().ContentFolder());
+  const platform::LoadedScene lScene = lLoader.LoadFile(lHarness.Engine().SceneFile("main"));
+  ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The local catalogue: first run, validation against the disk, unreadable lists, saves, lookups.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,9 +11,11 @@
 
 #include "Printers.h"
 #include "Records.h"
+#include "StrictXml.h"
 #include "catalogue/Library.h"
 #include "catalogue/VideoListXml.h"
 #include "platform/device/Device.h"
+#include "platform/core/Files.h"
 #include "support/Harness.h"
 #include "support/Process.h"
 
@@ -58,8 +61,14 @@ protected:
   // A video file in the data subfolder; its full path.
   std::string AddVideoFile(const std::string& aName) { return mData.Write("data/" + aName, "video").string(); }
   std::filesystem::path LocalFile() const { return mData / "videos_local.xml"; }
-  std::string LocalBytes() const { return test::ReadFile(LocalFile()); }
+  // What the app wrote, which a strict XML parser reads too.
+  std::string LocalBytes() const {
+    const std::string lBytes = test::ReadFile(LocalFile());
+    EXPECT_EQ(test::ExpatProblem(lBytes), "");
+    return lBytes;
+  }
   VideoList LocalOnDisk() const {
+    EXPECT_EQ(test::ExpatProblem(test::ReadFile(LocalFile())), "");
     const VideoListXml::ReadResult lRead = VideoListXml::ReadFile(LocalFile());
     EXPECT_TRUE(lRead.mOk) << lRead.mError;
     return lRead.mList;
@@ -244,7 +253,64 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_pair("<list><videos /></list>", "the root element is <list>"),
                       std::make_pair("<videolist><videos><video><version>2147483648</version></video></videos>"
                                      "</videolist>",
-                                     "the version \"2147483648\" is not a 32-bit integer")));
+                                     "the version \"2147483648\" is not a 32-bit integer"),
+                      // pugixml reads these; written back, no XML parser would.
+                      std::make_pair("<videolist><videos><video><id>E\xFF</id></video></videos></videolist>",
+                                     "not well-formed XML: bytes that are not UTF-8 at byte 31"),
+                      std::make_pair("<videolist><videos><video><id>&#1;</id></video></videos></videolist>",
+                                     "not well-formed XML: a reference to the character U+0001")));
+
+// Whatever else is at the list's place is kept aside as an unreadable file is, and never waited on.
+class LibraryNotAFile : public LibraryScene, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(LibraryNotAFile, IsMovedAsideAndTheRunGoesOnAsAFirstRun) {
+  const std::string lKind = GetParam().first;
+  if (lKind == "folder") {
+    mData.Write("videos_local.xml/inside", "kept");
+  } else if (lKind == "fifo") {
+    ASSERT_EQ(mkfifo(LocalFile().c_str(), 0600), 0);
+  } else {
+    std::filesystem::create_symlink("videos_local.xml", LocalFile());
+  }
+  mLibrary->mLocalVideoList = List({Entry("E1", "", 0, 0)});
+  platform::Log::SetEcho(false);
+  mHarness.Step();
+  platform::Log::SetEcho(true);
+  EXPECT_TRUE(mHarness.LogHasError("Library.LoadLocalVideos(): cannot read " + LocalFile().string() + ": " +
+                                   GetParam().second + "; moved it to " + LocalFile().string() + ".unreadable"))
+      << mHarness.LogText();
+  EXPECT_EQ(std::filesystem::symlink_status(mData / "videos_local.xml.unreadable").type(),
+            lKind == "folder" ? std::filesystem::file_type::directory
+            : lKind == "fifo" ? std::filesystem::file_type::fifo
+                              : std::filesystem::file_type::symlink);
+  EXPECT_EQ(LocalOnDisk(), List({Entry("E1", "", 0, 0)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LibraryNotAFile,
+                         ::testing::Values(std::make_pair("folder", "it is a folder, not a regular file"),
+                                           std::make_pair("fifo", "it is a FIFO, not a regular file"),
+                                           std::make_pair("loop", "Too many levels of symbolic links")));
+
+TEST_F(LibraryScene, AListThatGrowsPastSixteenMebibytesWhenWrittenIsReadAgain) {
+  // Under 16 MiB compact, over it once written indented: with a limit of 16 MiB on files alone, the
+  // start after the first save moved it aside and every video would have been downloaded again.
+  VideoList lList;
+  const std::string lFolder = (mData / "data" / std::string(260, 'v')).string();
+  for (int lIndex = 0; lIndex < 41000; ++lIndex) {
+    const std::string lId = "E" + std::to_string(100000 + lIndex);
+    lList.videos.push_back(Entry(lId, lFolder + "/" + lId + ".mp4", 0, 0));
+  }
+  const std::string lCompact = CompactDocument(lList);
+  ASSERT_LT(lCompact.size(), 16u * 1024u * 1024u);
+  mData.Write("videos_local.xml", lCompact);
+  mHarness.Step();
+  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+  EXPECT_EQ(mLibrary->mLocalVideoList, lList);
+  mLibrary->SaveLocalVideos();
+  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+  EXPECT_GT(std::filesystem::file_size(LocalFile()), 16u * 1024u * 1024u);
+  EXPECT_EQ(LocalOnDisk(), lList);
+}
 
 TEST_F(LibraryScene, AnEarlierUnreadableFileIsKeptToo) {
   mData.Write("videos_local.xml.unreadable", "first");
@@ -262,14 +328,29 @@ TEST_F(LibraryScene, AnEarlierUnreadableFileIsKeptToo) {
 TEST_F(LibraryScene, AFailedSaveIsLoggedAndLeavesThePreviousFile) {
   mHarness.Step();
   const std::string lPrevious = LocalBytes();
-  std::filesystem::create_directory(mData / "videos_local.xml.tmp");
   mLibrary->mLocalVideoList = List({Entry("E1", "/x.mp4", 1, 1)});
   platform::Log::SetEcho(false);
-  mLibrary->SaveLocalVideos();
+  {
+    const test::FileSizeLimit lDiskFull(100);
+    mLibrary->SaveLocalVideos();
+  }
   platform::Log::SetEcho(true);
-  EXPECT_TRUE(mHarness.LogHasError("Library.SaveLocalVideos(): cannot create " + (mData / "videos_local.xml.tmp").string()))
+  EXPECT_TRUE(mHarness.LogHasError("Library.SaveLocalVideos(): cannot write " + LocalFile().string() + ".tmp-"))
       << mHarness.LogText();
   EXPECT_EQ(LocalBytes(), lPrevious);
+}
+
+TEST_F(LibraryScene, AListThatXmlCannotHoldIsNotWritten) {
+  // A text of a scene file may hold a control character ("\u0001"), one of a folder name bytes
+  // that are no UTF-8; neither can be in an XML document.
+  mLibrary->mLocalVideoList = List({Entry("E1", "", 0, 0), Entry("E\x01", "", 0, 0)});
+  platform::Log::SetEcho(false);
+  mHarness.Step();
+  platform::Log::SetEcho(true);
+  EXPECT_TRUE(mHarness.LogHasError("Library.SaveLocalVideos(): cannot write " + LocalFile().string() +
+                                   " as XML: video 2: the id holds the character U+0001, which XML 1.0 does not allow"))
+      << mHarness.LogText();
+  EXPECT_TRUE(platform::Files::IsAbsent(LocalFile()));
 }
 
 TEST_F(LibraryScene, SetVideoUpToDateRecordsTheDownloadAndTellsWhenNothingIsDownloading) {

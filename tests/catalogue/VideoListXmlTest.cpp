@@ -1,14 +1,18 @@
 // The video-list XML: the written bytes, the reading rules, and the file writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include "Printers.h"
 #include "Records.h"
+#include "StrictXml.h"
 #include "catalogue/VideoListXml.h"
+#include "catalogue/WellFormedXml.h"
 #include "support/Harness.h"
 #include "support/Process.h"
 
@@ -38,12 +42,19 @@ VideoList GoldenList() {
 TEST(VideoListXmlWrite, MatchesTheGoldenDocumentsByte_for_byte) {
   EXPECT_EQ(VideoListXml::Write(GoldenList()), Golden("videos_local.xml"));
   EXPECT_EQ(VideoListXml::Write(VideoList{}), Golden("videos_empty.xml"));
+  EXPECT_EQ(test::ExpatProblem(Golden("videos_local.xml")), "");
+  EXPECT_EQ(test::ExpatProblem(Golden("videos_empty.xml")), "");
 }
 
-TEST(VideoListXmlWrite, ReadsBackWhatItWrote) {
-  const VideoList lList = List({Entry("  ", "  ", 1, 2), Entry(" E1 ", "a\tb", -2147483647 - 1, 0),
-                                Entry("<&>]]>", "\xF0\x9F\x90\x9F", 5, 6), Entry("", "", 0, 0)});
-  const VideoListXml::ReadResult lRead = VideoListXml::Read(VideoListXml::Write(lList));
+TEST(VideoListXmlWrite, ReadsBackWhatItWroteAndAStrictParserReadsItToo) {
+  // Each text at an edge of what XML holds: spaces alone, markup, "]]>", a carriage return (raw, a
+  // reader would take it for a line end), the last characters before the ones XML forbids.
+  const VideoList lList = List({Entry("  ", "  ", 1, 2), Entry(" E1 ", "a\tb\nc", -2147483647 - 1, 0),
+                                Entry("<&>]]>", "\xF0\x9F\x90\x9F", 5, 6), Entry("", "", 0, 0),
+                                Entry("a\rb\r\n", "\r", 7, 8), Entry("\xEF\xBF\xBD\xF4\x8F\xBF\xBF", "\"'", 9, 10)});
+  const std::string lDocument = VideoListXml::Write(lList);
+  EXPECT_EQ(test::ExpatProblem(lDocument), "") << lDocument;
+  const VideoListXml::ReadResult lRead = VideoListXml::Read(lDocument);
   ASSERT_TRUE(lRead.mOk) << lRead.mError;
   EXPECT_EQ(lRead.mList, lList);
   const VideoListXml::ReadResult lGolden = VideoListXml::Read(Golden("videos_local.xml"));
@@ -59,6 +70,32 @@ TEST(VideoListXmlLayout, CrlfLineEndsReadTheSame) {
   const VideoListXml::ReadResult lRead = VideoListXml::Read(lDocument);
   ASSERT_TRUE(lRead.mOk) << lRead.mError;
   EXPECT_EQ(lRead.mList, GoldenList());
+}
+
+TEST(VideoListXmlWrite, ATextThatXmlCannotHoldIsRefusedAndNothingIsWritten) {
+  const std::vector<std::pair<std::string, std::string>> lTexts = {
+      {"E\xFF" "1", "bytes that are not UTF-8 at byte 1"},
+      {"\xC0\xAF", "bytes that are not UTF-8 at byte 0"},           // an overlong "/"
+      {"\xED\xA0\x80", "bytes that are not UTF-8 at byte 0"},       // a surrogate
+      {"E\xE2\x80", "bytes that are not UTF-8 at byte 1"},           // cut short
+      {"a\x01" "b", "the character U+0001, which XML 1.0 does not allow at byte 1"},
+      {std::string("a\0b", 3), "the character U+0000, which XML 1.0 does not allow at byte 1"},
+      {"\xEF\xBF\xBE", "the character U+FFFE, which XML 1.0 does not allow at byte 0"},
+  };
+  test::TempDir lFolder;
+  const std::filesystem::path lFile = lFolder.Write("videos_local.xml", "previous");
+  for (const auto& [lText, lProblem] : lTexts) {
+    for (const bool lInUrl : {false, true}) {
+      const VideoList lList = List({Entry("E0", "", 0, 0), lInUrl ? Entry("E1", lText, 1, 1) : Entry(lText, "", 1, 1)});
+      const std::string lExpected = std::string("video 2: the ") + (lInUrl ? "url" : "id") + " holds " + lProblem;
+      EXPECT_EQ(VideoListXml::WriteProblem(lList), lExpected);
+      EXPECT_EQ(VideoListXml::Write(lList), "");
+      std::string lError;
+      EXPECT_FALSE(VideoListXml::WriteFile(lList, lFile, lError));
+      EXPECT_EQ(lError, "cannot write " + lFile.string() + " as XML: " + lExpected);
+      EXPECT_EQ(test::ReadFile(lFile), "previous");
+    }
+  }
 }
 
 // ---- reading: one document per rule -----------------------------------------------------------------
@@ -151,7 +188,51 @@ INSTANTIATE_TEST_SUITE_P(
                  Doc("<videos>" + kE1 + "<video><id>E2</id><version>three</version></video></videos>"), false, {},
                  "video 2: the version \"three\""},
         ReadCase{"OverflowingSize", Doc("<videos><video><size>2147483648</size></video></videos>"), false, {},
-                 "video 1: the size \"2147483648\" is not a 32-bit integer"}),
+                 "video 1: the size \"2147483648\" is not a 32-bit integer"},
+        // XML that pugixml alone would read, and that no writer may write back.
+        ReadCase{"ReferencesToCharactersXmlAllows",
+                 Doc("<videos><video><id>a&#9;b&#xD;&#10;&#x1F41F;</id><url>&#xFFFD;&#x10FFFF;</url></video></videos>"),
+                 true, List({Entry("a\tb\r\n\xF0\x9F\x90\x9F", "\xEF\xBF\xBD\xF4\x8F\xBF\xBF", 0, 0)}), ""},
+        ReadCase{"DeclarationCommentsAndInstructions",
+                 "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?><!-- a list --><?xml-stylesheet href='a'?>"
+                 "<videolist><videos><!--x--><?pi data?>" + kE1 + "</videos></videolist>\n<!-- end -->",
+                 true, List({Entry("E1", "/v/E1.mp4", 3, 120)}), ""},
+        ReadCase{"InvalidUtf8InAnId", Doc("<videos><video><id>E\xFF</id></video></videos>"), false, {},
+                 "not well-formed XML: bytes that are not UTF-8 at byte"},
+        ReadCase{"OverlongUtf8", Doc("<videos><video><id>\xC0\xBC</id></video></videos>"), false, {},
+                 "not well-formed XML: bytes that are not UTF-8"},
+        ReadCase{"EncodedSurrogate", Doc("<videos><video><id>\xED\xA0\x80</id></video></videos>"), false, {},
+                 "not well-formed XML: bytes that are not UTF-8"},
+        ReadCase{"Utf16", "\xFF\xFE<\0v\0/\0>\0", false, {}, "not well-formed XML: bytes that are not UTF-8 at byte 0"},
+        ReadCase{"RawControlCharacter", Doc("<videos><video><id>E\x01</id></video></videos>"), false, {},
+                 "not well-formed XML: the character U+0001, which XML 1.0 does not allow"},
+        ReadCase{"ReferenceToAControlCharacter", Doc("<videos><video><id>&#1;</id></video></videos>"), false, {},
+                 "not well-formed XML: a reference to the character U+0001, which XML 1.0 does not allow"},
+        ReadCase{"ReferenceToNul", Doc("<videos><video><id>&#x0;</id></video></videos>"), false, {}, "U+0000"},
+        ReadCase{"ReferenceToASurrogate", Doc("<videos><video><url>&#xD800;</url></video></videos>"), false, {}, "U+D800"},
+        ReadCase{"ReferenceToFFFE", Doc("<videos><video><url>&#65534;</url></video></videos>"), false, {}, "U+FFFE"},
+        ReadCase{"ReferenceBeyondUnicode", Doc("<videos><video><url>&#x110000;</url></video></videos>"), false, {},
+                 "beyond U+10FFFF"},
+        ReadCase{"ReferenceInAnAttribute", Doc("<videos><video n='&#1;'><id>E1</id></video></videos>"), false, {}, "U+0001"},
+        ReadCase{"UndefinedEntity", Doc("<videos><video><id>&nbsp;</id></video></videos>"), false, {},
+                 "the entity \"&nbsp;\", which is not defined"},
+        ReadCase{"BareAmpersand", Doc("<videos><video><id>Fish & Chips</id></video></videos>"), false, {},
+                 "a \"&\" that starts no reference"},
+        ReadCase{"CdataEndInText", Doc("<videos><video><id>]]></id></video></videos>"), false, {}, "\"]]>\" in text"},
+        ReadCase{"TextAfterTheRoot", Doc("<videos />") + "junk", false, {}, "text after the root element"},
+        ReadCase{"TextBeforeTheRoot", "junk<videolist />", false, {}, "text before the root element"},
+        ReadCase{"SameAttributeTwice", Doc("<videos a='1' a='2' />"), false, {}, "a second attribute \"a\""},
+        ReadCase{"LessThanInAnAttribute", Doc("<videos a='<' />"), false, {}, "a \"<\" in an attribute value"},
+        ReadCase{"DoubleDashInAComment", Doc("<!-- a -- b --><videos />"), false, {}, "\"--\" inside a comment"},
+        ReadCase{"DeclarationNotAtTheStart", " " + Doc("<videos />"), false, {},
+                 "an XML declaration that is not at the start of the document"},
+        ReadCase{"AnotherEncoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><videolist />", false, {},
+                 "the declared encoding \"ISO-8859-1\""},
+        ReadCase{"AnotherVersion", "<?xml version=\"2.0\"?><videolist />", false, {}, "the XML version \"2.0\""},
+        ReadCase{"DocumentTypeDeclaration", "<!DOCTYPE videolist [<!ENTITY e \"E1\">]><videolist><videos><video><id>&e;</id>"
+                 "</video></videos></videolist>", false, {}, "a document type declaration"},
+        ReadCase{"EndTagOfAnotherElement", Doc("<videos><video></videos></video>"), false, {},
+                 "</videos> where <video> is open"}),
     [](const ::testing::TestParamInfo<ReadCase>& aInfo) { return std::string(aInfo.param.mName); });
 
 // ---- reading numbers ------------------------------------------------------------------------------------
@@ -190,6 +271,42 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"1e3", false, 0}, NumberCase{"0x10", false, 0}, NumberCase{"three", false, 0},
                       NumberCase{"\xD9\xA3", false, 0}));  // an Arabic-Indic digit three
 
+// ---- well-formedness, against a strict parser ---------------------------------------------------------
+
+// A document that uses most of XML's syntax, mutated at random (bytes replaced, pieces of markup
+// put in, spans cut out): whatever the reader takes as well-formed, expat must too, and the other
+// way round. The mutations stay in ASCII markup, where the two follow the same grammar.
+TEST(VideoListXmlWellFormed, AgreesWithAStrictParserOnMutatedDocuments) {
+  const std::string lSeed = kBom + "<!-- list --><videolist a=\"1\" b='&amp;&#65;'><videos><?pi x?>"
+                            "<video><id>E&lt;1&gt;</id><url><![CDATA[/v/<1>.mp4]]></url><version>3</version>"
+                            "<size>12</size></video><video/></videos>\n<note>x &#x41; y</note></videolist>\n";
+  const std::vector<std::string> lPieces = {"&", "&#1;", "&#x41;", "&amp;", "&bad;", "<", ">", "]]>", "--", "<!--",
+                                            "-->", "<?", "?>", "<![CDATA[", "'", "\"", "=", " ", "<a>", "</a>",
+                                            "<b/>", "a=\"1\"", "\xFF", "\xC3\xA9", "\x01", "#", ";", "x", "/", "!"};
+  const std::string lBytes = "<>&;/=\"'!?-[]#x0a \n";
+  std::mt19937 lRandom(20241223);
+  const auto lPick = [&](std::size_t aCount) { return std::uniform_int_distribution<std::size_t>(0, aCount - 1)(lRandom); };
+  ASSERT_EQ(test::ExpatProblem(lSeed), "");
+  ASSERT_EQ(app::WellFormedXml::Problem(lSeed), "");
+  int lWellFormed = 0;
+  for (int lRound = 0; lRound < 5000; ++lRound) {
+    std::string lDocument = lSeed;
+    for (std::size_t lEdit = 0, lEdits = 1 + lPick(3); lEdit < lEdits; ++lEdit) {
+      const std::size_t lAt = 3 + lPick(lDocument.size() - 3);  // the byte-order mark stays whole
+      switch (lPick(3)) {
+        case 0: lDocument[lAt] = lBytes[lPick(lBytes.size())]; break;
+        case 1: lDocument.insert(lAt, lPieces[lPick(lPieces.size())]); break;
+        default: lDocument.erase(lAt, 1 + lPick(8)); break;
+      }
+    }
+    const std::string lExpat = test::ExpatProblem(lDocument);
+    const std::string lOurs = app::WellFormedXml::Problem(lDocument);
+    EXPECT_EQ(lExpat.empty(), lOurs.empty()) << "\"" << lDocument << "\"\nexpat: " << lExpat << "\nours: " << lOurs;
+    lWellFormed += lOurs.empty() ? 1 : 0;
+  }
+  EXPECT_GT(lWellFormed, 200) << "the mutations should leave enough documents well-formed";
+}
+
 // ---- files --------------------------------------------------------------------------------------------
 
 TEST(VideoListXmlFile, WriteReplacesTheFileWholeAndLeavesNoTemporaryFile) {
@@ -198,32 +315,94 @@ TEST(VideoListXmlFile, WriteReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   std::string lError;
   ASSERT_TRUE(VideoListXml::WriteFile(GoldenList(), lFile, lError)) << lError;
   EXPECT_EQ(test::ReadFile(lFile), Golden("videos_local.xml"));
-  EXPECT_FALSE(std::filesystem::exists(lFolder / "videos_local.xml.tmp"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(lFolder.Path()), std::filesystem::directory_iterator()), 1);
   const VideoListXml::ReadResult lRead = VideoListXml::ReadFile(lFile);
   ASSERT_TRUE(lRead.mOk) << lRead.mError;
   EXPECT_EQ(lRead.mList, GoldenList());
 }
 
-TEST(VideoListXmlFile, AFailedWriteLeavesThePreviousFileAndSaysWhy) {
+TEST(VideoListXmlFile, AFailedWriteLeavesThePreviousFileAndNoTemporaryOneAndSaysWhy) {
   test::TempDir lFolder;
   const std::filesystem::path lFile = lFolder.Write("videos_local.xml", "previous");
-  // The temporary file cannot be made: a folder has its name.
-  std::filesystem::create_directory(lFolder / "videos_local.xml.tmp");
   std::string lError;
-  EXPECT_FALSE(VideoListXml::WriteFile(GoldenList(), lFile, lError));
-  EXPECT_NE(lError.find("videos_local.xml.tmp"), std::string::npos) << lError;
+  {
+    const test::FileSizeLimit lDiskFull(100);
+    EXPECT_FALSE(VideoListXml::WriteFile(GoldenList(), lFile, lError));
+  }
+  EXPECT_EQ(lError.rfind("cannot write " + lFile.string() + ".tmp-", 0), 0u) << lError;
+  EXPECT_NE(lError.find("File too large"), std::string::npos) << lError;
   EXPECT_EQ(test::ReadFile(lFile), "previous");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(lFolder.Path()), std::filesystem::directory_iterator()), 1);
 
-  std::string lMissingFolderError;
-  EXPECT_FALSE(VideoListXml::WriteFile(GoldenList(), lFolder / "no such folder" / "videos.xml", lMissingFolderError));
-  EXPECT_FALSE(lMissingFolderError.empty());
+  // The rename fails: a folder that is not empty has the list's name.
+  lFolder.Write("folder.xml/kept", "kept");
+  EXPECT_FALSE(VideoListXml::WriteFile(GoldenList(), lFolder / "folder.xml", lError));
+  EXPECT_EQ(lError.rfind("cannot rename " + (lFolder / "folder.xml").string() + ".tmp-", 0), 0u) << lError;
+  EXPECT_EQ(test::ReadFile(lFolder / "folder.xml" / "kept"), "kept");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(lFolder.Path()), std::filesystem::directory_iterator()), 2);
+
+  EXPECT_FALSE(VideoListXml::WriteFile(GoldenList(), lFolder / "no such folder" / "videos.xml", lError));
+  EXPECT_NE(lError.find("No such file or directory"), std::string::npos) << lError;
 }
 
-TEST(VideoListXmlFile, ReadingAMissingFileSaysWhy) {
+TEST(VideoListXmlFile, OnlyARegularFileIsReadAndNothingIsWaitedFor) {
   test::TempDir lFolder;
-  const VideoListXml::ReadResult lRead = VideoListXml::ReadFile(lFolder / "absent.xml");
-  EXPECT_FALSE(lRead.mOk);
-  EXPECT_NE(lRead.mError.find("cannot open"), std::string::npos) << lRead.mError;
+  std::filesystem::create_directory(lFolder / "folder.xml");
+  ASSERT_EQ(mkfifo((lFolder / "fifo.xml").c_str(), 0600), 0);
+  const std::vector<std::pair<std::string, std::string>> lCases = {
+      {"absent.xml", "No such file or directory"},
+      {"folder.xml", "it is a folder, not a regular file"},
+      {"fifo.xml", "it is a FIFO, not a regular file"},
+  };
+  for (const auto& [lName, lError] : lCases) {
+    const VideoListXml::ReadResult lRead = VideoListXml::ReadFile(lFolder / lName);
+    EXPECT_FALSE(lRead.mOk) << lName;
+    EXPECT_EQ(lRead.mError, lError);
+  }
+}
+
+// A compact document of aList: no byte-order mark, no declaration, no indentation.
+std::string Compact(const VideoList& aList) {
+  std::string lText = "<videolist><videos>";
+  for (const VideoData& lData : aList.videos) {
+    lText += "<video><id>" + lData.id + "</id><url>" + lData.url + "</url><version>" + std::to_string(lData.version) +
+             "</version><size>" + std::to_string(lData.size) + "</size></video>";
+  }
+  return lText + "</videos></videolist>";
+}
+
+TEST(VideoListXmlFile, WhatIsReadIsWrittenAndWhatIsWrittenIsReadAgain) {
+  VideoList lList;
+  for (int lIndex = 0; lIndex < 200; ++lIndex) {
+    lList.videos.push_back(Entry("E" + std::to_string(lIndex), "/data/E" + std::to_string(lIndex) + ".mp4", 3, 120));
+  }
+  const std::string lCompact = Compact(lList);
+  const std::size_t lWritten = VideoListXml::Write(lList).size();
+  // The limit between the compact file and the list written indented: a file that fits, whose list
+  // would not fit once written.
+  const std::uintmax_t lLimit = (lCompact.size() + lWritten) / 2;
+  ASSERT_LT(lCompact.size(), lLimit);
+  ASSERT_GT(lWritten, lLimit);
+  test::TempDir lFolder;
+  const std::filesystem::path lFile = lFolder.Write("videos_local.xml", lCompact);
+  const VideoListXml::ReadResult lRefused = VideoListXml::ReadFile(lFile, lLimit);
+  EXPECT_FALSE(lRefused.mOk);
+  EXPECT_EQ(lRefused.mError, "its 200 entries would be written as " + std::to_string(lWritten) + " bytes, more than the " +
+                                 std::to_string(lLimit) + " a list may have");
+  std::string lError;
+  EXPECT_FALSE(VideoListXml::WriteFile(lList, lFile, lError, lLimit));
+  EXPECT_EQ(lError, "cannot write " + lFile.string() + ": its 200 entries take " + std::to_string(lWritten) +
+                        " bytes, more than the " + std::to_string(lLimit) + " a list may have to be read again; the file stays as it was");
+  EXPECT_EQ(test::ReadFile(lFile), lCompact);
+
+  // With room for the written list: read, written, and read again.
+  const VideoListXml::ReadResult lRead = VideoListXml::ReadFile(lFile, lWritten);
+  ASSERT_TRUE(lRead.mOk) << lRead.mError;
+  ASSERT_TRUE(VideoListXml::WriteFile(lRead.mList, lFile, lError, lWritten)) << lError;
+  const VideoListXml::ReadResult lAgain = VideoListXml::ReadFile(lFile, lWritten);
+  ASSERT_TRUE(lAgain.mOk) << lAgain.mError;
+  EXPECT_EQ(lAgain.mList, lList);
+  EXPECT_FALSE(VideoListXml::ReadFile(lFile, lWritten - 1).mOk) << "the file itself is limited too";
 }
 
 }  // namespace

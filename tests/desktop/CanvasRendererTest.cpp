@@ -250,3 +250,19 @@ TEST_F(CanvasRendererTest, TheHeadlessScreenshotIsWrittenAtItsFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CanvasRendererTest, AnEmojiSpriteDrawsThePictureFontsColours) {
+  // A coin is gold in the middle, on the grey background around it.
+  Load(Box100x50(R"({"type": "Image", "mSprite": "emoji:🪙"})"));
+  const Picture lPicture = Draw();
+  const Rgb lMiddle = At(lPicture, 100, 50);
+  EXPECT_GT(lMiddle[0], 180) << Name(lMiddle);
+  EXPECT_GT(lMiddle[1], 120) << Name(lMiddle);
+  EXPECT_LT(lMiddle[2], 110) << Name(lMiddle);
+  EXPECT_TRUE(Near(At(lPicture, 52, 27), kGrey)) << "the picture keeps its transparent corners";
+  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+}
+
+}  // namespace

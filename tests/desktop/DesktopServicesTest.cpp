@@ -27,11 +27,11 @@ TEST(DesktopVideo, AVideoPlayerPlaysAFileThroughLibmpvIntoItsTexture) {
   auto* lPlayer = lHarness.Find("/Screen")->GetComponent<VideoPlayer>();
   std::vector<std::string> lNotes;
   std::int64_t lLastFrame = -1;
-  lPlayer->mPrepareCompleted.Subscribe([&](VideoPlayer*) { lNotes.push_back("prepared"); });
-  lPlayer->mLoopPointReached.Subscribe([&](VideoPlayer*) { lNotes.push_back("end"); });
-  lPlayer->mSeekCompleted.Subscribe([&](VideoPlayer*) { lNotes.push_back("seek"); });
-  lPlayer->mErrorReceived.Subscribe([&](VideoPlayer*, const std::string& aText) { lNotes.push_back("error " + aText); });
-  lPlayer->mFrameReady.Subscribe([&](VideoPlayer*, std::int64_t aFrame) { lLastFrame = aFrame; });
+  lPlayer->EventPrepareCompleted.Subscribe([&](VideoPlayer*) { lNotes.push_back("prepared"); });
+  lPlayer->EventLoopPointReached.Subscribe([&](VideoPlayer*) { lNotes.push_back("end"); });
+  lPlayer->EventSeekCompleted.Subscribe([&](VideoPlayer*) { lNotes.push_back("seek"); });
+  lPlayer->EventErrorReceived.Subscribe([&](VideoPlayer*, const std::string& aText) { lNotes.push_back("error " + aText); });
+  lPlayer->EventFrameReady.Subscribe([&](VideoPlayer*, std::int64_t aFrame) { lLastFrame = aFrame; });
   auto lFrames = [&](const std::function<bool()>& aDone) { return PollUntil(aDone, [&] { lHarness.Step(); }); };
 
   lPlayer->Play();

@@ -65,6 +65,9 @@ TEST(Time, AllClocksComeFromTheBackendsClock) {
   const platform::LocalDateTime lLocal = platform::Time::LocalNow();
   EXPECT_GE(lLocal.mYear, 2024);
   EXPECT_EQ(lLocal.ToString().size(), 19u);
+  // The local clock counts fractions of a second too.
+  lHarness.AdvanceClock(30.25);
+  EXPECT_NEAR(platform::Time::LocalNow().SecondsSince(lLocal), 30.25, 1e-5);
 }
 
 }  // namespace

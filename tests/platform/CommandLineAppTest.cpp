@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/Harness.h"
 #include "support/Process.h"
@@ -38,9 +40,40 @@ TEST(CheckScene, NamesAMissingFile) {
       << lResult.mOutput;
 }
 
+TEST(CheckScene, WhatTheJsonLibraryThrowsForIsAnErrorOfTheFile) {
+  const std::vector<std::pair<std::string, std::string>> lCases = {
+      {R"({"objects": [{"name": "A", "components": [{"type": "RectTransform", "mSizeDelta": [1e400, 1]}]}]})",
+       ": /objects/0/components/0/mSizeDelta/0: expected a number that a double can hold, found 1e400"},
+      {R"({"objects": [{"name": "A", "name": "B"}]})", ": /objects/0/name: the key \"name\" is given twice in one object"},
+  };
+  for (const auto& [lText, lMessage] : lCases) {
+    test::TempDir lDir;
+    const auto lFile = lDir.Write("bad.json", lText);
+    const test::CommandResult lResult = RunApp("--check-scene " + lFile.string());
+    EXPECT_EQ(lResult.mExit, 1) << lResult.mOutput;
+    EXPECT_EQ(lResult.mOutput, lFile.string() + lMessage + "\n1 error\n");
+  }
+}
+
+TEST(HeadlessRun, AMainSceneWithANumberTooLargeForADoubleIsRefusedAndTheRunGoesOn) {
+  test::TempDir lDir;
+  lDir.Write("content/scenes/splash.json", R"({"objects": [{"name": "Splash", "components": [{"type": "SplashScreen", "mDelay": 0}]}]})");
+  const auto lMain = lDir.Write("content/scenes/main.json", R"({"objects": [{"name": "Main", "tag": "x", "active": true,
+      "components": [{"type": "RectTransform", "mAnchoredPosition": [0, -1e400]}]}]})");
+  const test::CommandResult lResult =
+      RunApp("--headless --content " + (lDir / "content").string() + " --data-dir " + (lDir / "data").string() + " --frames 5");
+  EXPECT_EQ(lResult.mExit, 0) << lResult.mOutput;
+  EXPECT_NE(lResult.mOutput.find(lMain.string() + ": /objects/0/components/0/mAnchoredPosition/1: expected a number that a double can hold, found -1e400"),
+            std::string::npos)
+      << lResult.mOutput;
+  EXPECT_NE(lResult.mOutput.find("Engine.LoadScene(): the scene \"main\" has errors and was not started"), std::string::npos)
+      << lResult.mOutput;
+}
+
 TEST(HeadlessRun, RunsTheFramesAndExitsZero) {
   test::TempDir lDir;
-  const test::CommandResult lResult = RunApp("--headless --scene " + lDir.Write("good.json", kGood).string() + " --frames 30 --dt 0.5");
+  const test::CommandResult lResult = RunApp("--headless --scene " + lDir.Write("good.json", kGood).string() +
+                                             " --data-dir " + (lDir / "data").string() + " --frames 30 --dt 0.5");
   EXPECT_EQ(lResult.mExit, 0) << lResult.mOutput;
   EXPECT_NE(lResult.mOutput.find("ran 30 frames headless"), std::string::npos) << lResult.mOutput;
 }

@@ -1,11 +1,16 @@
 // Device services, file helpers and the checks of web addresses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Files.h"
@@ -144,6 +149,17 @@ TEST(Device, ReachabilityIsDetectedUnlessSet) {
   EXPECT_EQ(lDevice.Reachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
 }
 
+TEST(Device, TheOperatingSystemIsTheMachinesUnlessSet) {
+  test::Harness lHarness;
+  Device& lDevice = lHarness.Service<Device>();
+  const std::string lMachine = lDevice.OperatingSystem();
+  EXPECT_EQ(lMachine.rfind("Linux", 0), 0u) << lMachine;
+  lDevice.SetOperatingSystemOverride("Android 14");
+  EXPECT_EQ(lDevice.OperatingSystem(), "Android 14");
+  lDevice.SetOperatingSystemOverride(std::nullopt);
+  EXPECT_EQ(lDevice.OperatingSystem(), lMachine);
+}
+
 TEST(Device, OnlyWebAddressesAreOpened) {
   test::Harness lHarness;
   Device& lDevice = lHarness.Service<Device>();
@@ -225,6 +241,91 @@ TEST(Files, WhatCannotBeMadeOrReadIsAFailureNotAThrow) {
   EXPECT_FALSE(Files::ReadAllText(lDir / "absent.txt", lText));
   EXPECT_EQ(lText, "unchanged");
   platform::Log::SetEcho(true);
+}
+
+TEST(Files, WritersOfOneFileAtOnceAllSucceedAndLeaveNoTemporaryFile) {
+  // Writers of one file (two apps on one data folder) each need a temporary file of their own.
+  test::TempDir lDir;
+  const auto lFile = lDir / "videos_local.xml";
+  std::filesystem::create_directory(lDir / "videos_local.xml.tmp");  // nor does a name left over stop a write
+  std::atomic<int> lFailures{0};
+  std::vector<std::thread> lWriters;
+  for (int lWriter = 0; lWriter < 4; ++lWriter) {
+    lWriters.emplace_back([&, lWriter] {
+      const std::string lText(4096, static_cast<char>('a' + lWriter));
+      for (int lRound = 0; lRound < 50; ++lRound) {
+        std::string lError;
+        if (!Files::WriteAllText(lFile, lText, lError)) ++lFailures;
+      }
+    });
+  }
+  for (std::thread& lWriter : lWriters) lWriter.join();
+  EXPECT_EQ(lFailures.load(), 0);
+  std::string lText;
+  ASSERT_TRUE(Files::ReadAllText(lFile, lText));
+  EXPECT_EQ(lText.size(), 4096u);
+  EXPECT_EQ(lText.find_first_not_of(lText[0]), std::string::npos) << "one writer's text, whole";
+  std::vector<std::string> lNames;
+  for (const auto& lEntry : std::filesystem::directory_iterator(lDir.Path())) lNames.push_back(lEntry.path().filename());
+  std::sort(lNames.begin(), lNames.end());
+  EXPECT_EQ(lNames, (std::vector<std::string>{"videos_local.xml", "videos_local.xml.tmp"}));
+}
+
+TEST(Files, OnlyRegularFilesAreReadAndNothingIsWaitedFor) {
+  test::TempDir lDir;
+  lDir.Write("file.txt", "text");
+  lDir.Write("big.txt", std::string(100, 'x'));
+  std::filesystem::create_symlink("file.txt", lDir / "link.txt");
+  std::filesystem::create_directory(lDir / "folder");
+  ASSERT_EQ(mkfifo((lDir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("loop", lDir / "loop");
+  std::filesystem::create_symlink("absent.txt", lDir / "dangling");
+  const std::vector<std::pair<std::filesystem::path, std::string>> lCases = {
+      {lDir / "file.txt", ""},
+      {lDir / "link.txt", ""},
+      {lDir / "folder", "it is a folder, not a regular file"},
+      {lDir / "fifo", "it is a FIFO, not a regular file"},
+      {"/dev/null", "it is a character device, not a regular file"},
+      {lDir / "loop", "Too many levels of symbolic links"},
+      {lDir / "dangling", "No such file or directory"},
+      {lDir / "absent.txt", "No such file or directory"},
+      {lDir / "big.txt", "it is larger than 99 bytes"},
+  };
+  for (const auto& [lPath, lError] : lCases) {
+    std::string lText = "unchanged";
+    std::string lProblem;
+    EXPECT_EQ(Files::ReadRegularFile(lPath, lText, lProblem, 99), lError.empty()) << lPath;
+    EXPECT_EQ(lProblem, lError) << lPath;
+    EXPECT_EQ(lText, lError.empty() ? "text" : "unchanged") << lPath;
+  }
+  EXPECT_FALSE(Files::IsAbsent(lDir / "dangling")) << "a link that leads nowhere is still something";
+  EXPECT_FALSE(Files::IsAbsent(lDir / "loop"));
+  EXPECT_TRUE(Files::IsAbsent(lDir / "absent.txt"));
+}
+
+TEST(Device, OneDeviceAtATimeHoldsTheDataFolder) {
+  test::TempDir lDir;
+  lDir.Write("data/moneytales.lock", "");  // left by an app that was killed: no lock is held through it
+  std::string lError;
+  auto lFirst = std::make_unique<Device>();
+  lFirst->SetPersistentDataPath(lDir / "data");
+  ASSERT_TRUE(lFirst->LockPersistentDataPath(lError)) << lError;
+  EXPECT_TRUE(lFirst->LockPersistentDataPath(lError)) << "asked again by its holder";
+  Device lSecond;
+  lSecond.SetPersistentDataPath(lDir / "data");
+  EXPECT_FALSE(lSecond.LockPersistentDataPath(lError));
+  EXPECT_EQ(lError, "moneytales is already running with the data folder " + (lDir / "data").string() +
+                        "; close it first, or give this one another --data-dir");
+  lFirst.reset();
+  EXPECT_TRUE(lSecond.LockPersistentDataPath(lError)) << lError;
+
+  Device lThird;
+  const auto lFile = lDir.Write("plain", "not a folder");
+  platform::Log::SetEcho(false);
+  lThird.SetPersistentDataPath(lFile / "data");
+  EXPECT_FALSE(lThird.LockPersistentDataPath(lError));
+  platform::Log::SetEcho(true);
+  EXPECT_EQ(lError.rfind("cannot lock the data folder " + (lFile / "data").string() + ": cannot open ", 0), 0u) << lError;
 }
 
 TEST(WebAddress, ChecksOfAddressesAndHostNames) {

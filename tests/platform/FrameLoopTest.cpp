@@ -27,7 +27,7 @@ public:
   void Tick() { Note("Tick"); }
   void Note(const std::string& aHook) { gTrace.push_back(mLabel + ":" + aHook); }
   static void Describe(platform::TypeBuilder<Recorder>& aType) {
-    aType.Field("mLabel", &Recorder::mLabel);
+    MT_FIELD(aType, mLabel);
     aType.Operation("Tick", &Recorder::Tick);
   }
 };
@@ -250,7 +250,9 @@ TEST_F(FrameLoop, InstantiateRemapsReferencesInsideTheClone) {
     platform::Ref<platform::SceneObject> mOutside;
     platform::Ref<Recorder> mRecorder;
     static void Describe(platform::TypeBuilder<Holder>& aType) {
-      aType.Field("mInside", &Holder::mInside).Field("mOutside", &Holder::mOutside).Field("mRecorder", &Holder::mRecorder);
+      MT_FIELD(aType, mInside);
+      MT_FIELD(aType, mOutside);
+      MT_FIELD(aType, mRecorder);
     }
   };
   static const bool kRegistered = platform::RegisterComponent<Holder>("FrameLoopHolder");

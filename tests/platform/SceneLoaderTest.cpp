@@ -1,6 +1,9 @@
 // Scene files: what loads, and the message for each kind of bad file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +20,8 @@ struct Answer {
   std::string mText;
   int mScore = 0;
   static void Describe(platform::TypeBuilder<Answer>& aType) {
-    aType.Field("mText", &Answer::mText).Field("mScore", &Answer::mScore);
+    MT_FIELD(aType, mText);
+    MT_FIELD(aType, mScore);
   }
 };
 
@@ -25,7 +29,8 @@ struct Round {
   std::string mTitle = "untitled";
   std::vector<Answer> mAnswers;
   static void Describe(platform::TypeBuilder<Round>& aType) {
-    aType.Field("mTitle", &Round::mTitle).Field("mAnswers", &Round::mAnswers);
+    MT_FIELD(aType, mTitle);
+    MT_FIELD(aType, mAnswers);
   }
 };
 
@@ -50,21 +55,21 @@ public:
   void Point(platform::SceneObject* aObject) { mCalls.push_back("Point " + (aObject ? aObject->GetName() : "null")); }
 
   static void Describe(platform::TypeBuilder<Panel>& aType) {
-    aType.Field("mFlag", &Panel::mFlag)
-        .Field("mCount", &Panel::mCount)
-        .Field("mSpeed", &Panel::mSpeed)
-        .Field("mLabel", &Panel::mLabel)
-        .Field("mMood", &Panel::mMood)
-        .Field("mNumbers", &Panel::mNumbers)
-        .Field("mRounds", &Panel::mRounds)
-        .Field("mTarget", &Panel::mTarget)
-        .Field("mPeer", &Panel::mPeer)
-        .Field("mTemplate", &Panel::mTemplate)
-        .Field("mOnPress", &Panel::mOnPress);
-    aType.Operation("Press", &Panel::Press)
-        .Operation("Say", &Panel::Say)
-        .Operation("Add", &Panel::Add)
-        .Operation("Point", &Panel::Point);
+    MT_FIELD(aType, mFlag);
+    MT_FIELD(aType, mCount);
+    MT_FIELD(aType, mSpeed);
+    MT_FIELD(aType, mLabel);
+    MT_FIELD(aType, mMood);
+    MT_FIELD(aType, mNumbers);
+    MT_FIELD(aType, mRounds);
+    MT_FIELD(aType, mTarget);
+    MT_FIELD(aType, mPeer);
+    MT_FIELD(aType, mTemplate);
+    MT_FIELD(aType, mOnPress);
+    aType.Operation("Press", &Panel::Press);
+    aType.Operation("Say", &Panel::Say);
+    aType.Operation("Add", &Panel::Add);
+    aType.Operation("Point", &Panel::Point);
   }
 };
 MT_COMPONENT(Panel)
@@ -228,6 +233,24 @@ const BadCase kBadCases[] = {
     {"OverrideOfMissingObject", R"({"templates": {"T": {"name": "T"}}, "objects": [{"template": "T", "overrides": {"Arm": {"active": false}}}]})",
      "/objects/0/overrides/Arm: no object \"Arm\" in the template \"T\""},
     {"TagNotAString", R"({"objects": [{"name": "A", "tag": 3}]})", "/objects/0/tag: expected a tag (a string), found 3"},
+    // The JSON library throws for these and keeps the last of two keys; here each is an error of the file.
+    {"NumberTooLargeForADouble", R"({"objects": [{"components": [{"type": "Panel", "mSpeed": 1e400}]}]})",
+     "/objects/0/components/0/mSpeed: expected a number that a double can hold, found 1e400"},
+    {"NegativeNumberTooLargeInAList", R"({"objects": [{"components": [{"type": "Panel", "mNumbers": [1, -1e400]}]}]})",
+     "/objects/0/components/0/mNumbers/1: expected a number that a double can hold, found -1e400"},
+    {"NumberTooLargeInAKeyThatIsNoField", R"({"objects": [{"name": "A"}], "zz": {"a/b": 1e999}})",
+     "/zz/a~1b: expected a number that a double can hold, found 1e999"},
+    {"NumberTooLargeAsTheDocument", "1e400", "(document): expected a number that a double can hold, found 1e400"},
+    {"DuplicateKeyOfAnObject", R"({"objects": [{"name": "A", "name": "B"}]})",
+     "/objects/0/name: the key \"name\" is given twice in one object"},
+    {"DuplicateFieldOfAComponent", R"({"objects": [{"components": [{"type": "Panel", "mCount": 1, "mCount": 2}]}]})",
+     "/objects/0/components/0/mCount: the key \"mCount\" is given twice in one object"},
+    {"DuplicateKeyOfTheScene", R"({"objects": [{"name": "A"}], "objects": []})",
+     "/objects: the key \"objects\" is given twice in one object"},
+    {"DuplicateOverridePath", R"({"templates": {"T": {"name": "T"}}, "objects": [{"template": "T",
+       "overrides": {"a/b": {}, "a/b": {}}}]})",
+     "/objects/0/overrides/a~1b: the key \"a/b\" is given twice in one object"},
+    {"InvalidUtf8", "{\"objects\": [{\"name\": \"\xC3\x28\"}]}", "(document): malformed JSON: parse error at line 1, column 25: syntax error while parsing value - invalid string: ill-formed UTF-8 byte"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BadScene, ::testing::ValuesIn(kBadCases),
@@ -259,17 +282,60 @@ TEST(SceneLoader, ObjectsNestedBeyondAnyRealSceneAreAnErrorNotACrash) {
   }
 }
 
-TEST(SceneLoader, TemplateFileErrorsNameThatFile) {
-  test::TempDir lContent;
-  lContent.Write("templates/part.json", R"({"name": "Part", "components": [{"type": "Panel", "mCount": "many"}]})");
+TEST(SceneLoader, DuplicateKeysAreAllReported) {
   test::Harness lHarness;
-  lHarness.SetContentFolder(lContent.Path());
-  const platform::LoadedScene lScene = lHarness.Parse(R"({"objects": [{"template": "templates/part.json"}]})");
-  ASSERT_FALSE(lScene.Ok());
-  EXPECT_NE(lScene.ErrorText().find((lContent.Path() / "templates/part.json").string() +
-                                    ": /components/0/mCount: expected a 32-bit integer"),
-            std::string::npos)
-      << lScene.ErrorText();
+  const platform::LoadedScene lScene = lHarness.Parse(R"({"objects": [{"name": "A", "name": "B", "tag": "x"},
+      {"children": [], "children": [], "children": []}]})");
+  ASSERT_EQ(lScene.mErrors.size(), 3u) << lScene.ErrorText();
+  EXPECT_EQ(lScene.mErrors[0].mPath, "/objects/0/name");
+  EXPECT_EQ(lScene.mErrors[1].mPath, "/objects/1/children");
+  EXPECT_EQ(lScene.mErrors[2].mPath, "/objects/1/children");
+}
+
+// Templates T0 … T(aLevels-1), each holding two instances of the next; the last is a leaf.
+std::string FanOut(int aLevels) {
+  std::string lTemplates;
+  for (int lLevel = 0; lLevel < aLevels; ++lLevel) {
+    const std::string lNext = "\"T" + std::to_string(lLevel + 1) + "\"";
+    lTemplates += "\"T" + std::to_string(lLevel) + "\": {\"name\": \"N\", \"children\": [{\"template\": " + lNext +
+                  "}, {\"template\": " + lNext + "}]}, ";
+  }
+  lTemplates += "\"T" + std::to_string(aLevels) + "\": {\"name\": \"Leaf\"}";
+  return "{\"templates\": {" + lTemplates + "}, \"objects\": [{\"template\": \"T0\"}]}";
+}
+
+TEST(SceneLoader, TemplatesThatFanOutStopAtTheObjectLimitNamingTheChain) {
+  test::Harness lHarness;
+  // 2^16 - 1 objects load; 2^25 - 1 (a file of 2 KB) stop at the limit, with one error.
+  const platform::LoadedScene lFits = lHarness.Parse(FanOut(15));
+  EXPECT_TRUE(lFits.Ok()) << lFits.ErrorText();
+  const platform::LoadedScene lScene = lHarness.Parse(FanOut(24));
+  ASSERT_EQ(lScene.mErrors.size(), 1u) << lScene.ErrorText();
+  EXPECT_TRUE(lScene.mRoots.empty());
+  const std::string lMessage = lScene.mErrors[0].mMessage;
+  EXPECT_EQ(lMessage.rfind("the scene expands to more than 100000 objects, through the templates \"T0\" > \"T1\" > \"T2\"", 0), 0u)
+      << lMessage;
+  EXPECT_TRUE(lScene.mErrors[0].mPath.starts_with("/templates/T")) << lScene.mErrors[0].mPath;
+}
+
+TEST(SceneLoader, TemplateFileErrorsNameThatFile) {
+  const std::vector<std::pair<std::string, std::string>> lCases = {
+      {R"({"name": "Part", "components": [{"type": "Panel", "mCount": "many"}]})",
+       "/components/0/mCount: expected a 32-bit integer"},
+      {R"({"name": "Part", "components": [{"type": "Panel", "mSpeed": 1e400}]})",
+       "/components/0/mSpeed: expected a number that a double can hold, found 1e400"},
+      {R"({"name": "Part", "name": "Again"})", "/name: the key \"name\" is given twice in one object"},
+  };
+  for (const auto& [lTemplate, lMessage] : lCases) {
+    test::TempDir lContent;
+    lContent.Write("templates/part.json", lTemplate);
+    test::Harness lHarness;
+    lHarness.SetContentFolder(lContent.Path());
+    const platform::LoadedScene lScene = lHarness.Parse(R"({"objects": [{"template": "templates/part.json"}]})");
+    ASSERT_FALSE(lScene.Ok());
+    EXPECT_NE(lScene.ErrorText().find((lContent.Path() / "templates/part.json").string() + ": " + lMessage), std::string::npos)
+        << lScene.ErrorText();
+  }
 }
 
 }  // namespace
@@ -284,6 +350,92 @@ TEST(TypeRegistry, ASecondClassUnderATakenNameIsAnErrorAndScenesGetTheFirst) {
   platform::RegisterComponent<Second>("RegistryTwin");
   EXPECT_TRUE(lHarness.LogHasError("TypeRegistry.Add(): two component classes are named \"RegistryTwin\""));
   EXPECT_EQ(platform::TypeRegistry::Get().Find("RegistryTwin"), platform::TypeRegistry::Get().Find<First>());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- names of files that a scene reads ----------------------------------------------------------
+
+struct OutsideCase {
+  const char* mName;
+  std::string mScene;     // "$" stands for the folder that holds the content folder
+  const char* mMessage;   // the message's start, after the JSON path
+};
+
+void PrintTo(const OutsideCase& aCase, std::ostream* aOut) { *aOut << aCase.mName; }
+
+class NameLeavingTheContentFolder : public ::testing::TestWithParam<OutsideCase> {};
+
+TEST_P(NameLeavingTheContentFolder, IsAnErrorNamingTheFileAndPathAndNothingOutsideIsRead) {
+  test::TempDir lRoot;
+  const std::filesystem::path lContent = lRoot / "content";
+  // Outside: a template that would load and a picture that would be used; inside, links out.
+  lRoot.Write("outside/secret.json", R"({"name": "Secret"})");
+  lRoot.Write("content/templates/part.json", R"({"name": "Part"})");
+  std::filesystem::create_directory_symlink(lRoot / "outside", lContent / "linked");
+  std::filesystem::create_symlink(lRoot / "outside" / "secret.json", lContent / "templates" / "secret.json");
+  test::Harness lHarness;
+  lHarness.SetContentFolder(lContent);
+  std::string lScene = GetParam().mScene;
+  for (std::size_t lAt = lScene.find('$'); lAt != std::string::npos; lAt = lScene.find('$')) lScene.replace(lAt, 1, lRoot.Path().string());
+  const platform::LoadedScene lLoaded = lHarness.Parse(lScene, "scene.json");
+  ASSERT_EQ(lLoaded.mErrors.size(), 1u) << lLoaded.ErrorText();
+  EXPECT_EQ(lLoaded.mErrors[0].mFile, "scene.json");
+  EXPECT_EQ(lLoaded.mErrors[0].mPath, "/objects/0/template") << lLoaded.ErrorText();
+  EXPECT_EQ(lLoaded.mErrors[0].mMessage.rfind(GetParam().mMessage, 0), 0u) << lLoaded.ErrorText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameLeavingTheContentFolder,
+    ::testing::Values(
+        OutsideCase{"DotDot", R"({"objects": [{"template": "../outside/secret.json"}]})",
+                    "\"../outside/secret.json\" leads to "},
+        OutsideCase{"DotDotAfterAFolder", R"({"objects": [{"template": "templates/../../outside/secret.json"}]})",
+                    "\"templates/../../outside/secret.json\" leads to "},
+        OutsideCase{"Absolute", R"({"objects": [{"template": "$/outside/secret.json"}]})", "\"/"},
+        OutsideCase{"ThroughALinkedFolder", R"({"objects": [{"template": "linked/secret.json"}]})",
+                    "\"linked/secret.json\" leads to "},
+        OutsideCase{"ALinkedFile", R"({"objects": [{"template": "templates/secret.json"}]})",
+                    "\"templates/secret.json\" leads to "}),
+    [](const ::testing::TestParamInfo<OutsideCase>& aInfo) { return std::string(aInfo.param.mName); });
+
+TEST(SceneLoader, AnAssetNameLeavingTheContentFolderIsAnError) {
+  test::TempDir lRoot;
+  lRoot.Write("content/templates/part.json", R"({"name": "Part"})");
+  lRoot.Write("outside.png", "not read");
+  test::Harness lHarness;
+  lHarness.SetContentFolder(lRoot / "content");
+  const platform::LoadedScene lScene = lHarness.Parse(
+      R"({"objects": [{"components": [{"type": "Image", "mSprite": "../outside.png"}]},
+                      {"template": "templates/../templates/part.json"}]})",
+      "scene.json");
+  ASSERT_EQ(lScene.mErrors.size(), 1u) << lScene.ErrorText() << " (a name through \"..\" that stays inside is fine)";
+  EXPECT_EQ(lScene.mErrors[0].ToString(), "scene.json: /objects/0/components/0/mSprite: \"../outside.png\" leads to " +
+                                              (lRoot / "outside.png").string() + ", outside the content folder " +
+                                              (lRoot / "content").string());
+}
+
+// ---- scene files that are no files ---------------------------------------------------------------
+
+TEST(SceneLoader, ASceneFileThatIsNoRegularFileIsNamedWithWhatItIs) {
+  test::TempDir lDir;
+  std::filesystem::create_directory(lDir / "folder.json");
+  ASSERT_EQ(mkfifo((lDir / "fifo.json").c_str(), 0600), 0);
+  std::filesystem::create_symlink("loop.json", lDir / "loop.json");
+  const std::vector<std::pair<std::string, std::string>> lCases = {
+      {"folder.json", "cannot read the file: it is a folder, not a regular file"},
+      {"fifo.json", "cannot read the file: it is a FIFO, not a regular file"},
+      {"loop.json", "cannot read the file: Too many levels of symbolic links"},
+      {"absent.json", "cannot read the file: No such file or directory"},
+  };
+  platform::SceneLoader lLoader(lDir.Path());
+  for (const auto& [lName, lMessage] : lCases) {
+    const platform::LoadedScene lScene = lLoader.LoadFile(lDir / lName);
+    ASSERT_EQ(lScene.mErrors.size(), 1u) << lName;
+    EXPECT_EQ(lScene.mErrors[0].ToString(), (lDir / lName).string() + ": (document): " + lMessage);
+  }
 }
 
 }  // namespace

@@ -25,7 +25,9 @@ public:
     mTrace.push_back(aName + "@" + std::to_string(static_cast<int>(platform::Time::FrameCount())));
   }
   static void Describe(platform::TypeBuilder<Timed>& aType) {
-    aType.Operation("A", &Timed::A).Operation("B", &Timed::B).Operation("Chain", &Timed::Chain);
+    aType.Operation("A", &Timed::A);
+    aType.Operation("B", &Timed::B);
+    aType.Operation("Chain", &Timed::Chain);
   }
 };
 MT_COMPONENT(Timed)
@@ -82,7 +84,8 @@ TEST_F(Schedule, ACallCancelledByAnEarlierCallOfTheSamePassDoesNotRun) {
     void First() { CancelScheduled("Second"); }
     void Second() { ++mRan; }
     static void Describe(platform::TypeBuilder<Canceller>& aType) {
-      aType.Operation("First", &Canceller::First).Operation("Second", &Canceller::Second);
+      aType.Operation("First", &Canceller::First);
+      aType.Operation("Second", &Canceller::Second);
     }
   };
   static const bool kRegistered = platform::RegisterComponent<Canceller>("ScheduleCanceller");

@@ -1,6 +1,9 @@
 // Settings: the app's settings.json, and what a bad file says.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,7 +54,14 @@ TEST(Settings, EveryProblemNamesTheFileAndTheKeyAndChangesNothing) {
     std::vector<std::string> mErrors;
   };
   const std::vector<Case> lCases = {
-      {"{ not json", {lFile + ": not valid JSON"}},
+      {"{ not json",
+       {lFile + ": malformed JSON: parse error at line 1, column 4: syntax error while parsing object key - invalid "
+                "literal; last read: '{ no'; expected string literal"}},
+      {R"({"primaryServer": 1e400, "website": "https://e.org/"})",
+       {lFile + ": primaryServer: expected a number that a double can hold, found 1e400"}},
+      {R"({"primaryServer": "https://a.example.org/videos/", "backupServer": "https://b.example.org/videos/",
+           "backupHost": "b", "website": "https://e.org/", "website": "https://f.org/"})",
+       {lFile + ": website: the key \"website\" is given twice in one object"}},
       {"[1, 2]", {lFile + ": expected an object of settings, found array"}},
       {R"({"primaryServer": "https://a.example.org/videos/", "backupServer": 5, "backupHost": "b",
            "website": "mailto:info@example.org", "colour": "blue"})",
@@ -78,8 +88,50 @@ TEST(Settings, EveryProblemNamesTheFileAndTheKeyAndChangesNothing) {
   Settings lSettings;
   std::string lErrors;
   EXPECT_FALSE(lSettings.LoadFile(lDir / "absent.json", lErrors));
-  EXPECT_EQ(lErrors, (lDir / "absent.json").string() + ": cannot read the file");
+  EXPECT_EQ(lErrors, (lDir / "absent.json").string() + ": cannot read the file: No such file or directory");
 }
+
+// What can be at the place of settings.json besides a file: none of it is read, nor waited on, and
+// none of it is taken for "no settings file".
+struct NotAFileCase {
+  const char* mName;
+  std::function<void(const std::filesystem::path&)> mMake;
+  const char* mReason;
+};
+
+const NotAFileCase kNotAFile[] = {
+    {"Folder", [](const std::filesystem::path& aAt) { std::filesystem::create_directory(aAt); },
+     "it is a folder, not a regular file"},
+    {"Fifo", [](const std::filesystem::path& aAt) { ASSERT_EQ(mkfifo(aAt.c_str(), 0600), 0); },
+     "it is a FIFO, not a regular file"},
+    {"LinkLoop", [](const std::filesystem::path& aAt) { std::filesystem::create_symlink(aAt.filename(), aAt); },
+     "Too many levels of symbolic links"},
+    {"LinkToNothing", [](const std::filesystem::path& aAt) { std::filesystem::create_symlink("gone.json", aAt); },
+     "No such file or directory"},
+};
+
+class SettingsNotAFile : public ::testing::TestWithParam<NotAFileCase> {};
+
+TEST_P(SettingsNotAFile, IsAnErrorNamingTheFile) {
+  test::TempDir lDir;
+  const std::filesystem::path lFile = lDir / "settings.json";
+  GetParam().mMake(lFile);
+  const std::string lExpected = lFile.string() + ": cannot read the file: " + GetParam().mReason;
+  Settings lSettings;
+  std::string lErrors;
+  EXPECT_FALSE(lSettings.LoadFile(lFile, lErrors));
+  EXPECT_EQ(lErrors, lExpected);
+  // At first use, from the content folder.
+  test::Harness lHarness;
+  lHarness.SetContentFolder(lDir.Path());
+  platform::Log::SetEcho(false);
+  EXPECT_EQ(lHarness.Service<Settings>().mWebsite, Settings().mWebsite);
+  platform::Log::SetEcho(true);
+  EXPECT_TRUE(lHarness.LogHasError("Settings: " + lExpected)) << lHarness.LogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SettingsNotAFile, ::testing::ValuesIn(kNotAFile),
+                         [](const ::testing::TestParamInfo<NotAFileCase>& aInfo) { return std::string(aInfo.param.mName); });
 
 TEST(Settings, ABadFileInTheContentFolderIsLoggedAndTheBuiltInValuesStay) {
   test::TempDir lDir;

@@ -404,4 +404,36 @@ TEST(CanvasGroup, AlphaMultipliesDownTheTreeUnlessAGroupIgnoresItsParents) {
   EXPECT_FLOAT_EQ(lImage->GetColor().a, 0.8f) << "the image's own colour is unchanged";
 }
 
+TEST(Controls, OneThatCannotBePressedLooksDimmedAndAPressedButtonDarker) {
+  test::Harness lHarness;
+  std::string lErrors;
+  ASSERT_TRUE(lHarness.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Tile", "components": [{"type": "RectTransform", "mSizeDelta": [300, 200]}, {"type": "Image", "mColor": "#80808080"},
+          {"type": "Button"}],
+       "children": [{"name": "Label", "components": [{"type": "Text", "mText": "1", "mRaycastTarget": false}]}]}]}]})",
+                            &lErrors))
+      << lErrors;
+  lHarness.Step();
+  auto* lFace = lHarness.Find("/Canvas/Tile")->GetComponent<platform::Image>();
+  auto* lLabel = lHarness.Find("/Canvas/Tile/Label")->GetComponent<platform::Text>();
+  auto* lButton = lHarness.Find("/Canvas/Tile")->GetComponent<platform::Button>();
+  const platform::Color lColor = lFace->GetColor();
+  EXPECT_EQ(lFace->EffectiveColor(), lColor);
+
+  lButton->SetInteractable(false);
+  EXPECT_FLOAT_EQ(lFace->EffectiveColor().a, lColor.a * platform::Graphic::kDisabledAlpha);
+  EXPECT_EQ(lLabel->EffectiveColor(), lLabel->GetColor()) << "what lies on the control stays clear";
+  lButton->SetEnabled(false);
+  EXPECT_EQ(lFace->EffectiveColor(), lColor) << "a control that is switched off is no control";
+  lButton->SetEnabled(true);
+  lButton->SetInteractable(true);
+
+  test::TouchDown(lHarness, "/Canvas/Tile");
+  ASSERT_TRUE(lButton->IsPressed());
+  EXPECT_FLOAT_EQ(lFace->EffectiveColor().r, lColor.r * platform::Graphic::kPressedShade);
+  EXPECT_FLOAT_EQ(lFace->EffectiveColor().a, lColor.a);
+  test::TouchUp(lHarness);
+  EXPECT_EQ(lFace->EffectiveColor(), lColor);
+}
+
 }  // namespace

@@ -90,11 +90,11 @@ struct Notes {
 
   void Watch(VideoPlayer& aPlayer, platform::Engine& aEngine) {
     mEngine = &aEngine;
-    aPlayer.mErrorReceived.Subscribe([this](VideoPlayer*, const std::string& aText) { Add("error: " + aText); });
-    aPlayer.mFrameReady.Subscribe([this](VideoPlayer*, std::int64_t aFrame) { mFramesReady.push_back(aFrame); });
-    aPlayer.mLoopPointReached.Subscribe([this](VideoPlayer*) { Add("end"); });
-    aPlayer.mPrepareCompleted.Subscribe([this](VideoPlayer*) { Add("prepared"); });
-    aPlayer.mSeekCompleted.Subscribe([this](VideoPlayer*) { Add("seeked"); });
+    aPlayer.EventErrorReceived.Subscribe([this](VideoPlayer*, const std::string& aText) { Add("error: " + aText); });
+    aPlayer.EventFrameReady.Subscribe([this](VideoPlayer*, std::int64_t aFrame) { mFramesReady.push_back(aFrame); });
+    aPlayer.EventLoopPointReached.Subscribe([this](VideoPlayer*) { Add("end"); });
+    aPlayer.EventPrepareCompleted.Subscribe([this](VideoPlayer*) { Add("prepared"); });
+    aPlayer.EventSeekCompleted.Subscribe([this](VideoPlayer*) { Add("seeked"); });
   }
   void Add(std::string aWhat) { mNotes.push_back({std::move(aWhat), mEngine->FrameCount()}); }
   int Count(const std::string& aWhat) const {
@@ -271,6 +271,27 @@ TEST_F(VideoPlayerTest, HidingThePlayerStopsIt) {
   EXPECT_EQ(mNotes.Count("prepared"), 1);
 }
 
+TEST_F(VideoPlayerTest, APlayerSetToPrepareOnAwakePreparesPausedEachTimeItIsShown) {
+  mPlayer->mPrepareOnAwake = true;
+  for (int lShown = 1; lShown <= 2; ++lShown) {
+    SCOPED_TRACE(lShown);
+    mPlayer->GetObject().SetActive(false);
+    mPlayer->GetObject().SetActive(true);
+    mHarness.Step(3);
+    EXPECT_TRUE(mPlayer->IsPrepared());
+    EXPECT_FALSE(mPlayer->IsPlaying());
+    EXPECT_EQ(mPlayer->Frame(), 0);
+    EXPECT_EQ(mNotes.Count("prepared"), lShown);
+  }
+  // Without a source there is nothing to prepare, and nothing is reported.
+  mPlayer->GetObject().SetActive(false);
+  mPlayer->mUrl.clear();
+  mPlayer->GetObject().SetActive(true);
+  mHarness.Step();
+  EXPECT_EQ(mHarness.ErrorCount(), 0u);
+  EXPECT_EQ(mNotes.mNotes.size(), 2u) << mNotes.Text();
+}
+
 TEST_F(VideoPlayerTest, AnUnreadableFileRaisesTheErrorAndNeverBecomesPrepared) {
   platform::Log::SetEcho(false);
   test::TempDir lDir;
@@ -332,7 +353,7 @@ TEST_F(VideoPlayerTest, AVideoWithoutAPictureSizeNotifiesEachFrameOnce) {
 }
 
 TEST_F(VideoPlayerTest, ASubscriberThatStopsThePlayerDropsTheRestOfItsNotifications) {
-  mPlayer->mPrepareCompleted.Subscribe([this](VideoPlayer* aPlayer) {
+  mPlayer->EventPrepareCompleted.Subscribe([this](VideoPlayer* aPlayer) {
     EXPECT_EQ(aPlayer, mPlayer);
     aPlayer->Stop();
   });

@@ -27,7 +27,7 @@ TEST(Boot, SplashLeadsToTheMainSceneWithTheLibraryShown) {
   ASSERT_TRUE(app::Main::Instance);
   EXPECT_EQ(app::Main::Instance->mState, app::ApplicationState::Library);
   EXPECT_TRUE(lHarness.Find("/Canvas/Library")->IsActiveInHierarchy());
-  EXPECT_FALSE(lHarness.Find("/Canvas/Video")->IsActiveInHierarchy());
+  EXPECT_FALSE(lHarness.Find("/Canvas/Video/Screen")->IsActiveInHierarchy());
   EXPECT_FALSE(lHarness.Find("/Canvas/InfoWindow")->IsActiveInHierarchy());
 
   ASSERT_TRUE(app::Library::Instance);

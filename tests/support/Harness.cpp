@@ -1,7 +1,9 @@
 #include "support/Harness.h"
 
+#include <chrono>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "platform/headless/AvVideoProbe.h"
 
@@ -74,6 +76,17 @@ bool Harness::StepUntil(const std::function<bool()>& aCondition, int aMaxFrames)
     mBackend.StepFrame();
   }
   return aCondition();
+}
+
+bool Harness::PumpUntil(const std::function<bool()>& aCondition, double aWallSeconds) {
+  const auto lDeadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(aWallSeconds);
+  while (!aCondition()) {
+    if (std::chrono::steady_clock::now() >= lDeadline) return false;
+    mBackend.StepFrame(0.0);
+    // Lets the server threads run on a machine with few cores.
+    std::this_thread::yield();
+  }
+  return true;
 }
 
 std::size_t Harness::ErrorCount() const {

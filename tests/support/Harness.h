@@ -64,6 +64,10 @@ public:
   // Steps until aCondition holds, at most aMaxFrames frames; true if it held.
   bool StepUntil(const std::function<bool()>& aCondition, int aMaxFrames);
   void AdvanceClock(double aSeconds) { mBackend.AdvanceClock(aSeconds); }
+  // Runs frames that take no virtual time until aCondition holds or aWallSeconds of wall-clock time
+  // have passed; true if it held. For waiting on real I/O (HTTP on curl's sockets) while the
+  // virtual clock stands still.
+  bool PumpUntil(const std::function<bool()>& aCondition, double aWallSeconds = 10.0);
 
   // The captured log.
   const std::vector<platform::Log::Line>& LogLines() const { return platform::Log::Captured(); }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #ifndef MT_BINARY_DIR
 #define MT_BINARY_DIR "build"
@@ -31,7 +32,22 @@ CommandResult RunApp(const std::string& aArguments) {
 
 std::string ReadFile(const std::filesystem::path& aPath) {
   std::ifstream lIn(aPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(lIn), std::istreambuf_iterator<char>());
+  std::ostringstream lText;
+  if (lIn) lText << lIn.rdbuf();
+  return lText.str();
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t aBytes) {
+  getrlimit(RLIMIT_FSIZE, &mSaved);
+  mHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit lLimit = mSaved;
+  lLimit.rlim_cur = aBytes;
+  setrlimit(RLIMIT_FSIZE, &lLimit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  setrlimit(RLIMIT_FSIZE, &mSaved);
+  std::signal(SIGXFSZ, mHandler);
 }
 
 }  // namespace test

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -17,5 +20,20 @@ CommandResult RunApp(const std::string& aArguments);
 
 // The whole file as bytes ("" when it cannot be read).
 std::string ReadFile(const std::filesystem::path& aPath);
+
+// While it lasts, no file of this process grows beyond aBytes: a write past it fails with EFBIG as
+// on a full disk, which works where file permissions do not (tests may run as root). The signal
+// that would end the process is ignored meanwhile.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t aBytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+  rlimit mSaved{};
+  void (*mHandler)(int) = SIG_DFL;
+};
 
 }  // namespace test

@@ -24,8 +24,10 @@ float Animation::State::NormalizedTime() const {
 Animation::Animation(const Animation& aOther) : Component(aOther), mClips(aOther.mClips), mPlayOnStart(aOther.mPlayOnStart) {}
 
 void Animation::Describe(TypeBuilder<Animation>& aType) {
-  aType.Field("mClips", &Animation::mClips).Field("mPlayOnStart", &Animation::mPlayOnStart);
-  aType.Operation("Play", &Animation::PlayByName).Operation("Stop", &Animation::StopAll);
+  MT_FIELD(aType, mClips);
+  MT_FIELD(aType, mPlayOnStart);
+  aType.Operation("Play", &Animation::PlayByName);
+  aType.Operation("Stop", &Animation::StopAll);
 }
 MT_COMPONENT(Animation)
 

@@ -77,20 +77,21 @@ void CheckTrack(const SceneValue& aTrackValue, AnimationTrack& aTrack, float aLe
 }  // namespace
 
 void AnimationKey::Describe(TypeBuilder<AnimationKey>& aType) {
-  aType.Field("mTime", &AnimationKey::mTime).Field("mValue", &AnimationKey::mValue);
+  MT_FIELD(aType, mTime);
+  MT_FIELD(aType, mValue);
 }
 
 void AnimationTrack::Describe(TypeBuilder<AnimationTrack>& aType) {
-  aType.Field("mPath", &AnimationTrack::mPath)
-      .Field("mProperty", &AnimationTrack::mProperty)
-      .Field("mKeys", &AnimationTrack::mKeys);
+  MT_FIELD(aType, mPath);
+  MT_FIELD(aType, mProperty);
+  MT_FIELD(aType, mKeys);
 }
 
 void AnimationClip::Describe(TypeBuilder<AnimationClip>& aType) {
-  aType.Field("mName", &AnimationClip::mName)
-      .Field("mLength", &AnimationClip::mLength)
-      .Field("mLoop", &AnimationClip::mLoop)
-      .Field("mTracks", &AnimationClip::mTracks);
+  MT_FIELD(aType, mName);
+  MT_FIELD(aType, mLength);
+  MT_FIELD(aType, mLoop);
+  MT_FIELD(aType, mTracks);
 }
 
 float AnimationClip::Length() const {
@@ -189,6 +190,28 @@ void FieldCodec<std::vector<AnimationClip>>::Read(const SceneValue& aValue, std:
       }
     }
   }
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void FieldCodec<AnimationValue>::Write(const AnimationValue& aValue, std::string& aOut) {
+  if (aValue.mCount == 1) return scene_text::AppendNumber(aOut, aValue.mValues[0]);
+  WriteNumbers(aOut, aValue.mValues.data(), aValue.mCount);
+}
+
+void FieldCodec<AnimationClip>::Write(const AnimationClip& aValue, std::string& aOut) {
+  scene_text::AppendFields(aOut, RecordType<AnimationClip>(), &aValue);
+}
+
+void FieldCodec<std::vector<AnimationClip>>::Write(const std::vector<AnimationClip>& aValue, std::string& aOut) {
+  aOut += '[';
+  for (std::size_t lIndex = 0; lIndex < aValue.size(); ++lIndex) {
+    if (lIndex > 0) aOut += ", ";
+    FieldCodec<AnimationClip>::Write(aValue[lIndex], aOut);
+  }
+  aOut += ']';
 }
 
 }  // namespace platform

@@ -5,13 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Described.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/scene/LoadContext.h"
 
 namespace platform {
-
-template <class T>
-class TypeBuilder;
 
 // What a track of an animation clip sets on its object.
 //   AnchoredPosition  [x, y]            of the RectTransform
@@ -70,6 +68,7 @@ struct FieldCodec<AnimationValue> {
   static std::string TypeName();
   static void Read(const SceneValue& aValue, AnimationValue& aOut, LoadContext& aContext);
   static void Remap(AnimationValue&, const CloneMap&) {}
+  static void Write(const AnimationValue& aValue, std::string& aOut);
 };
 
 template <>
@@ -77,6 +76,7 @@ struct FieldCodec<AnimationClip> {
   static std::string TypeName();
   static void Read(const SceneValue& aValue, AnimationClip& aOut, LoadContext& aContext);
   static void Remap(AnimationClip&, const CloneMap&) {}
+  static void Write(const AnimationClip& aValue, std::string& aOut);
 };
 
 // A list of clips also checks that their names differ.
@@ -85,6 +85,7 @@ struct FieldCodec<std::vector<AnimationClip>> {
   static std::string TypeName();
   static void Read(const SceneValue& aValue, std::vector<AnimationClip>& aOut, LoadContext& aContext);
   static void Remap(std::vector<AnimationClip>&, const CloneMap&) {}
+  static void Write(const std::vector<AnimationClip>& aValue, std::string& aOut);
 };
 
 }  // namespace platform

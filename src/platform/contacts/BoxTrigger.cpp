@@ -11,9 +11,9 @@ BoxTrigger::BoxTrigger(const BoxTrigger& aOther)
     : Component(aOther), mUseRectangle(aOther.mUseRectangle), mOffset(aOther.mOffset), mSize(aOther.mSize) {}
 
 void BoxTrigger::Describe(TypeBuilder<BoxTrigger>& aType) {
-  aType.Field("mUseRectangle", &BoxTrigger::mUseRectangle)
-      .Field("mOffset", &BoxTrigger::mOffset)
-      .Field("mSize", &BoxTrigger::mSize);
+  MT_FIELD(aType, mUseRectangle);
+  MT_FIELD(aType, mOffset);
+  MT_FIELD(aType, mSize);
 }
 MT_COMPONENT(BoxTrigger)
 

@@ -8,8 +8,6 @@
 
 namespace platform {
 
-template <class T>
-class TypeBuilder;
 class ContactSystem;
 
 // A 2D trigger area in its object's rectangle space: the rectangle itself moved by mOffset, or, with

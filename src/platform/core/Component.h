@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Described.h"
 #include "platform/core/Ref.h"
 
 namespace platform {

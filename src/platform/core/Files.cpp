@@ -1,13 +1,12 @@
 #include "platform/core/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <random>
-#include <sstream>
 
 #include "platform/core/Log.h"
 
@@ -81,16 +80,89 @@ void SyncFolder(const std::filesystem::path& aFolder) {
   ::fsync(lFolder);
   ::close(lFolder);
 }
+
+// Creates a temporary file beside aPath under a name no other writer uses: writers sharing one name
+// truncate each other's file, and the second rename finds it gone. O_EXCL never takes over a name
+// that exists (another writer's, or one left by a run that was killed).
+int CreateTemporary(const std::filesystem::path& aPath, std::filesystem::path& aTemporary, std::string& aError) {
+  static std::atomic<unsigned> sCount{0};
+  for (int lTry = 0; lTry < 100; ++lTry) {
+    aTemporary = aPath;
+    aTemporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(sCount++);
+    const int lFile = ::open(aTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (lFile >= 0) return lFile;
+    if (errno != EEXIST) break;
+  }
+  aError = "cannot create " + aTemporary.string() + ": " + ErrnoText(errno);
+  return -1;
+}
+
+const char* KindOf(mode_t aMode) {
+  if (S_ISDIR(aMode)) return "a folder";
+  if (S_ISFIFO(aMode)) return "a FIFO";
+  if (S_ISSOCK(aMode)) return "a socket";
+  if (S_ISCHR(aMode)) return "a character device";
+  if (S_ISBLK(aMode)) return "a block device";
+  return "not a file";
+}
 }  // namespace
 
-bool Files::WriteAllText(const std::filesystem::path& aPath, std::string_view aText, std::string& aError) {
-  std::filesystem::path lTemporary = aPath;
-  lTemporary += ".tmp";
-  const int lFile = ::open(lTemporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (lFile < 0) {
-    aError = "cannot create " + lTemporary.string() + ": " + ErrnoText(errno);
+bool Files::IsAbsent(const std::filesystem::path& aPath) {
+  struct stat lStatus {};
+  return ::lstat(aPath.c_str(), &lStatus) != 0 && errno == ENOENT;
+}
+
+bool Files::ReadRegularFile(const std::filesystem::path& aPath, std::string& aOut, std::string& aError,
+                            std::uintmax_t aMaxBytes) {
+  // The kind is checked before opening, since opening a device can already act on it, and again on
+  // what was opened, without blocking: a FIFO in the place of a file would hold the start for ever.
+  struct stat lStatus {};
+  if (::stat(aPath.c_str(), &lStatus) != 0) {
+    aError = ErrnoText(errno);
     return false;
   }
+  if (!S_ISREG(lStatus.st_mode)) {
+    aError = std::string("it is ") + KindOf(lStatus.st_mode) + ", not a regular file";
+    return false;
+  }
+  const int lFile = ::open(aPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (lFile < 0) {
+    aError = ErrnoText(errno);
+    return false;
+  }
+  std::string lBytes;
+  bool lOk = ::fstat(lFile, &lStatus) == 0;
+  if (!lOk) {
+    aError = ErrnoText(errno);
+  } else if (!S_ISREG(lStatus.st_mode)) {
+    aError = std::string("it is ") + KindOf(lStatus.st_mode) + ", not a regular file";
+    lOk = false;
+  }
+  char lBuffer[16384];
+  while (lOk) {
+    const ssize_t lRead = ::read(lFile, lBuffer, sizeof(lBuffer));
+    if (lRead < 0) {
+      if (errno == EINTR) continue;
+      aError = ErrnoText(errno);
+      lOk = false;
+    } else if (lRead == 0) {
+      break;
+    } else if (lBytes.size() + static_cast<std::size_t>(lRead) > aMaxBytes) {
+      aError = "it is larger than " + std::to_string(aMaxBytes) + " bytes";
+      lOk = false;
+    } else {
+      lBytes.append(lBuffer, static_cast<std::size_t>(lRead));
+    }
+  }
+  ::close(lFile);
+  if (lOk) aOut = std::move(lBytes);
+  return lOk;
+}
+
+bool Files::WriteAllText(const std::filesystem::path& aPath, std::string_view aText, std::string& aError) {
+  std::filesystem::path lTemporary;
+  const int lFile = CreateTemporary(aPath, lTemporary, aError);
+  if (lFile < 0) return false;
   std::string lProblem;
   bool lOk = WriteAll(lFile, aText, lProblem);
   if (lOk && ::fsync(lFile) != 0) {
@@ -125,15 +197,8 @@ bool Files::WriteAllText(const std::filesystem::path& aPath, std::string_view aT
 }
 
 bool Files::ReadAllText(const std::filesystem::path& aPath, std::string& aOut) {
-  // A folder opens as a stream that reads as empty: only regular files hold text.
-  if (!Exists(aPath)) return false;
-  std::ifstream lIn(aPath, std::ios::binary);
-  if (!lIn) return false;
-  std::ostringstream lText;
-  lText << lIn.rdbuf();
-  if (lIn.bad()) return false;
-  aOut = lText.str();
-  return true;
+  std::string lError;
+  return ReadRegularFile(aPath, aOut, lError);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,15 +24,23 @@ public:
   // "https://host/videos/e01.mp4?v=2" → "e01.mp4". "" when there is none or it would name a folder
   // ("", "." or ".."), so that the result joined to a folder always stays inside it.
   static std::string LastSegment(std::string_view aPathOrUrl);
+  // Nothing at all is at aPath, not even a symbolic link that leads nowhere.
+  static bool IsAbsent(const std::filesystem::path& aPath);
   // Writes aText (UTF-8, as given, no byte-order mark) to aPath through a temporary file in the
   // same folder that is renamed over it: readers see the old file or the whole new one, never a
   // part. The folder must exist.
   static bool WriteAllText(const std::filesystem::path& aPath, std::string_view aText);
-  // The same without logging: false with aError saying what failed ("cannot create <path>.tmp: …").
-  // The temporary file is aPath + ".tmp"; the file and then its folder are flushed to the disk.
+  // The same without logging: false with aError saying what failed ("cannot create <path>.tmp-…: …").
+  // The temporary file has a name of its own (aPath + ".tmp-" + process and count), so that writers
+  // of one file never share it; the file and then its folder are flushed to the disk.
   static bool WriteAllText(const std::filesystem::path& aPath, std::string_view aText, std::string& aError);
   // The whole file; false when it cannot be read.
   static bool ReadAllText(const std::filesystem::path& aPath, std::string& aOut);
+  // The whole of a regular file (symbolic links followed), at most aMaxBytes. Anything else is
+  // refused without waiting: a FIFO or a device is never read. False with aError saying what is
+  // there or what failed ("it is a folder, not a regular file", "it is larger than 10 bytes").
+  static bool ReadRegularFile(const std::filesystem::path& aPath, std::string& aOut, std::string& aError,
+                              std::uintmax_t aMaxBytes = UINTMAX_MAX);
 };
 
 }  // namespace platform

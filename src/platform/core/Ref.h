@@ -28,7 +28,8 @@ public:
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* aTarget) { Reset(aTarget); }
-  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
   Ref(const Ref<U>& aOther) {
     Reset(aOther.Get());
   }

@@ -79,9 +79,10 @@ std::string SceneObject::Path() const {
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> aComponent) {
   if (!aComponent) return nullptr;
-  const TypeInfo* lType = TypeRegistry::Get().Find(std::type_index(typeid(*aComponent)));
+  const Component& lDynamic = *aComponent;
+  const TypeInfo* lType = TypeRegistry::Get().Find(std::type_index(typeid(lDynamic)));
   if (lType == nullptr) {
-    Log::Error(std::string("SceneObject.AddComponent(): the component class ") + typeid(*aComponent).name() +
+    Log::Error(std::string("SceneObject.AddComponent(): the component class ") + typeid(lDynamic).name() +
                " is not registered");
     return nullptr;
   }

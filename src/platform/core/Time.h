@@ -9,7 +9,11 @@ namespace platform {
 // Broken-down local date and time.
 struct LocalDateTime {
   int mYear = 0, mMonth = 0, mDay = 0, mHour = 0, mMinute = 0, mSecond = 0;
+  int mMicrosecond = 0;
   std::string ToString() const;  // "2026-12-23 05:30:00"
+  // Seconds (whole and fractional) from aEarlier to this one as the local clock reads them: a jump
+  // of the clock (a change of summer time) is part of the difference.
+  double SecondsSince(const LocalDateTime& aEarlier) const;
 };
 
 // The clocks of the running engine. All of them come from the backend's one clock source.

@@ -45,6 +45,8 @@ struct FieldInfo {
   std::string mTypeName;  // what a value must be, for messages: "a number", "a path to a Button"
   std::function<void(void* aObject, const SceneValue& aValue, LoadContext& aContext)> mRead;
   std::function<void(void* aObject, const CloneMap& aMap)> mRemap;
+  // Appends the value as compact scene-file JSON.
+  std::function<void(const void* aObject, std::string& aOut)> mWrite;
 };
 
 struct OperationInfo {

@@ -29,6 +29,7 @@ namespace {
 
 constexpr std::int64_t kTextKeepDraws = 300;  // unused text pictures are dropped after this many draws
 constexpr int kMaxFontPixels = 512;
+constexpr int kEmojiFontPixels = 109;
 
 Uint8 Channel(float aValue) { return static_cast<Uint8>(std::clamp(aValue, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color ToSdl(const Color& aColor) { return {Channel(aColor.r), Channel(aColor.g), Channel(aColor.b), Channel(aColor.a)}; }
@@ -73,6 +74,8 @@ struct CanvasRenderer::State {
   bool mTtf = false;
   bool mFontFailed = false;
   std::map<int, TTF_Font*> mFonts;
+  TTF_Font* mEmojiFont = nullptr;
+  bool mEmojiFontFailed = false;
   std::unordered_map<const Sprite*, SpriteEntry> mSprites;
   std::unordered_map<const RenderTexture*, VideoEntry> mVideos;
   std::unordered_map<std::string, TextEntry> mTexts;
@@ -85,6 +88,7 @@ struct CanvasRenderer::State {
     for (auto& [lKey, lEntry] : mVideos) SDL_DestroyTexture(lEntry.mTexture);
     for (auto& [lKey, lEntry] : mTexts) SDL_DestroyTexture(lEntry.mTexture);
     for (auto& [lSize, lFont] : mFonts) TTF_CloseFont(lFont);
+    if (mEmojiFont != nullptr) TTF_CloseFont(mEmojiFont);
     if (mTtf) TTF_Quit();
   }
 
@@ -101,6 +105,30 @@ struct CanvasRenderer::State {
     return lFont;
   }
 
+  // The colour emoji font has one bitmap size; its glyphs are drawn at that size and scaled.
+  TTF_Font* EmojiFont() {
+    if (mEmojiFont != nullptr || mEmojiFontFailed) return mEmojiFont;
+    mEmojiFont = TTF_OpenFont(CanvasRenderer::kEmojiFont, kEmojiFontPixels);
+    if (mEmojiFont == nullptr) {
+      mEmojiFontFailed = true;
+      Log::Error(std::string("CanvasRenderer.Draw(): cannot open the emoji font ") + CanvasRenderer::kEmojiFont + ": " + TTF_GetError());
+    }
+    return mEmojiFont;
+  }
+
+  SDL_Texture* EmojiTexture(const std::string& aEmoji) {
+    TTF_Font* lFont = EmojiFont();
+    if (lFont == nullptr) return nullptr;
+    SDL_Surface* lSurface = TTF_RenderUTF8_Blended(lFont, aEmoji.c_str(), SDL_Color{255, 255, 255, 255});
+    if (lSurface == nullptr) {
+      Log::Error("CanvasRenderer.Draw(): cannot draw the emoji \"" + aEmoji + "\": " + TTF_GetError());
+      return nullptr;
+    }
+    SDL_Texture* lTexture = SDL_CreateTextureFromSurface(mRenderer, lSurface);
+    SDL_FreeSurface(lSurface);
+    return lTexture;
+  }
+
   SDL_Texture* SpriteTexture(const std::shared_ptr<Sprite>& aSprite) {
     auto lIt = mSprites.find(aSprite.get());
     if (lIt != mSprites.end() && lIt->second.mSprite.lock() == aSprite) return lIt->second.mTexture;
@@ -108,10 +136,13 @@ struct CanvasRenderer::State {
       SDL_DestroyTexture(lIt->second.mTexture);
       mSprites.erase(lIt);
     }
-    SDL_Texture* lTexture = IMG_LoadTexture(mRenderer, aSprite->FullPath().string().c_str());
+    SDL_Texture* lTexture = !aSprite->Emoji().empty() ? EmojiTexture(aSprite->Emoji())
+                                                      : IMG_LoadTexture(mRenderer, aSprite->FullPath().string().c_str());
     if (lTexture == nullptr) {
-      // Said once: the entry stays without a texture and the image is drawn plain.
-      Log::Error("CanvasRenderer.Draw(): cannot decode the sprite " + aSprite->FullPath().string() + ": " + IMG_GetError());
+      // Said once (an emoji by EmojiTexture): the entry stays without a texture and the image is drawn plain.
+      if (aSprite->Emoji().empty()) {
+        Log::Error("CanvasRenderer.Draw(): cannot decode the sprite " + aSprite->FullPath().string() + ": " + IMG_GetError());
+      }
     } else {
       SDL_SetTextureBlendMode(lTexture, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(lTexture, SDL_ScaleModeLinear);

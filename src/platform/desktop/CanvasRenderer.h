@@ -16,7 +16,7 @@ class Engine;
 // (offscreen screenshots), with the same code for both.
 //
 // Root canvases bottom first, each canvas's graphics in draw order. Images: the sprite (PNG, decoded
-// here once and kept while the sprite is in use), or a plain rectangle without one, tinted by the
+// here once and kept while the sprite is in use; an emoji drawn once from the emoji font), or a plain rectangle without one, tinted by the
 // colour; a fill amount below 1 cuts the quad (a band from an edge, or a clockwise sector from the
 // top). An image on an object with a VideoPlayer shows the player's output texture while it holds a
 // picture. Text: the font at the text's size in screen pixels, in its colour, wrapped at the
@@ -26,6 +26,8 @@ class Engine;
 class CanvasRenderer {
 public:
   static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  // The picture library: sprites named "emoji:…" are its glyphs.
+  static constexpr const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 
   explicit CanvasRenderer(SDL_Renderer* aRenderer, std::filesystem::path aFontFile = kDefaultFont);
   ~CanvasRenderer();

@@ -1,11 +1,16 @@
 #include "platform/device/Device.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -57,6 +62,40 @@ Device::Device() {
     }
     return lCache->mValue;
   };
+}
+
+Device::~Device() {
+  if (mLockFile >= 0) ::close(mLockFile);
+}
+
+bool Device::LockPersistentDataPath(std::string& aError) {
+  if (mLockFile >= 0) return true;
+  const std::filesystem::path lFolder = PersistentDataPath();
+  const std::filesystem::path lFile = lFolder / kLockFileName;
+  // Two apps on one folder write the same lists over each other, so the second one does not start.
+  // flock belongs to the open file and ends with the process, so a killed app leaves no stale lock.
+  const int lLock = ::open(lFile.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (lLock < 0) {
+    aError = "cannot lock the data folder " + lFolder.string() + ": cannot open " + lFile.string() + ": " +
+             std::generic_category().message(errno);
+    return false;
+  }
+  struct stat lStatus {};
+  if (::fstat(lLock, &lStatus) != 0 || !S_ISREG(lStatus.st_mode)) {
+    ::close(lLock);
+    aError = "cannot lock the data folder " + lFolder.string() + ": " + lFile.string() + " is not a regular file";
+    return false;
+  }
+  if (::flock(lLock, LOCK_EX | LOCK_NB) != 0) {
+    const int lError = errno;
+    ::close(lLock);
+    aError = lError == EWOULDBLOCK
+                 ? "moneytales is already running with the data folder " + lFolder.string() + "; close it first, or give this one another --data-dir"
+                 : "cannot lock the data folder " + lFolder.string() + ": " + std::generic_category().message(lError);
+    return false;
+  }
+  mLockFile = lLock;
+  return true;
 }
 
 NetworkReachability Device::ReachabilityOf(const std::vector<NetworkInterface>& aInterfaces) {
@@ -151,6 +190,7 @@ void Device::OpenUrl(const std::string& aUrl) {
 }
 
 std::string Device::OperatingSystem() const {
+  if (mOperatingSystem) return *mOperatingSystem;
   utsname lName{};
   if (uname(&lName) != 0) return "Linux";
   return std::string(lName.sysname) + " " + lName.release;

@@ -27,13 +27,22 @@ public:
   static constexpr int kSleepNever = -1;
   static constexpr int kDefaultScreenWidth = 1280;
   static constexpr int kDefaultScreenHeight = 720;
+  // The file in the data folder whose lock says that an app uses the folder.
+  static constexpr const char* kLockFileName = "moneytales.lock";
 
   Device();
+  ~Device() override;
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
 
   // The persistent data folder: set by the app (--data-dir), else $XDG_DATA_HOME/moneytales, else
   // ~/.local/share/moneytales. Created when missing.
   std::filesystem::path PersistentDataPath();
   void SetPersistentDataPath(std::filesystem::path aPath) { mDataPath = std::move(aPath); }
+  // Takes the data folder for this app alone until the device goes (the lock goes with the process
+  // too, however it ends). False with aError when another app holds it ("moneytales is already
+  // running with the data folder …") or it cannot be locked.
+  bool LockPersistentDataPath(std::string& aError);
 
   // Megabytes available to the app on the volume of the data folder (tests may set it); 0 when it
   // cannot be told (logged).
@@ -76,17 +85,20 @@ public:
   std::function<void(const std::string&)> mOpenUrlHandler;
   const std::vector<std::string>& OpenedUrls() const { return mOpenedUrls; }
 
-  // The operating system's name.
+  // The operating system's name: the machine's, unless set (tests of behaviour that depends on it).
   std::string OperatingSystem() const;
+  void SetOperatingSystemOverride(std::optional<std::string> aName) { mOperatingSystem = std::move(aName); }
 
 private:
   std::filesystem::path mDataPath;
+  int mLockFile = -1;
   std::optional<std::int64_t> mFreeSpace;
   std::optional<NetworkReachability> mReachability;
   int mSleepTimeout = 0;
   int mScreenWidth = kDefaultScreenWidth;
   int mScreenHeight = kDefaultScreenHeight;
   std::vector<std::string> mOpenedUrls;
+  std::optional<std::string> mOperatingSystem;
 };
 
 }  // namespace platform

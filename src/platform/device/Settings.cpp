@@ -1,9 +1,11 @@
 #include "platform/device/Settings.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <vector>
 
+#include "platform/core/Files.h"
+#include "platform/scene/JsonReader.h"
 #include "platform/core/Log.h"
 #include "platform/device/WebAddress.h"
 
@@ -11,8 +13,7 @@ namespace platform {
 
 Settings::Settings(const Engine& aEngine) {
   const std::filesystem::path lFile = aEngine.ContentFolder() / kFileName;
-  std::error_code lError;
-  if (!std::filesystem::exists(lFile, lError)) return;
+  if (Files::IsAbsent(lFile)) return;
   std::string lErrors;
   if (LoadFile(lFile, lErrors)) return;
   std::size_t lStart = 0;
@@ -72,14 +73,17 @@ bool Settings::LoadFile(const std::filesystem::path& aFile, std::string& aErrors
     if (!aErrors.empty()) aErrors += "\n";
     aErrors += lName + ": " + (aKey.empty() ? "" : aKey + ": ") + aText;
   };
-  std::ifstream lIn(aFile, std::ios::binary);
-  if (!lIn) {
-    lAdd("", "cannot read the file");
+  std::string lText;
+  std::string lProblem;
+  if (!Files::ReadRegularFile(aFile, lText, lProblem)) {
+    lAdd("", "cannot read the file: " + lProblem);
     return false;
   }
-  nlohmann::json lDocument = nlohmann::json::parse(lIn, nullptr, false);
-  if (lDocument.is_discarded()) {
-    lAdd("", "not valid JSON");
+  nlohmann::ordered_json lDocument;
+  std::vector<JsonProblem> lProblems;
+  if (!JsonReader::Parse(lText, lDocument, lProblems)) {
+    // A key of the settings object is named as the other messages name it ("website: …").
+    for (const JsonProblem& lJson : lProblems) lAdd(lJson.mPath.empty() ? "" : lJson.mPath.substr(1), lJson.mMessage);
     return false;
   }
   if (!lDocument.is_object()) {

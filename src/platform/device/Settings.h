@@ -26,11 +26,13 @@ public:
   // The built-in values.
   Settings() = default;
   // As the service lookup makes them: read from aEngine's content folder's settings.json (a missing
-  // file leaves the built-in values, a bad one is logged and leaves them too).
+  // file leaves the built-in values; a bad one, or anything there but a regular file, is logged and
+  // leaves them too).
   explicit Settings(const Engine& aEngine);
 
   // Reads a settings file. Every problem is reported, one line each, naming the file and the key
-  // ("content/settings.json: website: …"); then nothing is changed and false is returned.
+  // ("content/settings.json: website: …"); then nothing is changed and false is returned. A key
+  // given twice is a problem, and so is anything but a regular file at aFile.
   bool LoadFile(const std::filesystem::path& aFile, std::string& aErrors);
 
   // The values (read them here; change them through Set, which checks them).

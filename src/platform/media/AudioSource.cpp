@@ -123,15 +123,15 @@ void AudioSource::SetLoop(bool aLoop) {
 }
 
 void AudioSource::Describe(TypeBuilder<AudioSource>& aType) {
-  aType.Field("mClip", &AudioSource::mClip)
-      .Field("mLoop", &AudioSource::mLoop)
-      .Field("mVolume", &AudioSource::mVolume)
-      .Field("mPlayOnAwake", &AudioSource::mPlayOnAwake)
-      .Operation("Play", &AudioSource::Play)
-      .Operation("PlayOneShot", &AudioSource::PlayOneShot)
-      .Operation("Stop", &AudioSource::Stop)
-      .Operation("Pause", &AudioSource::Pause)
-      .Operation("UnPause", &AudioSource::UnPause);
+  MT_FIELD(aType, mClip);
+  MT_FIELD(aType, mLoop);
+  MT_FIELD(aType, mVolume);
+  MT_FIELD(aType, mPlayOnAwake);
+  aType.Operation("Play", &AudioSource::Play);
+  aType.Operation("PlayOneShot", &AudioSource::PlayOneShot);
+  aType.Operation("Stop", &AudioSource::Stop);
+  aType.Operation("Pause", &AudioSource::Pause);
+  aType.Operation("UnPause", &AudioSource::UnPause);
 }
 
 MT_COMPONENT(AudioSource)

@@ -8,9 +8,6 @@
 #include "platform/media/AudioDevice.h"
 
 namespace platform {
-template <class T>
-class TypeBuilder;
-
 // Plays audio clips on the engine's audio device: one clip of its own (mClip, looping when mLoop)
 // and any number of one-shots at once. Disabling the source or deactivating its object stops all of
 // its sounds. The fields are read when a play starts; SetVolume and SetLoop also change what sounds.

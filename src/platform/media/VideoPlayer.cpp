@@ -58,6 +58,7 @@ VideoPlayer::VideoPlayer(const VideoPlayer& aOther)
       mClip(aOther.mClip),
       mUrl(aOther.mUrl),
       mPlayOnAwake(aOther.mPlayOnAwake),
+      mPrepareOnAwake(aOther.mPrepareOnAwake),
       mLoop(aOther.mLoop),
       mTexture(std::make_shared<RenderTexture>()) {}
 
@@ -65,7 +66,12 @@ VideoPlayer::~VideoPlayer() = default;
 
 void VideoPlayer::OnShown() {
   Services::Get<VideoSystem>(*GetEngine()).Add(*this);
-  if (mPlayOnAwake && HasSource()) Play();
+  if (!HasSource()) return;
+  if (mPlayOnAwake) {
+    Play();
+  } else if (mPrepareOnAwake) {
+    Prepare();
+  }
 }
 
 void VideoPlayer::OnHidden() { Stop(); }
@@ -228,35 +234,36 @@ void VideoPlayer::Step(double aDeltaSeconds) {
           Log::Error("VideoPlayer: cannot play " + mLoadedPath + ": " + lNotice.mText);
           mLoadedPath.clear();
         }
-        mErrorReceived.Raise(this, lNotice.mText);
+        EventErrorReceived.Raise(this, lNotice.mText);
         break;
       case Notice::Kind::Prepared:
-        mPrepareCompleted.Raise(this);
+        EventPrepareCompleted.Raise(this);
         break;
       case Notice::Kind::FrameReady:
-        mFrameReady.Raise(this, lNotice.mFrame);
+        EventFrameReady.Raise(this, lNotice.mFrame);
         break;
       case Notice::Kind::EndReached:
-        mLoopPointReached.Raise(this);
+        EventLoopPointReached.Raise(this);
         break;
       case Notice::Kind::SeekCompleted:
-        mSeekCompleted.Raise(this);
+        EventSeekCompleted.Raise(this);
         break;
     }
   }
 }
 
 void VideoPlayer::Describe(TypeBuilder<VideoPlayer>& aType) {
-  aType.Field("mSource", &VideoPlayer::mSource)
-      .Field("mClip", &VideoPlayer::mClip)
-      .Field("mUrl", &VideoPlayer::mUrl)
-      .Field("mPlayOnAwake", &VideoPlayer::mPlayOnAwake)
-      .Field("mLoop", &VideoPlayer::mLoop)
-      .Operation("Prepare", &VideoPlayer::Prepare)
-      .Operation("Play", &VideoPlayer::Play)
-      .Operation("Pause", &VideoPlayer::Pause)
-      .Operation("Stop", &VideoPlayer::Stop)
-      .Operation("SetTime", &VideoPlayer::SetTime);
+  MT_FIELD(aType, mSource);
+  MT_FIELD(aType, mClip);
+  MT_FIELD(aType, mUrl);
+  MT_FIELD(aType, mPlayOnAwake);
+  MT_FIELD(aType, mPrepareOnAwake);
+  MT_FIELD(aType, mLoop);
+  aType.Operation("Prepare", &VideoPlayer::Prepare);
+  aType.Operation("Play", &VideoPlayer::Play);
+  aType.Operation("Pause", &VideoPlayer::Pause);
+  aType.Operation("Stop", &VideoPlayer::Stop);
+  aType.Operation("SetTime", &VideoPlayer::SetTime);
 }
 
 MT_COMPONENT(VideoPlayer)

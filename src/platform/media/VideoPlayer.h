@@ -14,9 +14,6 @@
 #include "platform/media/VideoClip.h"
 
 namespace platform {
-template <class T>
-class TypeBuilder;
-
 // Where a video player's video comes from.
 enum class VideoSource { VideoClip, Url };
 constexpr std::array<std::string_view, 2> EnumNamesOf(VideoSource) { return {"VideoClip", "Url"}; }
@@ -34,15 +31,16 @@ public:
   VideoSource mSource = VideoSource::VideoClip;
   std::shared_ptr<VideoClip> mClip;
   std::string mUrl;
-  bool mPlayOnAwake = false;  // Play() whenever the player is shown with a source
+  bool mPlayOnAwake = false;     // Play() whenever the player is shown with a source
+  bool mPrepareOnAwake = false;  // else Prepare() whenever it is shown with a source
   bool mLoop = false;
 
   // Notifications. An error means the source cannot be played; the player never becomes prepared.
-  Event<VideoPlayer*, const std::string&> mErrorReceived;
-  Event<VideoPlayer*, std::int64_t> mFrameReady;  // a new frame (its index) is in the texture
-  Event<VideoPlayer*> mLoopPointReached;          // playing reached the end of the video
-  Event<VideoPlayer*> mPrepareCompleted;
-  Event<VideoPlayer*> mSeekCompleted;
+  Event<VideoPlayer*, const std::string&> EventErrorReceived;
+  Event<VideoPlayer*, std::int64_t> EventFrameReady;  // a new frame (its index) is in the texture
+  Event<VideoPlayer*> EventLoopPointReached;          // playing reached the end of the video
+  Event<VideoPlayer*> EventPrepareCompleted;
+  Event<VideoPlayer*> EventSeekCompleted;
 
   VideoPlayer();
   // A clone has the same settings, its own texture and no playback or subscribers.
@@ -52,7 +50,7 @@ public:
   void OnShown() override;
   void OnHidden() override;
 
-  // Loads the source, paused; mPrepareCompleted once it can play.
+  // Loads the source, paused; EventPrepareCompleted once it can play.
   void Prepare();
   // Plays (preparing first when needed). After the end of a video that does not loop, from the start.
   void Play();
@@ -62,7 +60,7 @@ public:
 
   bool IsPrepared() const;
   bool IsPlaying() const;
-  // Seconds from the start. Setting it seeks (mSeekCompleted once there); a seek asked for while the
+  // Seconds from the start. Setting it seeks (EventSeekCompleted once there); a seek asked for while the
   // video is still being prepared is carried out once it is.
   double Time() const;
   void SetTime(double aSeconds);

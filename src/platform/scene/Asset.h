@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 
 namespace platform {
@@ -32,6 +33,12 @@ public:
   using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& aFile, std::string& aError)>;
   static void Register(std::type_index aType, std::string aName, Loader aLoader);
   static const Loader* Find(std::type_index aType);
+  // Assets that are named rather than read from a file: "emoji:🏦" names the emoji picture of the
+  // sprite class. A named loader gets what follows "<scheme>:".
+  using NamedLoader = std::function<std::shared_ptr<Asset>(std::string_view aName, std::string& aError)>;
+  static void RegisterNamed(std::type_index aType, std::string aScheme, NamedLoader aLoader);
+  // The loader of aFile's scheme for aType, and in aName what follows the scheme; null for a file.
+  static const NamedLoader* FindNamed(std::type_index aType, std::string_view aFile, std::string_view& aName);
   static std::string NameOf(std::type_index aType);
 };
 

@@ -28,9 +28,9 @@ public:
   virtual SceneObject* ResolvePath(const std::string& aPath) = 0;
 };
 
-// How one C++ type is read from a scene file and remapped when cloned. Specialised below for the
-// basic types; enums, records, references, assets, lists and scene events have their own.
-template <class T, class Enable = void>
+// How one C++ type is read from a scene file and remapped when cloned: FieldCodec.h has the codecs
+// of the basic types, enums, lists, records, references, assets and scene events.
+template <class T>
 struct FieldCodec;
 
 }  // namespace platform

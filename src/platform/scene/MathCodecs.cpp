@@ -1,5 +1,8 @@
 #include "platform/scene/MathCodecs.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace platform {
@@ -49,6 +52,28 @@ bool ReadColor(const SceneValue& aValue, Color& aOut) {
     return true;
   }
   return false;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void WriteNumbers(std::string& aOut, const float* aValues, int aCount) {
+  aOut += '[';
+  for (int lIndex = 0; lIndex < aCount; ++lIndex) {
+    if (lIndex > 0) aOut += ", ";
+    scene_text::AppendNumber(aOut, aValues[lIndex]);
+  }
+  aOut += ']';
+}
+
+void FieldCodec<Color>::Write(const Color& aValue, std::string& aOut) {
+  const auto lByte = [](float aChannel) {
+    return static_cast<unsigned>(std::lround(std::clamp(aChannel, 0.0f, 1.0f) * 255.0f));
+  };
+  char lText[16];
+  std::snprintf(lText, sizeof lText, "#%02x%02x%02x%02x", lByte(aValue.r), lByte(aValue.g), lByte(aValue.b), lByte(aValue.a));
+  scene_text::AppendString(aOut, lText);
 }
 
 }  // namespace platform

@@ -12,6 +12,8 @@ namespace platform {
 
 bool ReadNumbers(const SceneValue& aValue, const char* const* aNames, int aCount, float* aOut);
 bool ReadColor(const SceneValue& aValue, Color& aOut);
+// [a, b, ...] of aCount numbers.
+void WriteNumbers(std::string& aOut, const float* aValues, int aCount);
 
 template <>
 struct FieldCodec<Vector2> {
@@ -25,6 +27,7 @@ struct FieldCodec<Vector2> {
     aOut = Vector2(lValues[0], lValues[1]);
   }
   static void Remap(Vector2&, const CloneMap&) {}
+  static void Write(const Vector2& aValue, std::string& aOut) { WriteNumbers(aOut, &aValue.x, 2); }
 };
 
 template <>
@@ -39,6 +42,7 @@ struct FieldCodec<Vector3> {
     aOut = Vector3(lValues[0], lValues[1], lValues[2]);
   }
   static void Remap(Vector3&, const CloneMap&) {}
+  static void Write(const Vector3& aValue, std::string& aOut) { WriteNumbers(aOut, &aValue.x, 3); }
 };
 
 template <>
@@ -48,6 +52,7 @@ struct FieldCodec<Color> {
     if (!ReadColor(aValue, aOut)) aContext.Error(aValue, "expected " + TypeName() + ", found " + aValue.Describe());
   }
   static void Remap(Color&, const CloneMap&) {}
+  static void Write(const Color& aValue, std::string& aOut);
 };
 
 }  // namespace platform

@@ -19,6 +19,8 @@ void ReadRecordFields(const TypeInfo& aType, void* aRecord, const SceneValue& aV
   }
 }
 
+namespace {
+// Splits "path:Type#N" into its parts; false on a malformed suffix.
 bool SplitReference(const std::string& aText, std::string& aPath, std::string& aType, int& aIndex) {
   aIndex = 0;
   aType.clear();
@@ -35,6 +37,20 @@ bool SplitReference(const std::string& aText, std::string& aPath, std::string& a
   }
   if (lSuffix.empty()) return false;
   aType = lSuffix;
+  return true;
+}
+
+}  // namespace
+
+bool ReadReferenceText(const SceneValue& aValue, LoadContext& aContext, const std::string& aExpected, ReferenceText& aOut) {
+  if (!aValue.IsString()) {
+    aContext.Error(aValue, "expected " + aExpected + ", found " + aValue.Describe());
+    return false;
+  }
+  if (!SplitReference(aValue.AsString(), aOut.mPath, aOut.mTypeName, aOut.mIndex)) {
+    aContext.Error(aValue, "expected " + aExpected + " (\"path\", \"path:Type\" or \"path:Type#N\"), found " + aValue.Describe());
+    return false;
+  }
   return true;
 }
 

@@ -13,7 +13,7 @@ void SceneEvent::Invoke() {
     if (lTarget == nullptr || lListener.mOperation == nullptr || lTarget->IsDestroyPending()) continue;
     lListener.mOperation->mInvoke(*lTarget, lListener.mArgument);
   }
-  mCode.Raise();
+  EventInvoked.Raise();
 }
 
 void SceneEvent::AddListener(Component& aTarget, const std::string& aOperation) {

@@ -23,14 +23,14 @@ public:
 
   void Invoke();
   void AddListener(Component& aTarget, const std::string& aOperation);  // an operation without argument
-  Event<>::Handle AddListener(std::function<void()> aCallback) { return mCode.Subscribe(std::move(aCallback)); }
-  void RemoveListener(Event<>::Handle aHandle) { mCode.Unsubscribe(aHandle); }
-  std::size_t ListenerCount() const { return mListeners.size() + mCode.SubscriberCount(); }
+  Event<>::Handle AddListener(std::function<void()> aCallback) { return EventInvoked.Subscribe(std::move(aCallback)); }
+  void RemoveListener(Event<>::Handle aHandle) { EventInvoked.Unsubscribe(aHandle); }
+  std::size_t ListenerCount() const { return mListeners.size() + EventInvoked.SubscriberCount(); }
 
   std::vector<Listener> mListeners;
 
 private:
-  Event<> mCode;
+  Event<> EventInvoked;
 };
 
 }  // namespace platform

@@ -10,102 +10,13 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeInfo.h"
+#include "platform/scene/JsonReader.h"
 #include "platform/scene/Asset.h"
 #include "platform/scene/LoadContext.h"
 
 namespace platform {
 
 using Json = nlohmann::ordered_json;
-
-// ---- SceneValue over the JSON library ---------------------------------------------------------------
-
-namespace {
-const Json& NodeOf(const SceneValue& aValue) { return *static_cast<const Json*>(aValue.Node()); }
-
-std::string EscapePointer(const std::string& aKey) {
-  std::string lOut;
-  for (char lChar : aKey) {
-    if (lChar == '~') {
-      lOut += "~0";
-    } else if (lChar == '/') {
-      lOut += "~1";
-    } else {
-      lOut += lChar;
-    }
-  }
-  return lOut;
-}
-}  // namespace
-
-SceneValue::Kind SceneValue::GetKind() const {
-  const Json& lNode = NodeOf(*this);
-  switch (lNode.type()) {
-    case Json::value_t::boolean:
-      return Kind::Bool;
-    case Json::value_t::number_integer:
-      return Kind::Integer;
-    case Json::value_t::number_unsigned:
-      return lNode.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX) ? Kind::Integer : Kind::Float;
-    case Json::value_t::number_float:
-      return Kind::Float;
-    case Json::value_t::string:
-      return Kind::String;
-    case Json::value_t::array:
-      return Kind::Array;
-    case Json::value_t::object:
-      return Kind::Object;
-    default:
-      return Kind::Null;
-  }
-}
-
-bool SceneValue::AsBool() const { return NodeOf(*this).is_boolean() && NodeOf(*this).get<bool>(); }
-std::int64_t SceneValue::AsInteger() const { return IsInteger() ? NodeOf(*this).get<std::int64_t>() : 0; }
-double SceneValue::AsDouble() const { return NodeOf(*this).is_number() ? NodeOf(*this).get<double>() : 0.0; }
-std::string SceneValue::AsString() const { return NodeOf(*this).is_string() ? NodeOf(*this).get<std::string>() : ""; }
-std::size_t SceneValue::Size() const {
-  const Json& lNode = NodeOf(*this);
-  return lNode.is_array() || lNode.is_object() ? lNode.size() : 0;
-}
-SceneValue SceneValue::At(std::size_t aIndex) const {
-  return SceneValue(&NodeOf(*this).at(aIndex), mPath + "/" + std::to_string(aIndex));
-}
-std::vector<std::string> SceneValue::Keys() const {
-  std::vector<std::string> lKeys;
-  const Json& lNode = NodeOf(*this);
-  if (lNode.is_object()) {
-    for (auto lIt = lNode.begin(); lIt != lNode.end(); ++lIt) lKeys.push_back(lIt.key());
-  }
-  return lKeys;
-}
-std::optional<SceneValue> SceneValue::Get(const std::string& aKey) const {
-  const Json& lNode = NodeOf(*this);
-  if (!lNode.is_object()) return std::nullopt;
-  auto lIt = lNode.find(aKey);
-  if (lIt == lNode.end()) return std::nullopt;
-  return SceneValue(&*lIt, mPath + "/" + EscapePointer(aKey));
-}
-std::string SceneValue::Describe() const {
-  const Json& lNode = NodeOf(*this);
-  switch (GetKind()) {
-    case Kind::Array:
-      return "a list";
-    case Kind::Object:
-      return "an object";
-    case Kind::Null:
-      return "null";
-    default: {
-      std::string lText = lNode.dump();
-      if (lText.size() > 40) {
-        // Cut before a whole character, never inside one (names and texts are UTF-8).
-        std::size_t lCut = 37;
-        while (lCut > 0 && (static_cast<unsigned char>(lText[lCut]) & 0xC0) == 0x80) --lCut;
-        lText = lText.substr(0, lCut) + "...";
-      }
-      return lText;
-    }
-  }
-}
 
 // ---- the loader ------------------------------------------------------------------------------------
 
@@ -138,8 +49,13 @@ public:
       Error(aAt, "no loader for assets of type " + AssetLoaders::NameOf(aType));
       return nullptr;
     }
-    std::filesystem::path lPath = aFile;
-    if (lPath.is_relative()) lPath = mContentFolder / lPath;
+    std::string_view lName;
+    if (const AssetLoaders::NamedLoader* lNamed = AssetLoaders::FindNamed(aType, aFile, lName)) {
+      return LoadNamedAsset(aAt, aFile, lName, aType, *lNamed);
+    }
+    const std::optional<std::filesystem::path> lInside = ContentPath(aAt, aFile);
+    if (!lInside) return nullptr;
+    const std::filesystem::path& lPath = *lInside;
     const std::string lKey = lPath.lexically_normal().string() + "|" + aType.name();
     auto lCached = mAssets.find(lKey);
     if (lCached != mAssets.end()) return lCached->second;
@@ -159,6 +75,21 @@ public:
     return lAsset;
   }
 
+  std::shared_ptr<Asset> LoadNamedAsset(const SceneValue& aAt, const std::string& aFile, std::string_view aName,
+                                        std::type_index aType, const AssetLoaders::NamedLoader& aLoader) {
+    const std::string lKey = aFile + "|" + aType.name();
+    if (auto lCached = mAssets.find(lKey); lCached != mAssets.end()) return lCached->second;
+    std::string lProblem;
+    std::shared_ptr<Asset> lAsset = aLoader(aName, lProblem);
+    if (!lAsset) {
+      Error(aAt, "cannot use \"" + aFile + "\" as " + AssetLoaders::NameOf(aType) + ": " + lProblem);
+      return nullptr;
+    }
+    lAsset->SetSource(aFile, {});
+    mAssets[lKey] = lAsset;
+    return lAsset;
+  }
+
   std::shared_ptr<SceneObject> LoadTemplate(const SceneValue& aAt, const std::string& aName) override {
     auto lCached = mBuiltTemplates.find(aName);
     if (lCached != mBuiltTemplates.end()) return lCached->second;
@@ -172,18 +103,15 @@ public:
 
   SceneObject* ResolvePath(const std::string& aPath) override { return Resolve(aPath, mObject); }
 
+  // The file being read.
+  const std::string& File() const { return mFile; }
+
   // ---- building
   bool Parse(std::string_view aText, const std::string& aFile, Json& aOut) {
-    try {
-      aOut = Json::parse(aText.begin(), aText.end());
-      return true;
-    } catch (const Json::parse_error& aError) {
-      std::string lWhat = aError.what();
-      const std::size_t lEnd = lWhat.find("] ");
-      if (lEnd != std::string::npos) lWhat = lWhat.substr(lEnd + 2);
-      mScene.mErrors.push_back({aFile, "", "malformed JSON: " + lWhat});
-      return false;
-    }
+    std::vector<JsonProblem> lProblems;
+    if (JsonReader::Parse(aText, aOut, lProblems)) return true;
+    for (JsonProblem& lProblem : lProblems) mScene.mErrors.push_back({aFile, std::move(lProblem.mPath), std::move(lProblem.mMessage)});
+    return false;
   }
 
   void LoadScene(std::string_view aText, const std::string& aFile) {
@@ -241,6 +169,7 @@ private:
   };
 
   std::unique_ptr<SceneObject> BuildObject(const SceneValue& aNode) {
+    if (mTooManyObjects) return nullptr;
     // Objects are built (and later started, cloned and destroyed) recursively: a tree nested beyond
     // any real scene is an error, not a stack overflow. Template instances count as levels too.
     if (mObjectDepth >= kMaxObjectDepth) {
@@ -264,6 +193,16 @@ private:
         Error(*aNode.Get(lKey), "unknown key \"" + lKey + "\" of an object (name, active, tag, components, children, template, overrides)");
       }
     }
+    // Every template instance is built anew, so templates that each hold two instances of the next
+    // double the scene with every level: a file of 2 KB grew to millions of objects and gigabytes.
+    if (mObjectCount >= kMaxObjects) {
+      mTooManyObjects = true;
+      std::string lChain;
+      for (const std::string& lName : mExpanding) lChain += (lChain.empty() ? ", through the templates \"" : " > \"") + lName + "\"";
+      Error(aNode, "the scene expands to more than " + std::to_string(kMaxObjects) + " objects" + lChain);
+      return nullptr;
+    }
+    ++mObjectCount;
     auto lObject = std::make_unique<SceneObject>("Object");
     ApplyObjectProperties(aNode, *lObject);
     if (auto lComponents = aNode.Get("components")) AddComponents(*lComponents, *lObject);
@@ -390,10 +329,13 @@ private:
   }
 
   std::optional<TemplateSource> LoadTemplateFile(const SceneValue& aAt, const std::string& aName) {
-    const std::filesystem::path lPath = std::filesystem::path(aName).is_relative() ? mContentFolder / aName : std::filesystem::path(aName);
+    const std::optional<std::filesystem::path> lInside = ContentPath(aAt, aName);
+    if (!lInside) return std::nullopt;
+    const std::filesystem::path& lPath = *lInside;
     std::string lText;
-    if (!Files::ReadAllText(lPath, lText)) {
-      Error(aAt, "no template file " + lPath.string());
+    std::string lProblem;
+    if (!Files::ReadRegularFile(lPath, lText, lProblem)) {
+      Error(aAt, "no template file " + lPath.string() + " (" + lProblem + ")");
       return std::nullopt;
     }
     auto lDocument = std::make_unique<Document>();
@@ -498,11 +440,46 @@ private:
     mObject = nullptr;
   }
 
+  // aName (an asset or a template file) under the content folder, or an error. Names are relative
+  // to the content folder and never leave it: neither "..", an absolute path nor a symbolic link
+  // lets a scene file read another file of the machine.
+  std::optional<std::filesystem::path> ContentPath(const SceneValue& aAt, const std::string& aName) {
+    if (std::filesystem::path(aName).is_absolute()) {
+      Error(aAt, "\"" + aName + "\" is an absolute path; files are named relative to the content folder " + mContentFolder.string());
+      return std::nullopt;
+    }
+    std::error_code lError;
+    if (mRealContentFolder.empty()) mRealContentFolder = RealPath(mContentFolder, lError);
+    const std::filesystem::path lPath = mContentFolder / aName;
+    const std::filesystem::path lReal = lError ? std::filesystem::path() : RealPath(lPath, lError);
+    if (lError) {
+      Error(aAt, "cannot follow the path " + lPath.string() + ": " + lError.message());
+      return std::nullopt;
+    }
+    const std::filesystem::path lInside = lReal.lexically_relative(mRealContentFolder);
+    if (lInside.empty() || *lInside.begin() == "..") {
+      Error(aAt, "\"" + aName + "\" leads to " + lReal.string() + ", outside the content folder " + mContentFolder.string());
+      return std::nullopt;
+    }
+    return lPath;
+  }
+
+  // The absolute path without "." and ".." and with every symbolic link of its existing part followed.
+  static std::filesystem::path RealPath(const std::filesystem::path& aPath, std::error_code& aError) {
+    const std::filesystem::path lAbsolute = std::filesystem::absolute(aPath, aError);
+    return aError ? std::filesystem::path() : std::filesystem::weakly_canonical(lAbsolute, aError);
+  }
+
   static constexpr int kMaxObjectDepth = 128;
+  // Far above any real scene (the app's main scene with everything it includes has a few hundred).
+  static constexpr std::size_t kMaxObjects = 100000;
 
   std::filesystem::path mContentFolder;
+  std::filesystem::path mRealContentFolder;  // without symbolic links, once asked for
   LoadedScene& mScene;
   int mObjectDepth = 0;
+  std::size_t mObjectCount = 0;
+  bool mTooManyObjects = false;
   std::string mFile;
   SceneObject* mObject = nullptr;
   const Component* mComponent = nullptr;  // the field being read, while one is
@@ -522,9 +499,10 @@ SceneLoader::SceneLoader(std::filesystem::path aContentFolder) : mContentFolder(
 
 LoadedScene SceneLoader::LoadFile(const std::filesystem::path& aFile) {
   std::string lText;
-  if (!Files::ReadAllText(aFile, lText)) {
+  std::string lProblem;
+  if (!Files::ReadRegularFile(aFile, lText, lProblem)) {
     LoadedScene lScene;
-    lScene.mErrors.push_back({aFile.string(), "", "cannot read the file"});
+    lScene.mErrors.push_back({aFile.string(), "", "cannot read the file: " + lProblem});
     return lScene;
   }
   LoadedScene lScene = LoadText(lText, aFile.string());
@@ -537,7 +515,13 @@ LoadedScene SceneLoader::LoadText(std::string_view aText, std::string aFileName)
   lScene.mName = std::filesystem::path(aFileName).stem().string();
   {
     Context lContext(mContentFolder, lScene);
-    lContext.LoadScene(aText, aFileName);
+    // The reader above never throws; anything the JSON library throws beyond it is still an error
+    // of this file, not the end of the program.
+    try {
+      lContext.LoadScene(aText, aFileName);
+    } catch (const Json::exception& aError) {
+      lScene.mErrors.push_back({lContext.File(), "", std::string("cannot read the file: ") + aError.what()});
+    }
   }
   if (!lScene.Ok()) {
     lScene.mRoots.clear();

@@ -29,6 +29,9 @@ namespace platform {
 // optional ":Type" or ":Type#N" naming a component), assets by file name under the content folder,
 // templates by name, and scene events [ { "target": "/Main", "component": "Main",
 // "operation": "ShowLibrary", "argument": ... } ].
+// File names (assets, template files) are relative to the content folder and may not lead out of
+// it, by "..", an absolute path or a symbolic link. A key given twice in one object, a number beyond
+// a double and a scene that expands to more than 100,000 objects are errors too.
 class SceneLoader {
 public:
   explicit SceneLoader(std::filesystem::path aContentFolder);

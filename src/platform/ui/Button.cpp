@@ -5,7 +5,8 @@
 namespace platform {
 
 void Button::Describe(TypeBuilder<Button>& aType) {
-  aType.Base<Selectable>().Field("mOnClick", &Button::mOnClick);
+  aType.Base<Selectable>();
+  MT_FIELD(aType, mOnClick);
   aType.Operation("Click", &Button::Click);
 }
 MT_COMPONENT(Button)

@@ -33,7 +33,7 @@ void FindRootCanvases(const SceneObject& aObject, std::vector<Canvas*>& aOut) {
 
 }  // namespace
 
-void Canvas::Describe(TypeBuilder<Canvas>& aType) { aType.Field("mSortingOrder", &Canvas::mSortingOrder); }
+void Canvas::Describe(TypeBuilder<Canvas>& aType) { MT_FIELD(aType, mSortingOrder); }
 MT_COMPONENT(Canvas)
 
 void Canvas::OnCreate() {

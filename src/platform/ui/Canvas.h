@@ -7,8 +7,6 @@
 
 namespace platform {
 
-template <class T>
-class TypeBuilder;
 class Engine;
 class Graphic;
 

@@ -26,10 +26,10 @@ void ForGroupsAbove(const SceneObject& aObject, F&& aVisit) {
 }  // namespace
 
 void CanvasGroup::Describe(TypeBuilder<CanvasGroup>& aType) {
-  aType.Field("mAlpha", &CanvasGroup::mAlpha)
-      .Field("mInteractable", &CanvasGroup::mInteractable)
-      .Field("mBlocksRaycasts", &CanvasGroup::mBlocksRaycasts)
-      .Field("mIgnoreParentGroups", &CanvasGroup::mIgnoreParentGroups);
+  MT_FIELD(aType, mAlpha);
+  MT_FIELD(aType, mInteractable);
+  MT_FIELD(aType, mBlocksRaycasts);
+  MT_FIELD(aType, mIgnoreParentGroups);
 }
 MT_COMPONENT(CanvasGroup)
 

@@ -4,9 +4,6 @@
 
 namespace platform {
 
-template <class T>
-class TypeBuilder;
-
 // Opacity and interaction for a whole branch of the UI. Alphas multiply down the tree (a group with
 // mIgnoreParentGroups stops the groups above it); a branch is interactable and hit by the pointer
 // only while every group above allows it. Only shown groups count.

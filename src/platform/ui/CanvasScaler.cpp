@@ -9,10 +9,10 @@
 namespace platform {
 
 void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& aType) {
-  aType.Field("mScaleMode", &CanvasScaler::mScaleMode)
-      .Field("mScaleFactor", &CanvasScaler::mScaleFactor)
-      .Field("mReferenceResolution", &CanvasScaler::mReferenceResolution)
-      .Field("mMatchWidthOrHeight", &CanvasScaler::mMatchWidthOrHeight);
+  MT_FIELD(aType, mScaleMode);
+  MT_FIELD(aType, mScaleFactor);
+  MT_FIELD(aType, mReferenceResolution);
+  MT_FIELD(aType, mMatchWidthOrHeight);
 }
 MT_COMPONENT(CanvasScaler)
 

@@ -8,9 +8,6 @@
 
 namespace platform {
 
-template <class T>
-class TypeBuilder;
-
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 constexpr std::array<std::string_view, 2> EnumNamesOf(CanvasScaleMode) { return {"ConstantPixelSize", "ScaleWithScreenSize"}; }
 

@@ -5,8 +5,6 @@
 
 namespace platform {
 
-template <class T>
-class TypeBuilder;
 class RectTransform;
 
 // Base of what a canvas draws (Image, Text): a colour and whether the pointer can hit it. A graphic
@@ -26,7 +24,13 @@ public:
   void SetRaycastTarget(bool aTarget) { mRaycastTarget = aTarget; }
 
   RectTransform* GetRectTransform() const;
-  // The colour as drawn: its alpha multiplied by the alpha of every canvas group above.
+  // How a control's own graphics are drawn while it cannot be pressed (alpha) and while it is
+  // pressed (colour).
+  static constexpr float kDisabledAlpha = 0.45f;
+  static constexpr float kPressedShade = 0.75f;
+
+  // The colour as drawn: its alpha multiplied by the alpha of every canvas group above, then dimmed
+  // when a control on the same object is not interactable and darkened while a button there is pressed.
   Color EffectiveColor() const;
 };
 

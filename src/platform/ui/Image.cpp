@@ -9,10 +9,10 @@
 namespace platform {
 
 void Image::Describe(TypeBuilder<Image>& aType) {
-  aType.Base<Graphic>()
-      .Field("mSprite", &Image::mSprite)
-      .Field("mFillAmount", &Image::mFillAmount)
-      .Field("mFillDirection", &Image::mFillDirection);
+  aType.Base<Graphic>();
+  MT_FIELD(aType, mSprite);
+  MT_FIELD(aType, mFillAmount);
+  MT_FIELD(aType, mFillDirection);
 }
 MT_COMPONENT(Image)
 

@@ -7,7 +7,8 @@
 namespace platform {
 
 void PointerTrigger::Describe(TypeBuilder<PointerTrigger>& aType) {
-  aType.Field("mOnPointerDown", &PointerTrigger::mOnPointerDown).Field("mOnPointerUp", &PointerTrigger::mOnPointerUp);
+  MT_FIELD(aType, mOnPointerDown);
+  MT_FIELD(aType, mOnPointerUp);
 }
 MT_COMPONENT(PointerTrigger)
 

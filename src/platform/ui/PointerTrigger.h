@@ -6,9 +6,6 @@
 
 namespace platform {
 
-template <class T>
-class TypeBuilder;
-
 // Turns pointer-down and pointer-up on its object into scene events (and code listeners). The
 // pointer-up comes when the pointer that went down here is released, wherever it is.
 class PointerTrigger : public Component, public PointerDownHandler, public PointerUpHandler {

@@ -125,14 +125,14 @@ glm::mat4 ToFloat(const Mat& aMatrix) { return glm::mat4(aMatrix); }
 }  // namespace
 
 void RectTransform::Describe(TypeBuilder<RectTransform>& aType) {
-  aType.Field("mAnchorMin", &RectTransform::mAnchorMin)
-      .Field("mAnchorMax", &RectTransform::mAnchorMax)
-      .Field("mPivot", &RectTransform::mPivot)
-      .Field("mAnchoredPosition", &RectTransform::mAnchoredPosition)
-      .Field("mSizeDelta", &RectTransform::mSizeDelta)
-      .Field("mLocalZ", &RectTransform::mLocalZ)
-      .Field("mLocalRotation", &RectTransform::mLocalRotation)
-      .Field("mLocalScale", &RectTransform::mLocalScale);
+  MT_FIELD(aType, mAnchorMin);
+  MT_FIELD(aType, mAnchorMax);
+  MT_FIELD(aType, mPivot);
+  MT_FIELD(aType, mAnchoredPosition);
+  MT_FIELD(aType, mSizeDelta);
+  MT_FIELD(aType, mLocalZ);
+  MT_FIELD(aType, mLocalRotation);
+  MT_FIELD(aType, mLocalScale);
 }
 MT_COMPONENT(RectTransform)
 

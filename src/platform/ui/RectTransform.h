@@ -10,9 +10,6 @@
 
 namespace platform {
 
-template <class T>
-class TypeBuilder;
-
 // The rectangle of a UI element, laid out in the rectangle of its parent.
 //
 // Screen space without a camera: world positions are screen pixels, origin bottom left, y up, and a

@@ -8,7 +8,7 @@
 namespace platform {
 
 void Selectable::Describe(TypeBuilder<Selectable>& aType) {
-  aType.Field("mInteractable", &Selectable::mInteractable);
+  MT_FIELD(aType, mInteractable);
   aType.Operation("SetInteractable", &Selectable::SetInteractable);
 }
 

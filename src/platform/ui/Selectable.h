@@ -4,8 +4,6 @@
 
 namespace platform {
 
-template <class T>
-class TypeBuilder;
 class RectTransform;
 
 // Base of the controls (Button, Toggle, Slider): the interactable flag. A control reacts to the

@@ -19,12 +19,12 @@ bool IsReversed(SliderDirection aDirection) {
 }  // namespace
 
 void Slider::Describe(TypeBuilder<Slider>& aType) {
-  aType.Base<Selectable>()
-      .Field("mValue", &Slider::mValue)
-      .Field("mDirection", &Slider::mDirection)
-      .Field("mFillRect", &Slider::mFillRect)
-      .Field("mHandleRect", &Slider::mHandleRect)
-      .Field("mOnValueChanged", &Slider::mOnValueChanged);
+  aType.Base<Selectable>();
+  MT_FIELD(aType, mValue);
+  MT_FIELD(aType, mDirection);
+  MT_FIELD(aType, mFillRect);
+  MT_FIELD(aType, mHandleRect);
+  MT_FIELD(aType, mOnValueChanged);
   aType.Operation("SetValue", &Slider::SetValue);
 }
 MT_COMPONENT(Slider)

@@ -21,10 +21,50 @@ std::uint32_t ReadBigEndian(const unsigned char* aBytes) {
                          [](const std::filesystem::path& aFile, std::string& aError) -> std::shared_ptr<Asset> {
                            return Sprite::Load(aFile, aError);
                          });
+  AssetLoaders::RegisterNamed(std::type_index(typeid(Sprite)), "emoji",
+                              [](std::string_view aName, std::string& aError) -> std::shared_ptr<Asset> {
+                                return Sprite::FromEmoji(aName, aError);
+                              });
   return true;
 }();
 
 }  // namespace
+
+std::shared_ptr<Sprite> Sprite::FromEmoji(std::string_view aText, std::string& aError) {
+  // The longest emoji sequences (a family, a flag of a region) take about 30 bytes.
+  constexpr std::size_t kMaxBytes = 40;
+  if (aText.empty() || aText.size() > kMaxBytes) {
+    aError = "expected one emoji after \"emoji:\"";
+    return nullptr;
+  }
+  // Well-formed UTF-8 of code points outside ASCII (an emoji is never a plain letter or digit).
+  bool lPicture = false;
+  for (std::size_t lIndex = 0; lIndex < aText.size();) {
+    const auto lLead = static_cast<unsigned char>(aText[lIndex]);
+    const std::size_t lLength = lLead < 0x80 ? 1 : (lLead >> 5) == 0x6 ? 2 : (lLead >> 4) == 0xE ? 3 : (lLead >> 3) == 0x1E ? 4 : 0;
+    if (lLength == 0 || lIndex + lLength > aText.size()) {
+      aError = "the text after \"emoji:\" is not UTF-8";
+      return nullptr;
+    }
+    for (std::size_t lNext = 1; lNext < lLength; ++lNext) {
+      if ((static_cast<unsigned char>(aText[lIndex + lNext]) & 0xC0) != 0x80) {
+        aError = "the text after \"emoji:\" is not UTF-8";
+        return nullptr;
+      }
+    }
+    lPicture = lPicture || lLength >= 3;
+    lIndex += lLength;
+  }
+  if (!lPicture) {
+    aError = "\"" + std::string(aText) + "\" is no emoji";
+    return nullptr;
+  }
+  auto lSprite = std::make_shared<Sprite>();
+  lSprite->mEmoji = std::string(aText);
+  lSprite->mWidth = kEmojiWidth;
+  lSprite->mHeight = kEmojiHeight;
+  return lSprite;
+}
 
 std::shared_ptr<Sprite> Sprite::Load(const std::filesystem::path& aFile, std::string& aError) {
   std::ifstream lIn(aFile, std::ios::binary);

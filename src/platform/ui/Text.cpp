@@ -5,10 +5,10 @@
 namespace platform {
 
 void Text::Describe(TypeBuilder<Text>& aType) {
-  aType.Base<Graphic>()
-      .Field("mText", &Text::mText)
-      .Field("mFontSize", &Text::mFontSize)
-      .Field("mAlignment", &Text::mAlignment);
+  aType.Base<Graphic>();
+  MT_FIELD(aType, mText);
+  MT_FIELD(aType, mFontSize);
+  MT_FIELD(aType, mAlignment);
 }
 MT_COMPONENT(Text)
 

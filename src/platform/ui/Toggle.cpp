@@ -6,11 +6,12 @@
 namespace platform {
 
 void Toggle::Describe(TypeBuilder<Toggle>& aType) {
-  aType.Base<Selectable>()
-      .Field("mIsOn", &Toggle::mIsOn)
-      .Field("mGraphic", &Toggle::mGraphic)
-      .Field("mOnValueChanged", &Toggle::mOnValueChanged);
-  aType.Operation("SetIsOn", &Toggle::SetIsOn).Operation("Flip", &Toggle::Flip);
+  aType.Base<Selectable>();
+  MT_FIELD(aType, mIsOn);
+  MT_FIELD(aType, mGraphic);
+  MT_FIELD(aType, mOnValueChanged);
+  aType.Operation("SetIsOn", &Toggle::SetIsOn);
+  aType.Operation("Flip", &Toggle::Flip);
 }
 MT_COMPONENT(Toggle)
 

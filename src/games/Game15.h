@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "catalogue/QuestionData.h"
+#include "games/framework/GameLogic.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+class AudioClip;
+class Text;
+}  // namespace platform
+
+namespace app {
+
+class QuizAnswer;
+
+// The in-game quiz: three-answer questions of its own, markers on the chosen answer, 2.5 seconds
+// before the next question, and a win for five right answers or more. Time, ticking, music and the
+// result belong to GameLogic and the host.
+class Game15 : public GameLogic {
+public:
+  std::vector<QuestionData> mQuestions;
+  int mQuestionIndex = 0;
+  int mValidAnswerCount = 0;
+  platform::Ref<platform::Text> mTextQuestion;
+  // The answer widgets; the first three show a question's answers.
+  std::vector<platform::Ref<QuizAnswer>> mAnswers;
+  bool mHasAnswered = false;
+  std::shared_ptr<platform::AudioClip> mClipGoodAnswer;
+  std::shared_ptr<platform::AudioClip> mClipBadAnswer;
+
+  void OnCreate() override;
+  void StartGame() override;
+  void ResetGame() override;
+
+  // The answer controls pass their position, 0 to 2. Ignored unless the game runs and the current
+  // question is still open.
+  void SelectAnswer(int aIndex);
+
+  static void Describe(platform::TypeBuilder<Game15>& aType);
+
+private:
+  void SetupQuestion(int aIndex);
+  void ContinueQuiz();
+};
+
+}  // namespace app

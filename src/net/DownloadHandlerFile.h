@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/core/Event.h"
+#include "platform/core/FileStream.h"
+#include "platform/net/DownloadHandler.h"
+
+namespace app {
+
+// Writes the body of a download straight into a file, chunk by chunk, so that a video never has to
+// fit in memory, and reports the progress (0..1) after every chunk. Memory: the receive buffer of
+// bufferSize bytes and the file's buffer of bufferSize but at least 64 KiB, whatever the size of the
+// body. The file is never
+// deleted here: after a failed request the bytes received so far stay in it.
+class DownloadHandlerFile : public platform::DownloadHandlerScript {
+public:
+  // Creates the folders of localFilePath and opens the file for writing (created when missing,
+  // written over from its first byte when it exists). When that fails, IsOpen() is false and
+  // OpenError() names the file and the reason; every chunk is then refused.
+  DownloadHandlerFile(const std::string& localFilePath, int bufferSize, platform::FileShare fileShare);
+  ~DownloadHandlerFile() override;
+
+  // The larger of the announced length and the bytes received.
+  std::int64_t contentLength() const;
+  float GetProgress() override;
+  void ReceiveContentLength(std::int64_t contentLength) override;
+  bool ReceiveData(std::span<const std::uint8_t> data, std::int64_t dataLength) override;
+  void CompleteContent() override;
+  void Dispose() override;
+  // Flushes and closes the file; a second call does nothing.
+  void CloseStream();
+
+  bool IsOpen() const { return _stream != nullptr; }
+  const std::string& OpenError() const { return mOpenError; }
+
+private:
+  // Byte counts are 64-bit, so a body over 2 GiB neither overflows nor shows a negative progress.
+  std::int64_t _contentLength = -1;
+  std::int64_t _received = 0;
+  std::unique_ptr<platform::FileStream> _stream;
+
+public:
+  platform::Event<float> EventProgress;
+
+private:
+  std::string mPath;
+  std::string mOpenError;
+};
+
+}  // namespace app

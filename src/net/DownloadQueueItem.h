@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "net/DownloadResponse.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+class WebRequest;
+}  // namespace platform
+
+namespace app {
+
+// One download of Data's queue, shared between the queue and the code that made it.
+struct DownloadQueueItem {
+  // Making an item gives it a new GUID and the local date and time as its beginTime.
+  DownloadQueueItem();
+
+  std::string mGuid;      // 36 characters, lowercase hexadecimal in groups 8-4-4-4-12
+  std::string mUrl;
+  std::string mFileName;  // full path of the target file
+  std::string mEpisodeId; // "" for the video lists
+  std::function<void(float aValue)> mProgressCallback;                       // Data::FloatCallback
+  std::function<void(const DownloadResponse& aResponse)> mFinishedCallback;  // Data::DownloadCallback
+  std::shared_ptr<platform::WebRequest> mRequest;  // set when the download starts, never cleared
+  // The start of the watchdog's allowance: the item's making, so time waited in the queue counts.
+  platform::LocalDateTime beginTime;
+};
+
+}  // namespace app

@@ -1,0 +1,85 @@
+#include "platform/core/FileStream.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace platform {
+namespace {
+std::string Reason(int aError) { return std::generic_category().message(aError); }
+}  // namespace
+
+std::unique_ptr<FileStream> FileStream::OpenForWrite(const std::filesystem::path& aPath, FileShare aShare, std::size_t aBufferSize,
+                                                     std::string& aError) {
+  const int lFile = ::open(aPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (lFile < 0) {
+    aError = "cannot open " + aPath.string() + ": " + Reason(errno);
+    return nullptr;
+  }
+  if (aShare == FileShare::None && ::flock(lFile, LOCK_EX | LOCK_NB) != 0) {
+    aError = "cannot open " + aPath.string() + ": it is in use";
+    ::close(lFile);
+    return nullptr;
+  }
+  return std::unique_ptr<FileStream>(new FileStream(aPath, lFile, aBufferSize));
+}
+
+FileStream::FileStream(std::filesystem::path aPath, int aFile, std::size_t aBufferSize)
+    : mPath(std::move(aPath)), mFile(aFile), mBuffer(aBufferSize) {}
+
+FileStream::~FileStream() {
+  std::string lIgnored;
+  Close(lIgnored);
+}
+
+bool FileStream::WriteThrough(const char* aData, std::size_t aSize, std::string& aError) {
+  while (aSize > 0) {
+    const ssize_t lWritten = ::write(mFile, aData, aSize);
+    if (lWritten < 0) {
+      if (errno == EINTR) continue;
+      aError = "cannot write " + mPath.string() + ": " + Reason(errno);
+      return false;
+    }
+    aData += lWritten;
+    aSize -= static_cast<std::size_t>(lWritten);
+  }
+  return true;
+}
+
+bool FileStream::Write(const void* aData, std::size_t aSize, std::string& aError) {
+  if (mFile < 0) {
+    aError = "cannot write " + mPath.string() + ": it is closed";
+    return false;
+  }
+  const char* lData = static_cast<const char*>(aData);
+  // A write as large as the buffer goes straight to the file instead of being copied first.
+  if (mUsed + aSize > mBuffer.size() && !Flush(aError)) return false;
+  if (aSize >= mBuffer.size()) return WriteThrough(lData, aSize, aError);
+  if (aSize > 0) std::memcpy(mBuffer.data() + mUsed, lData, aSize);
+  mUsed += aSize;
+  return true;
+}
+
+bool FileStream::Flush(std::string& aError) {
+  if (mFile < 0 || mUsed == 0) return true;
+  const std::size_t lUsed = mUsed;
+  mUsed = 0;
+  return WriteThrough(mBuffer.data(), lUsed, aError);
+}
+
+bool FileStream::Close(std::string& aError) {
+  if (mFile < 0) return true;
+  bool lOk = Flush(aError);
+  if (::close(mFile) != 0 && lOk) {
+    aError = "cannot close " + mPath.string() + ": " + Reason(errno);
+    lOk = false;
+  }
+  mFile = -1;
+  return lOk;
+}
+
+}  // namespace platform

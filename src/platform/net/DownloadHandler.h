@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Receives the body of a web request. The platform hands the body over in chunks no larger than the
+// receive buffer, copied into that one buffer, which it reuses for every chunk; the calls come on the
+// main thread, in the Input stage of a frame:
+//   ReceiveContentLength  once, before the first chunk, when the response announces its length
+//   ReceiveData           for each chunk; false ends the transfer (an error of the request)
+//   CompleteContent       once the whole body has arrived
+//   Dispose               when the request ends in any other way or is destroyed (after
+//                         CompleteContent too); it may come more than once
+// A handler belongs to one request and is disposed with it.
+class DownloadHandlerScript {
+public:
+  explicit DownloadHandlerScript(std::size_t aBufferSize);
+  virtual ~DownloadHandlerScript() = default;
+  DownloadHandlerScript(const DownloadHandlerScript&) = delete;
+  DownloadHandlerScript& operator=(const DownloadHandlerScript&) = delete;
+
+  virtual void ReceiveContentLength(std::int64_t aContentLength) { (void)aContentLength; }
+  // aData is the whole receive buffer; its first aDataLength bytes are the chunk.
+  virtual bool ReceiveData(std::span<const std::uint8_t> aData, std::int64_t aDataLength) = 0;
+  virtual void CompleteContent() {}
+  // 0..1.
+  virtual float GetProgress() { return 0.0f; }
+  virtual void Dispose() {}
+
+  std::size_t BufferSize() const { return mBuffer.size(); }
+  // The receive buffer that the platform fills.
+  std::span<std::uint8_t> Buffer() { return mBuffer; }
+  // Why ReceiveData last refused a chunk ("" when it gave no reason): the request's error text.
+  const std::string& StopReason() const { return mStopReason; }
+
+protected:
+  void SetStopReason(std::string aReason) { mStopReason = std::move(aReason); }
+
+private:
+  std::vector<std::uint8_t> mBuffer;
+  std::string mStopReason;
+};
+
+// Keeps the whole body in memory: the handler of the simple fetch.
+class DownloadHandlerBuffer : public DownloadHandlerScript {
+public:
+  DownloadHandlerBuffer();
+
+  void ReceiveContentLength(std::int64_t aContentLength) override { mContentLength = aContentLength; }
+  bool ReceiveData(std::span<const std::uint8_t> aData, std::int64_t aDataLength) override;
+  void CompleteContent() override { mComplete = true; }
+  // The received fraction of the announced length; 0 without one until the body is complete.
+  float GetProgress() override;
+
+  const std::string& Text() const { return mText; }
+
+private:
+  std::string mText;
+  std::int64_t mContentLength = -1;
+  bool mComplete = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#include "quiz/QuizAnswer.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/scene/Describe.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+namespace app {
+
+void QuizAnswer::SetText(std::string aText) {
+  if (mTextAnswer) mTextAnswer->SetText(std::move(aText));
+}
+
+void QuizAnswer::SetState(AnswerState aState) {
+  mState = aState;
+  if (mAnswerCorrect) mAnswerCorrect->SetActive(mState == AnswerState::Correct);
+  if (mAnswerIncorrect) mAnswerIncorrect->SetActive(mState == AnswerState::Incorrect);
+  if (mAnswerInactive) mAnswerInactive->SetActive(mState == AnswerState::Inactive);
+  if (mTextAnswer) mTextAnswer->GetObject().SetActive(mState == AnswerState::Normal || mState == AnswerState::Inactive);
+  if (mButton) mButton->SetInteractable(mState == AnswerState::Normal);
+}
+
+void QuizAnswer::Describe(platform::TypeBuilder<QuizAnswer>& aType) {
+  MT_FIELD(aType, mAnswerCorrect);
+  MT_FIELD(aType, mAnswerIncorrect);
+  MT_FIELD(aType, mAnswerInactive);
+  MT_FIELD(aType, mTextAnswer);
+  MT_FIELD(aType, mButton);
+  MT_FIELD(aType, mState);
+}
+
+MT_COMPONENT(QuizAnswer)
+
+}  // namespace app

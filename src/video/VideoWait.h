@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+class Text;
+class VideoPlayer;
+}  // namespace platform
+
+namespace app {
+
+class EpisodeData;
+
+// The words on the video screen's loading screen: what the screen waits for. The current episode's
+// download progress while it downloads, that it is not on the device yet, that it cannot be played,
+// or that it is being made ready. Put it on the loading screen: it follows the episode that Main
+// started last from each time the loading screen is shown until it is hidden.
+class VideoWait : public platform::Component {
+public:
+  platform::Ref<platform::Text> mText;
+  platform::Ref<platform::VideoPlayer> mVideoPlayer;  // its errors mean the video cannot be played
+  std::string mTextPreparing = "Getting the video ready...";
+  std::string mTextDownloading = "Downloading this episode:";  // then the percentage
+  std::string mTextNotOnDevice = "This episode is not on this device yet. It comes when the device is online.";
+  std::string mTextReady = "This episode is here now! Go home and tap it again.";
+  std::string mTextCannotPlay = "This video cannot be played. Go home and try another episode.";
+
+  void OnCreate() override;
+  void OnShown() override;
+  void OnHidden() override;
+
+  static void Describe(platform::TypeBuilder<VideoWait>& aType);
+
+private:
+  void OnStatusChange();
+  void OnProgressChange(float aValue);
+  void OnPlayerError(platform::VideoPlayer* aPlayer, const std::string& aText);
+  void Show();
+  void Unbind();
+
+  std::shared_ptr<EpisodeData> mEpisode;
+  bool mFailed = false;
+  bool mWasPlayable = false;  // the status when the screen was shown
+  float mProgress = 0.0f;
+};
+
+}  // namespace app

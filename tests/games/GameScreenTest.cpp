@@ -1,0 +1,250 @@
+// The app's own game screen and in-game quizzes, in the real main scene, played by taps as a child
+// plays them.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <string>
+
+#include "catalogue/Library.h"
+#include "games/Game02.h"
+#include "games/Game06.h"
+#include "games/Game07.h"
+#include "games/Game08.h"
+#include "games/Game11.h"
+#include "games/Game12.h"
+#include "games/Game15.h"
+#include "games/framework/GameAnswer.h"
+#include "games/framework/Game.h"
+#include "platform/core/Files.h"
+#include "platform/device/Device.h"
+#include "platform/headless/HeadlessAudioDevice.h"
+#include "platform/media/AudioSource.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "quiz/QuizAnswer.h"
+#include "shell/Main.h"
+#include "support/Harness.h"
+#include "support/Touch.h"
+
+namespace {
+
+constexpr const char* kScreen = "/Canvas/Game/Screen";
+
+bool SoundsRightAndWrong(const app::GameLogic* aGame) {
+  const auto lHas = [](const auto* aKind) { return aKind != nullptr && aKind->mClipGoodAnswer && aKind->mClipBadAnswer; };
+  return lHas(dynamic_cast<const app::Game02*>(aGame)) || lHas(dynamic_cast<const app::Game06*>(aGame)) ||
+         lHas(dynamic_cast<const app::Game07*>(aGame)) || lHas(dynamic_cast<const app::Game08*>(aGame)) ||
+         lHas(dynamic_cast<const app::Game11*>(aGame)) || lHas(dynamic_cast<const app::Game12*>(aGame));
+}
+
+bool ShowsAnEmoji(const platform::SceneObject& aTile) {
+  for (std::size_t lIndex = 0; lIndex < aTile.ChildCount(); ++lIndex) {
+    const auto* lImage = aTile.GetChild(lIndex)->GetComponent<platform::Image>();
+    if (lImage != nullptr && lImage->GetSprite() && !lImage->GetSprite()->Emoji().empty()) return true;
+  }
+  return false;
+}
+
+class AppGameScreen : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
+    mHarness.Service<platform::Device>().SetScreenSize(1280, 720);
+    platform::SceneLoader lLoader(mHarness.Engine().ContentFolder());
+    platform::LoadedScene lScene = lLoader.LoadFile(mHarness.Engine().SceneFile("main"));
+    ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();
+    mHarness.Engine().StartScene(std::move(lScene));
+    mHarness.Step();
+    ASSERT_TRUE(app::Main::Instance && app::Game::Instance && app::Library::Instance);
+    mAudio = platform::HeadlessAudioDevice::Of(mHarness.Engine());
+  }
+
+  // What starting the episode and the end of its video do: its game loaded, the game screen shown.
+  app::Game15& EnterGameOf(const std::string& aEpisode) {
+    const auto& lEpisodes = app::Library::Instance->mEpisodes;
+    const auto lEpisode = std::find_if(lEpisodes.begin(), lEpisodes.end(), [&](const auto& aItem) { return aItem->mId == aEpisode; });
+    EXPECT_NE(lEpisode, lEpisodes.end());
+    app::Game::Instance->Load((*lEpisode)->mGameDescription, (*lEpisode)->mGame);
+    app::Main::Instance->ShowGame();
+    mHarness.Step();
+    auto* lGame = (*lEpisode)->mGame->GetComponent<app::Game15>();
+    EXPECT_NE(lGame, nullptr);
+    return *lGame;
+  }
+  bool Shown(const std::string& aPath) { return mHarness.Find(std::string(kScreen) + "/" + aPath)->IsActiveInHierarchy(); }
+  void Tap(const std::string& aPath) { test::Tap(mHarness, std::string(kScreen) + "/" + aPath); }
+  bool Played(const std::string& aFile) const {
+    return std::any_of(mAudio->Plays().begin(), mAudio->Plays().end(),
+                       [&](const auto& aPlay) { return aPlay.mClip && aPlay.mClip->FileName() == "sounds/" + aFile; });
+  }
+  // Answers every question by tapping: the right one for the first aRight questions, else a wrong one.
+  void AnswerByTaps(app::Game15& aGame, std::size_t aRight) {
+    const std::string lGame = aGame.GetObject().GetName();
+    for (std::size_t lIndex = 0; lIndex < aGame.mQuestions.size(); ++lIndex) {
+      const int lValid = aGame.mQuestions[lIndex].mValidAnswerID;
+      const int lTapped = lIndex < aRight ? lValid : (lValid + 1) % 3;
+      Tap("Games/" + lGame + "/A" + std::to_string(lTapped));
+      ASSERT_TRUE(aGame.mHasAnswered) << "question " << lIndex + 1 << " was not answered by the tap";
+      mHarness.StepSeconds(2.5);
+    }
+  }
+
+  test::TempDir mData;
+  test::Harness mHarness;
+  platform::HeadlessAudioDevice* mAudio = nullptr;
+};
+
+TEST_F(AppGameScreen, EveryGameAnEpisodeNamesIsOneOfTheHostsGames) {
+  const auto& lGames = app::Game::Instance->mGames;
+  for (const auto& lEpisode : app::Library::Instance->mEpisodes) {
+    if (!lEpisode->mGame) continue;
+    EXPECT_NE(std::find(lGames.begin(), lGames.end(), lEpisode->mGame), lGames.end()) << lEpisode->mId;
+    EXPECT_NE(lEpisode->mGame->GetComponent<app::GameLogic>(), nullptr) << lEpisode->mId;
+  }
+  const auto& lEpisodes = app::Library::Instance->mEpisodes;
+  ASSERT_EQ(lEpisodes.size(), 15u);
+  ASSERT_TRUE(lEpisodes.front()->mGame) << "E01 reaches its quiz through a game";
+  EXPECT_EQ(lEpisodes.front()->mGame->GetName(), "E01Quiz");
+  ASSERT_TRUE(lEpisodes.back()->mGame);
+  EXPECT_EQ(lEpisodes.back()->mGame->GetName(), "E15Quiz");
+}
+
+// The in-game quizzes hold the question lists written for them, word for word.
+TEST_F(AppGameScreen, TheInGameQuizzesAskTheirOwnQuestionLists) {
+  for (const auto& [lGame, lFile] : {std::pair{"E01Quiz", "game15_e01_questions.json"}, std::pair{"E15Quiz", "game15_e15_questions.json"}}) {
+    SCOPED_TRACE(lGame);
+    std::string lText;
+    ASSERT_TRUE(platform::Files::ReadAllText(mHarness.Engine().ContentFolder() / "templates" / lFile, lText));
+    const nlohmann::json lList = nlohmann::json::parse(lText);
+    const auto* lQuiz = mHarness.Find(std::string(kScreen) + "/Games/" + lGame)->GetComponent<app::Game15>();
+    ASSERT_NE(lQuiz, nullptr);
+    ASSERT_EQ(lQuiz->mQuestions.size(), lList.size()) << "copy content/templates/" << lFile << " into content/scenes/games/";
+    for (std::size_t lIndex = 0; lIndex < lList.size(); ++lIndex) {
+      const app::QuestionData& lQuestion = lQuiz->mQuestions[lIndex];
+      EXPECT_EQ(lQuestion.mQuestion, lList[lIndex].value("mQuestion", ""));
+      EXPECT_EQ(lQuestion.mAnswer1, lList[lIndex].value("mAnswer1", ""));
+      EXPECT_EQ(lQuestion.mAnswer2, lList[lIndex].value("mAnswer2", ""));
+      EXPECT_EQ(lQuestion.mAnswer3, lList[lIndex].value("mAnswer3", ""));
+      EXPECT_EQ(lQuestion.mValidAnswerID, lList[lIndex].value("mValidAnswerID", 0));
+    }
+    EXPECT_GE(lQuiz->mAnswers.size(), 3u);
+    EXPECT_TRUE(lQuiz->mHasTimelimit);
+  }
+}
+
+// A child's finger needs room (96 px on a small 1280 x 720 screen), a picture says what a control
+// does before the words are read, and every tap is heard.
+TEST_F(AppGameScreen, EveryControlIsLargeShowsAPictureAndMakesASound) {
+  std::vector<platform::SceneObject*> lStack{mHarness.Find("/Canvas/Game")};
+  int lControls = 0;
+  while (!lStack.empty()) {
+    platform::SceneObject* lObject = lStack.back();
+    lStack.pop_back();
+    for (std::size_t lIndex = 0; lIndex < lObject->ChildCount(); ++lIndex) lStack.push_back(lObject->GetChild(lIndex));
+    auto* lButton = lObject->GetComponent<platform::Button>();
+    if (lButton == nullptr) continue;
+    ++lControls;
+    SCOPED_TRACE(lObject->Path());
+    const auto lCorners = lObject->GetComponent<platform::RectTransform>()->WorldCorners();
+    EXPECT_GE(lCorners[2].x - lCorners[0].x, 96.0f);
+    EXPECT_GE(lCorners[1].y - lCorners[0].y, 96.0f);
+    ASSERT_FALSE(lButton->mOnClick.mListeners.empty());
+    const auto& lFirst = lButton->mOnClick.mListeners.front();
+    ASSERT_NE(lFirst.mOperation, nullptr);
+    if (lFirst.mOperation->mName == "SelectAnswer") {
+      // An answer sounds right or wrong, and its picture comes with the question.
+      const auto* lQuiz = lFirst.mTarget->GetObject().GetComponent<app::Game15>();
+      ASSERT_NE(lQuiz, nullptr);
+      EXPECT_TRUE(lQuiz->mClipGoodAnswer && lQuiz->mClipBadAnswer);
+      continue;
+    }
+    if (lFirst.mOperation->mName == "OnClick") {
+      // An answer tile: its game sounds right or wrong, and a picture stands above its word.
+      ASSERT_NE(lObject->GetComponent<app::GameAnswer>(), nullptr);
+      EXPECT_TRUE(SoundsRightAndWrong(lObject->GetComponentInParent<app::GameLogic>()));
+      EXPECT_TRUE(ShowsAnEmoji(*lObject));
+      continue;
+    }
+    EXPECT_EQ(lFirst.mOperation->mName, "PlayEffect");
+    const auto* lLabel = lObject->GetComponentInChildren<platform::Text>(true);
+    ASSERT_NE(lLabel, nullptr);
+    EXPECT_GE(static_cast<unsigned char>(lLabel->GetText().front()), 0xE0u) << "starts with a picture: " << lLabel->GetText();
+  }
+  EXPECT_GE(lControls, 2 + 1 + 1 + 2 + 2 + 2 * 3 + 6 + 10 + 9 + 10 + 10 + 10)
+      << "home, pause, start, resume, restart and quiz twice, six quiz answers, the cash machine's six buttons and the tiles of five boards";
+}
+
+TEST_F(AppGameScreen, E01IsWonByTapsAndLeadsOnToTheQuiz) {
+  app::Game15& lQuiz = EnterGameOf("E01");
+  EXPECT_TRUE(Shown("Info"));
+  EXPECT_EQ(mHarness.Find(std::string(kScreen) + "/Info/Card/Text")->GetComponent<platform::Text>()->GetText(),
+            app::Library::Instance->mEpisodes.front()->mGameDescription);
+  EXPECT_FALSE(Shown("Games/E15Quiz"));
+  Tap("Info/Card/Start");
+  EXPECT_FALSE(Shown("Info"));
+  EXPECT_TRUE(lQuiz.mIsActive);
+  EXPECT_TRUE(app::Main::Instance->mMusicSource->IsPlaying());
+  EXPECT_EQ(mHarness.Find(std::string(kScreen) + "/Games/E01Quiz/Question")->GetComponent<platform::Text>()->GetText(),
+            "1.) " + lQuiz.mQuestions.front().mQuestion);
+  AnswerByTaps(lQuiz, 5);
+  EXPECT_TRUE(Shown("Completed"));
+  EXPECT_FALSE(Shown("Over"));
+  EXPECT_TRUE(Played("win.wav"));
+  EXPECT_TRUE(Played("right.wav"));
+  EXPECT_TRUE(Played("wrong.wav"));
+  EXPECT_FALSE(app::Main::Instance->mMusicSource->IsPlaying());
+  Tap("Completed/Card/Quiz");
+  EXPECT_EQ(app::Main::Instance->mState, app::ApplicationState::Quiz);
+  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+}
+
+TEST_F(AppGameScreen, PauseShowsTheDescriptionAndHomeLeavesAResetGame) {
+  app::Game15& lQuiz = EnterGameOf("E15");
+  Tap("Info/Card/Start");
+  mHarness.StepSeconds(3.0);
+  Tap("Pause");
+  EXPECT_TRUE(Shown("Ingame"));
+  EXPECT_TRUE(app::Game::Instance->IsPaused());
+  const float lFrozen = lQuiz.TimeLeft();
+  mHarness.StepSeconds(5.0);
+  EXPECT_FLOAT_EQ(lQuiz.TimeLeft(), lFrozen);
+  Tap("Ingame/Card/Resume");
+  EXPECT_FALSE(Shown("Ingame"));
+  EXPECT_FALSE(app::Game::Instance->IsPaused());
+  mHarness.Step();
+  EXPECT_LT(lQuiz.TimeLeft(), lFrozen);
+
+  Tap("Pause");
+  Tap("Home");
+  EXPECT_EQ(app::Main::Instance->mState, app::ApplicationState::Library);
+  EXPECT_FALSE(lQuiz.mIsActive);
+  EXPECT_FALSE(lQuiz.mIsPaused);
+  EXPECT_FALSE(app::Main::Instance->mMusicSource->IsPlaying());
+  EXPECT_TRUE(Played("click.wav"));
+}
+
+TEST_F(AppGameScreen, E15RunsOutOfTimeIntoGameOverAndRestartsByTap) {
+  app::Game15& lQuiz = EnterGameOf("E15");
+  Tap("Info/Card/Start");
+  mHarness.StepSeconds(lQuiz.mTimeLimit - 5.5);
+  EXPECT_FALSE(lQuiz.mSourceTicking->IsPlaying());
+  mHarness.StepSeconds(1.0);
+  EXPECT_TRUE(lQuiz.mSourceTicking->IsPlaying()) << "the last five seconds tick";
+  mHarness.StepSeconds(5.0);
+  EXPECT_TRUE(Shown("Over"));
+  EXPECT_TRUE(Played("lose.wav"));
+  EXPECT_FALSE(lQuiz.mSourceTicking->IsPlaying());
+  Tap("Over/Card/Restart");
+  EXPECT_FALSE(Shown("Over"));
+  EXPECT_TRUE(lQuiz.mIsActive);
+  EXPECT_EQ(lQuiz.mQuestionIndex, 0);
+  EXPECT_NEAR(lQuiz.TimeLeft(), lQuiz.mTimeLimit, 0.05f) << "full time, less the frame of the tap";
+}
+
+}  // namespace
