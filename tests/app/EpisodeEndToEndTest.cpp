@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Device.h"
 #include "support/Harness.h"
 #include "support/Process.h"
 
@@ -146,11 +147,7 @@ TEST_F(EpisodeEndToEnd, E01FromAFreshDataFolderToAGoodSummaryAndOnIntoE02WhichWa
 
 TEST_F(EpisodeEndToEnd, AnEpisodeWhoseVideoIsInTheDataFolderPlaysToItsGame) {
   // A video put on the device by hand, with its entry in the local list.
-  const auto lVideo = mDir / "data/videos/E15.mp4";
-  std::filesystem::create_directories(lVideo.parent_path());
-  std::filesystem::copy_file(MT_BINARY_DIR "/sample-videos/E15.mp4", lVideo);
-  mDir.Write("data/videos_local.xml", "<videolist><videos><video><id>E15</id><url>" + lVideo.string() +
-                                          "</url><version>1</version><size>1</size></video></videos></videolist>");
+  const auto lVideo = test::PutVideoOnDevice(mDir / "data", "E15", MT_BINARY_DIR "/sample-videos/E15.mp4");
 
   Steps lSteps;
   const double lAt = lSteps.Tap(4.0, "/Canvas/Library/Episodes/Episode E15");
