@@ -41,7 +41,7 @@ TEST(CommandLine, SettingsFromTheFileAreOverriddenByFlags) {
   std::string lError;
   ASSERT_TRUE(CommandLine::Parse({"--headless", "--primary-server", "http://127.0.0.1:9000/videos/", "--backup-host",
                                   "127.0.0.2", "--website", "https://shop.example.org/", "--data-dir",
-                                  (lContent / "data/deep").string(), "--reachability", "carrier"},
+                                  (lContent / "data/deep").string(), "--reachability", "carrier", "--debug-overlay"},
                                  lOptions, lError))
       << lError;
   test::Harness lHarness;
@@ -51,6 +51,7 @@ TEST(CommandLine, SettingsFromTheFileAreOverriddenByFlags) {
   EXPECT_EQ(lSettings.mBackupServer, "https://backup.example.org/ralo/videos/");  // from the file
   EXPECT_EQ(lSettings.mBackupHost, "127.0.0.2");
   EXPECT_EQ(lSettings.mWebsite, "https://shop.example.org/");
+  EXPECT_TRUE(lSettings.mDebugOverlay);
   platform::Device& lDevice = lHarness.Service<platform::Device>();
   EXPECT_EQ(lDevice.PersistentDataPath(), lContent / "data/deep");
   EXPECT_TRUE(platform::Files::DirectoryExists(lContent / "data/deep"));

@@ -28,9 +28,10 @@ TEST(MakeContent, RunsAtOnceAllSucceedWithWholeFilesAndLeaveNoTemporaryFile) {
       "status=0; for i in 1 2 3 4; do " + lScript + " & pids=\"$pids $!\"; done; "
       "for p in $pids; do wait $p || status=1; done; exit $status");
   ASSERT_EQ(lRun.mExit, 0) << lRun.mOutput;
-  EXPECT_EQ(Names(lDir / "sounds"), (std::vector<std::string>{"card_in.wav", "card_out.wav", "click.wav", "found.wav", "key.wav", "lose.wav",
-                                                             "money_out.wav", "music.ogg", "receipt_out.wav", "right.wav",
-                                                             "start_episode.wav", "ticking.wav", "win.wav", "wrong.wav"}));
+  EXPECT_EQ(Names(lDir / "sounds"), (std::vector<std::string>{"card_in.wav", "card_out.wav", "click.wav", "coin.wav", "found.wav", "key.wav",
+                                                             "lose.wav", "money_out.wav", "music.ogg", "notice.wav", "receipt_out.wav",
+                                                             "right.wav", "spend.wav", "start_episode.wav", "ticking.wav", "win.wav",
+                                                             "wrong.wav"}));
   for (const std::string& lName : Names(lDir / "sounds")) {
     const test::CommandResult lCheck = test::RunCommand("soxi -D " + (lDir / "sounds" / lName).string());
     EXPECT_EQ(lCheck.mExit, 0) << lName << ": " << lCheck.mOutput;

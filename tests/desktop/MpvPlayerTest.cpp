@@ -1,6 +1,7 @@
 // Videos through libmpv, on files the test makes with ffmpeg, with mpv's null audio output.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 #include "DesktopSupport.h"
@@ -66,6 +67,20 @@ TEST_F(MpvPlayerTest, PreparesWithTheClipsMetadataAndItsFirstPicture) {
   EXPECT_LT(lCentre[2], 60);
   EXPECT_EQ(lCentre[3], 255);
   EXPECT_TRUE(mNotes.mErrors.empty());
+}
+
+// A downloaded file is played as the media it is, and only as that: a playlist (or any file that
+// names others) under a video's name opens nothing it names.
+TEST_F(MpvPlayerTest, AFileThatNamesOtherFilesOpensNoneOfThem) {
+  const std::filesystem::path lPlaylist = mDir / "E05.mp4";
+  {
+    std::ofstream lOut(lPlaylist);
+    lOut << "#EXTM3U\n#EXTINF:2,clip\n" << mClip.string() << "\n";
+  }
+  mPlayer.Prepare(lPlaylist.string());
+  Pump([&] { return mPlayer.IsPrepared() || !mNotes.mErrors.empty(); });
+  EXPECT_FALSE(mPlayer.IsPrepared()) << "the clip it names was opened";
+  EXPECT_FALSE(mNotes.mErrors.empty());
 }
 
 TEST_F(MpvPlayerTest, PlaysSeeksAndNotifiesTheEndOnce) {

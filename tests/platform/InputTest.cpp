@@ -135,6 +135,41 @@ TEST(Input, MouseButtonsReportPressesAndReleasesOnce) {
   EXPECT_FALSE(lInput.GetPointerButton(7));
 }
 
+TEST(Input, KeysReportPressesAndReleasesOnceEachKeyOnItsOwn) {
+  using platform::Key;
+  test::Harness lHarness;
+  Input& lInput = lHarness.Service<Input>();
+  // "down held up" of Back, then of F3, in this frame.
+  auto lState = [&] {
+    std::string lText;
+    for (Key lKey : {Key::Back, Key::F3}) {
+      lText += std::string(lInput.GetKeyDown(lKey) ? "D" : "-") + (lInput.GetKey(lKey) ? "H" : "-") + (lInput.GetKeyUp(lKey) ? "U" : "-") + " ";
+    }
+    return lText;
+  };
+  lInput.PressKey(Key::Back);
+  EXPECT_EQ(lState(), "--- --- ") << "raw input waits for the next frame";
+  std::vector<std::string> lFrames;
+  auto lStep = [&] {
+    lHarness.Step();
+    lFrames.push_back(lState());
+  };
+  lStep();
+  lStep();
+  lInput.ReleaseKey(Key::Back);
+  lInput.PressKey(Key::F3);  // a tap between two frames
+  lInput.ReleaseKey(Key::F3);
+  lInput.PressKey(Key::F3);  // and a second one
+  lInput.ReleaseKey(Key::F3);
+  lStep();
+  lStep();
+  lStep();
+  lStep();
+  lInput.ReleaseKey(Key::Back);  // a key that is not down: nothing
+  lStep();
+  EXPECT_EQ(lFrames, (std::vector<std::string>{"DH- --- ", "-H- --- ", "--U DH- ", "--- --U ", "--- DH- ", "--- --U ", "--- --- "}));
+}
+
 TEST(Input, AMissingTouchIsAnErrorAndReadsEmpty) {
   test::Harness lHarness;
   platform::Log::SetEcho(false);

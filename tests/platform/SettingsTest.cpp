@@ -42,6 +42,7 @@ TEST(Settings, AreReadFromTheContentFolderOnFirstUse) {
   EXPECT_EQ(lSettings.mBackupServer, "https://backup.example.org/ralo/videos/");
   EXPECT_EQ(lSettings.mBackupHost, "backup.example.org");
   EXPECT_EQ(lSettings.mWebsite, "https://www.example.org/");
+  EXPECT_FALSE(lSettings.mDebugOverlay) << "left out, it is false";
   EXPECT_EQ(&lHarness.Service<Settings>(), &lSettings);
   EXPECT_EQ(lHarness.ErrorCount(), 0u);
 }
@@ -71,6 +72,9 @@ TEST(Settings, EveryProblemNamesTheFileAndTheKeyAndChangesNothing) {
       {R"({"primaryServer": "https://a.example.org/videos", "backupHost": "b c", "website": "https://e.org/"})",
        {lFile + ": primaryServer: \"https://a.example.org/videos\" does not end in \"/\"", lFile + ": backupServer: missing",
         lFile + ": backupHost: \"b c\" is not a host name"}},
+      {R"({"primaryServer": "https://a.example.org/videos/", "backupServer": "https://b.example.org/ralo/videos/",
+           "backupHost": "b", "website": "https://e.org/", "debugOverlay": "yes"})",
+       {lFile + ": debugOverlay: expected true or false, found \"yes\""}},
   };
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mText);

@@ -21,6 +21,21 @@ constexpr double kMaxDelta = 1.0 / 3.0;     // a longer stall counts as this muc
 constexpr double kFallbackRate = 60.0;      // the cap without vsync, and the rate of an unknown display
 constexpr long kVsyncCheckFrames = 30;      // frames over which presenting is timed
 
+// The machine's keys that stand for the app's keys.
+bool KeyOf(SDL_Scancode aCode, Key& aKey) {
+  switch (aCode) {
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK:
+      aKey = Key::Back;
+      return true;
+    case SDL_SCANCODE_F3:
+      aKey = Key::F3;
+      return true;
+    default:
+      return false;
+  }
+}
+
 int ButtonIndex(Uint8 aButton) {
   switch (aButton) {
     case SDL_BUTTON_LEFT: return 0;
@@ -58,6 +73,8 @@ DesktopBackend::DesktopBackend(Options aOptions) : mOptions(std::move(aOptions))
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // A click on a window without focus still counts (a child's first tap).
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // A phone's back key comes to the app as a key (SDL_SCANCODE_AC_BACK) instead of closing it.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error(std::string("DesktopBackend: no video: ") + SDL_GetError());
     return;
@@ -198,6 +215,18 @@ void DesktopBackend::HandleEvents() {
           mMouseTouch = false;
           lInput.MoveTouch(kMouseFinger, lPosition);
           lInput.ReleaseTouch(kMouseFinger);
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        Key lKey{};
+        // Held keys repeat their press: only the first counts.
+        if (lEvent.key.repeat != 0 || !KeyOf(lEvent.key.keysym.scancode, lKey)) break;
+        if (lEvent.type == SDL_KEYDOWN) {
+          lInput.PressKey(lKey);
+        } else {
+          lInput.ReleaseKey(lKey);
         }
         break;
       }

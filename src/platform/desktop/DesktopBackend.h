@@ -27,7 +27,8 @@ class CanvasRenderer;
 //
 // Input: the left mouse button is one touch (finger kMouseFinger: began on press, moved with the
 // mouse while held, ended on release) and the primary pointer button; the other buttons are pointer
-// buttons 1 and 2; fingers of a touch screen are touches of their own (ids from 1).
+// buttons 1 and 2; fingers of a touch screen are touches of their own (ids from 1). Escape and a
+// phone's back key are Key::Back, F3 is Key::F3.
 //
 // Sound goes through SDL_mixer and videos through libmpv: the backend installs both as the engine's
 // audio device and video backend.

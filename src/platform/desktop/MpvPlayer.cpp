@@ -69,6 +69,17 @@ MpvPlayer::MpvPlayer(Options aOptions) {
       {"pause", "yes"},
       {"ytdl", "no"},
       {"load-scripts", "no"},
+      // A file is played as the media it is and nothing more: no playlist, reference, chapter
+      // file or archive inside it is followed, and no file beside it is taken as its subtitles,
+      // sound or cover, so that a hostile download cannot make the player open other files or
+      // addresses.
+      {"access-references", "no"},
+      {"load-unsafe-playlists", "no"},
+      {"ordered-chapters", "no"},
+      {"sub-auto", "no"},
+      {"audio-file-auto", "no"},
+      {"cover-art-auto", "no"},
+      {"load-auto-profiles", "no"},
       // Rendering must not wait for the frame's display time: the frame loop paces itself.
       {"video-timing-offset", "0"},
       // mpv's own outputs, never its SDL one (SDL_mixer holds SDL's audio device); without any

@@ -103,13 +103,22 @@ bool Settings::LoadFile(const std::filesystem::path& aFile, std::string& aErrors
       lValues[static_cast<std::size_t>(lKey)] = lIt->get<std::string>();
     }
   }
+  bool lDebugOverlay = false;
+  if (auto lIt = lDocument.find(kDebugOverlayName); lIt != lDocument.end()) {
+    if (lIt->is_boolean()) {
+      lDebugOverlay = lIt->get<bool>();
+    } else {
+      lAdd(kDebugOverlayName, "expected true or false, found " + lIt->dump());
+    }
+  }
   for (const auto& [lKeyName, lValue] : lDocument.items()) {
-    bool lKnown = false;
+    bool lKnown = lKeyName == kDebugOverlayName;
     for (Key lKey : kKeys) lKnown = lKnown || lKeyName == Name(lKey);
     if (!lKnown) lAdd(lKeyName, "unknown setting");
   }
   if (!aErrors.empty()) return false;
   for (Key lKey : kKeys) this->*Member(lKey) = std::move(lValues[static_cast<std::size_t>(lKey)]);
+  mDebugOverlay = lDebugOverlay;
   return true;
 }
 

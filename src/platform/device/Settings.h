@@ -12,10 +12,11 @@
 namespace platform {
 
 // The app's settings: the base addresses of the primary and the backup video server, the backup
-// server's host name and the product website. They come from <content>/settings.json, a JSON object
-// with exactly these keys, and the command line may override each:
+// server's host name and the product website, and whether the debug overlay shows from the start.
+// They come from <content>/settings.json, a JSON object with exactly these keys (debugOverlay may be
+// left out: false), and the command line may override each:
 //   { "primaryServer": "https://…/videos/", "backupServer": "https://…/ralo/videos/",
-//     "backupHost": "…", "website": "https://…" }
+//     "backupHost": "…", "website": "https://…", "debugOverlay": false }
 // One per engine, made on first use by the service lookup.
 class Settings : public Service {
 public:
@@ -40,6 +41,8 @@ public:
   std::string mBackupServer = "http://localhost:8081/ralo/videos/";
   std::string mBackupHost = "localhost";
   std::string mWebsite = "https://www.example.org/moneytales/";
+  bool mDebugOverlay = false;  // the diagnostics panel shows from the start (F3 shows and hides it)
+  static constexpr const char* kDebugOverlayName = "debugOverlay";
 
   const std::string& Value(Key aKey) const;
 

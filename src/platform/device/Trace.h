@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -16,7 +17,9 @@ namespace platform {
 
 // One named value of a trace line.
 struct TraceField {
-  using Value = std::variant<std::string, std::int64_t, double, bool>;
+  // A list of named numbers, written as [["E02", 12], ["E03", 7]].
+  using Pairs = std::vector<std::pair<std::string, std::int64_t>>;
+  using Value = std::variant<std::string, std::int64_t, double, bool, Pairs>;
   TraceField(std::string aName, std::string aValue) : mName(std::move(aName)), mValue(std::move(aValue)) {}
   TraceField(std::string aName, const char* aValue) : mName(std::move(aName)), mValue(std::string(aValue)) {}
   TraceField(std::string aName, std::string_view aValue) : mName(std::move(aName)), mValue(std::string(aValue)) {}
@@ -25,6 +28,7 @@ struct TraceField {
   TraceField(std::string aName, double aValue) : mName(std::move(aName)), mValue(aValue) {}
   TraceField(std::string aName, float aValue) : mName(std::move(aName)), mValue(static_cast<double>(aValue)) {}
   TraceField(std::string aName, bool aValue) : mName(std::move(aName)), mValue(aValue) {}
+  TraceField(std::string aName, Pairs aValue) : mName(std::move(aName)), mValue(std::move(aValue)) {}
   std::string mName;
   Value mValue;
 };
