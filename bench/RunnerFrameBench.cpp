@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "../tests/desktop/XServer.h"
 #include "games/Game04.h"
 #include "games/Game04_Object.h"
 #include "games/framework/Game.h"
@@ -27,6 +26,7 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/RectTransform.h"
 #include "shell/Main.h"
+#include "support/XServer.h"
 
 #ifndef MT_CONTENT_DIR
 #define MT_CONTENT_DIR "content"
@@ -37,7 +37,7 @@ namespace {
 constexpr int kFrames = 600;
 constexpr int kObjects = 200;
 
-std::unique_ptr<desktoptest::XServer> gServer;
+std::unique_ptr<test::XServer> gServer;
 
 // Loads the main scene, enters E05's runner and starts it with kObjects objects spread over the
 // band, slow enough that none leaves within the measured frames. The figure is untagged, so that a
@@ -151,7 +151,7 @@ BENCHMARK(Window)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillis
 int main(int aArgc, char** aArgv) {
   const char* lDisplay = std::getenv("DISPLAY");
   if (lDisplay == nullptr || *lDisplay == '\0') {
-    gServer = std::make_unique<desktoptest::XServer>(1280, 720);
+    gServer = std::make_unique<test::XServer>(1280, 720);
     if (!gServer->IsRunning()) std::fprintf(stderr, "no display and no Xvfb: the window is skipped (%s)\n", gServer->Error().c_str());
   }
   benchmark::Initialize(&aArgc, aArgv);

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "../tests/desktop/TestScene.h"
-#include "../tests/desktop/XServer.h"
+#include "desktop/TestScene.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/device/Device.h"
 #include "platform/scene/SceneLoader.h"
+#include "support/XServer.h"
 
 #ifndef MT_CONTENT_DIR
 #define MT_CONTENT_DIR "content"
@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kFrames = 600;
 
-std::unique_ptr<desktoptest::XServer> gServer;
+std::unique_ptr<test::XServer> gServer;
 
 void Frames(benchmark::State& aState, bool aMainScene, const char* aDriver) {
   platform::Log::SetEcho(false);
@@ -83,7 +83,7 @@ BENCHMARK_CAPTURE(Frames, TestSceneOpenGl, false, "opengl")->Iterations(kFrames)
 int main(int aArgc, char** aArgv) {
   const char* lDisplay = std::getenv("DISPLAY");
   if (lDisplay == nullptr || *lDisplay == '\0') {
-    gServer = std::make_unique<desktoptest::XServer>(1280, 720);
+    gServer = std::make_unique<test::XServer>(1280, 720);
     if (!gServer->IsRunning()) {
       std::fprintf(stderr, "no display and no Xvfb: %s\n", gServer->Error().c_str());
       return 1;

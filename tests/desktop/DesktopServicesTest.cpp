@@ -10,6 +10,7 @@
 #include "platform/media/AudioSource.h"
 #include "platform/media/VideoPlayer.h"
 #include "support/Harness.h"
+#include "support/MediaFiles.h"
 
 namespace desktoptest {
 namespace {
@@ -19,7 +20,8 @@ using platform::VideoPlayer;
 TEST(DesktopVideo, AVideoPlayerPlaysAFileThroughLibmpvIntoItsTexture) {
   test::TempDir lDir;
   const auto lClip = lDir / "clip.mp4";
-  ASSERT_TRUE(MakeVideo(lClip, 1.0, 20, "blue"));
+  ASSERT_TRUE(test::MakeVideo(
+      lClip, {.mSeconds = 1.0, .mRate = 20, .mWidth = 160, .mHeight = 120, .mColour = "blue", .mSound = true}));
   test::Harness lHarness;
   platform::Services::Install<platform::VideoBackend>(lHarness.Engine(), std::make_unique<platform::MpvVideoBackend>(false));
   ASSERT_TRUE(lHarness.Load(R"({"objects": [{"name": "Screen", "components": [
@@ -61,8 +63,8 @@ class DesktopAudio : public ::testing::Test {
 protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);  // as without a sound card: the dummy driver
-    ASSERT_TRUE(MakeTone(mDir / "click.wav", 0.1, 880));
-    ASSERT_TRUE(MakeTone(mDir / "music.wav", 0.15, 220));
+    ASSERT_TRUE(test::MakeTone(mDir / "click.wav", {.mSeconds = 0.1, .mFrequency = 880, .mSoxSamples = "-b 16"}));
+    ASSERT_TRUE(test::MakeTone(mDir / "music.wav", {.mSeconds = 0.15, .mFrequency = 220, .mSoxSamples = "-b 16"}));
     mHarness.SetContentFolder(mDir.Path());
     platform::Services::Install<platform::AudioDevice>(mHarness.Engine(), std::make_unique<platform::MixerAudioDevice>());
     ASSERT_TRUE(mHarness.Load(R"({"objects": [{"name": "Speaker", "components": [

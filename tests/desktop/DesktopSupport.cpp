@@ -17,22 +17,6 @@ int RunCommand(const std::string& aCommand, std::string* aOutput) {
   return lResult.mExit;
 }
 
-bool MakeVideo(const std::filesystem::path& aFile, double aSeconds, int aFps, const std::string& aColour) {
-  const std::string lSeconds = std::to_string(aSeconds);
-  const std::string lCommand = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i color=c=" + aColour +
-                               ":size=160x120:rate=" + std::to_string(aFps) + ":duration=" + lSeconds +
-                               " -f lavfi -i sine=frequency=440:duration=" + lSeconds +
-                               " -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest '" + aFile.string() + "'";
-  return RunCommand(lCommand) == 0 && std::filesystem::exists(aFile);
-}
-
-bool MakeTone(const std::filesystem::path& aFile, double aSeconds, int aFrequency) {
-  const std::string lCommand = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=" +
-                               std::to_string(aFrequency) + ":duration=" + std::to_string(aSeconds) +
-                               " -c:a pcm_s16le '" + aFile.string() + "'";
-  return RunCommand(lCommand) == 0 && std::filesystem::exists(aFile);
-}
-
 bool PollUntil(const std::function<bool()>& aDone, const std::function<void()>& aStep,
                std::chrono::milliseconds aTimeout) {
   const auto lEnd = std::chrono::steady_clock::now() + aTimeout;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -9,11 +8,6 @@ namespace desktoptest {
 
 // Runs a shell command; its exit status (-1 when it could not run), its output in aOutput if given.
 int RunCommand(const std::string& aCommand, std::string* aOutput = nullptr);
-
-// A short video made with ffmpeg: aSeconds of a solid colour at aFps frames a second, with a tone.
-bool MakeVideo(const std::filesystem::path& aFile, double aSeconds, int aFps, const std::string& aColour = "red");
-// A tone of aSeconds as a 16-bit WAV file.
-bool MakeTone(const std::filesystem::path& aFile, double aSeconds, int aFrequency = 440);
 
 // Calls aStep every few milliseconds until aDone holds or aTimeout passes; true if it held. For what
 // only real time brings about (a window appearing, a decoder running), never for an app's timers.

@@ -7,11 +7,17 @@
 #include "DesktopSupport.h"
 #include "platform/desktop/MpvPlayer.h"
 #include "support/Harness.h"
+#include "support/MediaFiles.h"
 
 namespace {
 
 using desktoptest::PollUntil;
 using platform::MpvPlayer;
+
+// One colour all over, so that a picture's pixels are known, and a sound track as an episode has.
+test::Video Clip(double aSeconds, int aRate, const char* aColour) {
+  return {.mSeconds = aSeconds, .mRate = aRate, .mWidth = 160, .mHeight = 120, .mColour = aColour, .mSound = true};
+}
 
 struct Notifications {
   int mPrepared = 0, mFrames = 0, mEnds = 0, mSeeks = 0;
@@ -31,7 +37,7 @@ protected:
   void SetUp() override {
     platform::Log::ClearCapture();
     mClip = mDir / "clip.mp4";
-    ASSERT_TRUE(desktoptest::MakeVideo(mClip, 2.0, 25, "red"));
+    ASSERT_TRUE(test::MakeVideo(mClip, Clip(2.0, 25, "red")));
     mNotes.Attach(mPlayer);
   }
 
@@ -126,7 +132,7 @@ TEST_F(MpvPlayerTest, PlaysSeeksAndNotifiesTheEndOnce) {
 
 TEST_F(MpvPlayerTest, ALoopingVideoNotifiesTheEndEachTimeRoundAndPlaysOn) {
   const auto lShort = mDir / "short.mp4";
-  ASSERT_TRUE(desktoptest::MakeVideo(lShort, 0.4, 10, "green"));
+  ASSERT_TRUE(test::MakeVideo(lShort, Clip(0.4, 10, "green")));
   mPlayer.SetLooping(true);
   mPlayer.Prepare(lShort.string());
   mPlayer.Play();
@@ -207,7 +213,7 @@ TEST_F(MpvPlayerTest, AnUnreadableFileRaisesTheErrorAndIsNeverPrepared) {
 
 TEST_F(MpvPlayerTest, APreparedFileReplacedByAnotherReportsOnlyTheNewOne) {
   const auto lSecond = mDir / "second.mp4";
-  ASSERT_TRUE(desktoptest::MakeVideo(lSecond, 1.0, 10, "blue"));
+  ASSERT_TRUE(test::MakeVideo(lSecond, Clip(1.0, 10, "blue")));
   mPlayer.Prepare(mClip.string());
   mPlayer.Prepare(lSecond.string());
   ASSERT_TRUE(Pump([&] { return mPlayer.IsPrepared() && mPlayer.FrameSerial() > 0; }));

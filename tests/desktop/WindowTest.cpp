@@ -10,7 +10,6 @@
 
 #include "DesktopSupport.h"
 #include "TestScene.h"
-#include "XServer.h"
 #include "platform/core/Time.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/device/Device.h"
@@ -19,6 +18,7 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/RectTransform.h"
 #include "support/Harness.h"
+#include "support/XServer.h"
 
 namespace desktoptest {
 
@@ -100,7 +100,7 @@ protected:
     return lStatus;
   }
 
-  XServer mServer;
+  test::XServer mServer;
   std::string mTitle = "Money Tales test " + std::to_string(getpid());
   std::unique_ptr<DesktopBackend> mBackend;
 };

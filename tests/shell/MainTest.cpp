@@ -1,7 +1,6 @@
 // Main: screen scaling, screen roots and their announcements, effects and music, the website.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,36 +11,9 @@
 #include "platform/ui/CanvasScaler.h"
 #include "shell/Main.h"
 #include "support/Harness.h"
+#include "support/MediaFiles.h"
 
 namespace {
-
-// A mono 16-bit PCM WAV file of aSeconds of silence at 8 kHz.
-std::string SilentWav(double aSeconds) {
-  const std::uint32_t lSamples = static_cast<std::uint32_t>(aSeconds * 8000.0);
-  const std::uint32_t lDataBytes = lSamples * 2;
-  std::string lFile;
-  auto lPut32 = [&](std::uint32_t aValue) {
-    for (int lByte = 0; lByte < 4; ++lByte) lFile.push_back(static_cast<char>((aValue >> (8 * lByte)) & 0xff));
-  };
-  auto lPut16 = [&](std::uint16_t aValue) {
-    lFile.push_back(static_cast<char>(aValue & 0xff));
-    lFile.push_back(static_cast<char>(aValue >> 8));
-  };
-  lFile += "RIFF";
-  lPut32(36 + lDataBytes);
-  lFile += "WAVEfmt ";
-  lPut32(16);
-  lPut16(1);
-  lPut16(1);
-  lPut32(8000);
-  lPut32(16000);
-  lPut16(2);
-  lPut16(16);
-  lFile += "data";
-  lPut32(lDataBytes);
-  lFile.append(lDataBytes, '\0');
-  return lFile;
-}
 
 constexpr const char* kScene = R"({"objects": [
   {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "CanvasScaler", "mMatchWidthOrHeight": 0.25}],
@@ -57,7 +29,7 @@ constexpr const char* kScene = R"({"objects": [
 class MainTest : public ::testing::Test {
 protected:
   void Load(int aWidth = 1920, int aHeight = 1080) {
-    mContent.Write("sounds/start.wav", SilentWav(1.0));
+    mContent.Write("sounds/start.wav", test::SilentWav(1.0));
     mHarness.SetContentFolder(mContent.Path());
     mHarness.Service<platform::Device>().SetScreenSize(aWidth, aHeight);
     std::string lErrors;

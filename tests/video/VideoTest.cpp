@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "games/framework/Game.h"
-#include "platform/MediaFiles.h"
 #include "platform/device/Device.h"
 #include "platform/device/Trace.h"
 #include "platform/media/VideoClip.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "shell/Main.h"
 #include "support/Harness.h"
+#include "support/MediaFiles.h"
 #include "video/Video.h"
 
 namespace {
@@ -45,7 +45,8 @@ private:
   Videos() {
     mShort = mDir / "videos/short.mp4";
     mLong = mDir / "videos/long.mp4";
-    mOk = test::MakeVideo(mShort, 2.0, 25) && test::MakeVideo(mLong, 60.0, 5);
+    mOk = test::MakeVideo(mShort, {.mSeconds = 2.0, .mRate = 25}) &&
+          test::MakeVideo(mLong, {.mSeconds = 60.0, .mRate = 5});
   }
   test::TempDir mDir;
 };
