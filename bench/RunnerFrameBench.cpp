@@ -44,7 +44,7 @@ std::unique_ptr<test::XServer> gServer;
 // touch does not take one away (its contacts are still found each frame).
 bool StartRunner(platform::Engine& aEngine, const std::function<void()>& aFrame, std::string& aError) {
   aEngine.SetContentFolder(MT_CONTENT_DIR);
-  platform::Device::Get().SetPersistentDataPath(std::filesystem::temp_directory_path() / "moneytales-bench-runner");
+  platform::Services::Get<platform::Device>(aEngine).SetPersistentDataPath(std::filesystem::temp_directory_path() / "moneytales-bench-runner");
   platform::SceneLoader lLoader(MT_CONTENT_DIR);
   platform::LoadedScene lScene = lLoader.LoadFile(aEngine.SceneFile("main"));
   if (!lScene.Ok()) {
@@ -92,7 +92,7 @@ void Report(benchmark::State& aState, std::vector<double>& aTimes, const char* a
 void Headless(benchmark::State& aState, bool aDraw) {
   platform::Log::SetEcho(false);
   platform::HeadlessBackend lBackend;
-  platform::Device::Get().SetScreenSize(1280, 720);
+  platform::Services::Get<platform::Device>(lBackend.GetEngine()).SetScreenSize(1280, 720);
   std::unique_ptr<platform::OffscreenRenderer> lRenderer;
   if (aDraw) lRenderer = std::make_unique<platform::OffscreenRenderer>(1280, 720);
   std::string lError;

@@ -101,10 +101,10 @@ void Frames(benchmark::State& aState, Scene aScene, const char* aDriver, bool aP
     return;
   }
   platform::Engine& lEngine = lBackend.GetEngine();
-  auto& lVideos = static_cast<CountingVideoBackend&>(platform::VideoBackend::Install(lEngine, std::make_unique<CountingVideoBackend>()));
+  auto& lVideos = static_cast<CountingVideoBackend&>(platform::Services::Install<platform::VideoBackend>(lEngine, std::make_unique<CountingVideoBackend>()));
   lEngine.SetContentFolder(MT_CONTENT_DIR);
   const auto lData = gFolder / "data";
-  platform::Device::Get().SetPersistentDataPath(lData);
+  platform::Services::Get<platform::Device>(lEngine).SetPersistentDataPath(lData);
   platform::SceneLoader lLoader(MT_CONTENT_DIR);
   platform::LoadedScene lScene = aScene == Scene::Main   ? lLoader.LoadFile(lEngine.SceneFile("main"))
                                  : aScene == Scene::Test ? lLoader.LoadText(desktoptest::Scene(false), "bench.json")

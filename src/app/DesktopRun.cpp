@@ -53,7 +53,7 @@ int RunDesktop(const CommandLine& aOptions, const std::filesystem::path& aConten
 }
 
 std::unique_ptr<platform::ScreenshotSystem> PrepareHeadless(platform::Engine& aEngine, const CommandLine& aOptions, long aFrames) {
-  platform::Device::Get().SetScreenSize(aOptions.mWidth, aOptions.mHeight);
+  platform::Services::Get<platform::Device>(aEngine).SetScreenSize(aOptions.mWidth, aOptions.mHeight);
   if (!aOptions.mScreenshot) return nullptr;
   if (aFrames <= 0) {
     platform::Log::Error("moneytales: --screenshot needs at least one frame");

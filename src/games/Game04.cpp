@@ -155,7 +155,7 @@ void Game04::OnAfterFrame() {
 
 void Game04::Steer() {
   if (!mPlayer || !mPlayableArea) return;
-  const platform::Input& lInput = platform::Input::Get();
+  const platform::Input& lInput = platform::Services::Get<platform::Input>(*GetEngine());
   const bool lHeld = lInput.GetPointerButton(0);
   if (!lHeld && lInput.TouchCount() != 1) {
     ShowPlayerSprite(mSpritePlayerNormal);

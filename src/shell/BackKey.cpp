@@ -1,6 +1,7 @@
 #include "shell/BackKey.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/core/Services.h"
 #include "platform/device/Input.h"
 #include "platform/scene/Describe.h"
 #include "platform/ui/Button.h"
@@ -9,7 +10,7 @@
 namespace app {
 
 void BackKey::OnFrame() {
-  if (!platform::Input::Get().GetKeyDown(platform::Key::Back)) return;
+  if (!platform::Services::Get<platform::Input>(*GetEngine()).GetKeyDown(platform::Key::Back)) return;
   for (const platform::Ref<platform::Button>& lControl : mHomeControls) {
     if (lControl && lControl->IsInteractable()) {
       lControl->Click();

@@ -1,5 +1,6 @@
 #include "shell/FitOnResize.h"
 
+#include "platform/core/Services.h"
 #include "platform/device/Device.h"
 #include "platform/scene/Describe.h"
 #include "platform/ui/CanvasScaler.h"
@@ -8,7 +9,7 @@
 namespace app {
 
 void FitOnResize::OnFrame() {
-  const platform::Device& lDevice = platform::Device::Get();
+  const platform::Device& lDevice = platform::Services::Get<platform::Device>(*GetEngine());
   const int lWidth = lDevice.ScreenWidth();
   const int lHeight = lDevice.ScreenHeight();
   if (lWidth == mWidth && lHeight == mHeight) return;

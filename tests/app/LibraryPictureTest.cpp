@@ -36,8 +36,8 @@ TEST(LibraryPicture, WhatATileShowsStaysOnItAtEveryWindowShape) {
     SCOPED_TRACE(std::to_string(lWidth) + "x" + std::to_string(lHeight));
     test::TempDir lData;
     test::Harness lHarness;
-    platform::Device::Get().SetPersistentDataPath(lData.Path());
-    platform::Device::Get().SetScreenSize(lWidth, lHeight);
+    lHarness.Service<platform::Device>().SetPersistentDataPath(lData.Path());
+    lHarness.Service<platform::Device>().SetScreenSize(lWidth, lHeight);
     platform::SceneLoader lLoader(lHarness.Engine().ContentFolder());
     platform::LoadedScene lScene = lLoader.LoadFile(lHarness.Engine().SceneFile("main"));
     ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();

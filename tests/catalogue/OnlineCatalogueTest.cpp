@@ -80,12 +80,12 @@ protected:
   void StartApp(platform::NetworkReachability aNetwork = platform::NetworkReachability::ReachableViaLocalAreaNetwork) {
     mHarness.reset();
     mHarness.emplace();
-    platform::Device& lDevice = platform::Device::Get();
+    platform::Device& lDevice = mHarness->Service<platform::Device>();
     lDevice.SetPersistentDataPath(mData.Path());
     lDevice.SetReachabilityOverride(aNetwork);
     lDevice.SetFreeSpaceOverride(mFreeSpace);
     lDevice.SetScreenSize(1280, 720);
-    platform::Settings& lSettings = platform::Settings::Get();
+    platform::Settings& lSettings = mHarness->Service<platform::Settings>();
     std::string lError;
     ASSERT_TRUE(lSettings.Set(platform::Settings::Key::PrimaryServer, mServer.BaseUrl(ServerRole::Primary), lError)) << lError;
     ASSERT_TRUE(lSettings.Set(platform::Settings::Key::BackupServer, BackupBase(), lError)) << lError;
@@ -266,7 +266,7 @@ TEST_P(LeavingTheLan, CancelsAndLeavesTheCancelledEpisodesUnavailable) {
   mLibrary->OnSetDownloadMode(static_cast<int>(GetParam().mMode));
   ASSERT_TRUE(PumpUntil([&] { return StatusOf("E03") == Status::Playable; })) << mHarness->LogText();
   ASSERT_FALSE(app::Data::Instance->mDownloadQueue.empty());
-  platform::Device::Get().SetReachabilityOverride(platform::NetworkReachability::ReachableViaCarrierDataNetwork);
+  mHarness->Service<platform::Device>().SetReachabilityOverride(platform::NetworkReachability::ReachableViaCarrierDataNetwork);
   mHarness->Step();
   EXPECT_FALSE(mLibrary->mEpisodesUpdating);
   EXPECT_TRUE(app::Data::Instance->mDownloadQueue.empty());
@@ -278,7 +278,7 @@ TEST_P(LeavingTheLan, CancelsAndLeavesTheCancelledEpisodesUnavailable) {
   EXPECT_EQ(lPlayable.size() + WithStatus(Status::Unavailable).size(), DownloadedIds().size());
   EXPECT_TRUE(TraceLines("retry").empty()) << "the carrier network allows no retry";
   // Back on the LAN the update queues what is still missing.
-  platform::Device::Get().SetReachabilityOverride(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+  mHarness->Service<platform::Device>().SetReachabilityOverride(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
   mServer.SetFaults(ServerRole::Primary, {});
   mHarness->Step();
   ASSERT_TRUE(AllDone());

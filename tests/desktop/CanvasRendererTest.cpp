@@ -61,7 +61,7 @@ Box InkBox(const Picture& aPicture, const Rgb& aBackground) {
 
 class CanvasRendererTest : public ::testing::Test {
 protected:
-  void SetUp() override { platform::Device::Get().SetScreenSize(kWidth, kHeight); }
+  void SetUp() override { mHarness.Service<platform::Device>().SetScreenSize(kWidth, kHeight); }
 
   // A canvas (scale 1) with a grey background; the objects of a test go under /Canvas.
   void Load(const std::string& aChildren) {

@@ -23,7 +23,7 @@ TEST(DesktopVideo, AVideoPlayerPlaysAFileThroughLibmpvIntoItsTexture) {
   ASSERT_TRUE(test::MakeVideo(
       lClip, {.mSeconds = 1.0, .mRate = 20, .mWidth = 160, .mHeight = 120, .mColour = "blue", .mSound = true}));
   test::Harness lHarness;
-  platform::VideoBackend::Install(lHarness.Engine(), std::make_unique<platform::MpvVideoBackend>(false));
+  platform::Services::Install<platform::VideoBackend>(lHarness.Engine(), std::make_unique<platform::MpvVideoBackend>(false));
   ASSERT_TRUE(lHarness.Load(R"({"objects": [{"name": "Screen", "components": [
       {"type": "VideoPlayer", "mSource": "Url", "mUrl": ")" + lClip.string() + R"("}]}]})"));
   auto* lPlayer = lHarness.Find("/Screen")->GetComponent<VideoPlayer>();
@@ -66,11 +66,11 @@ protected:
     ASSERT_TRUE(test::MakeTone(mDir / "click.wav", {.mSeconds = 0.1, .mFrequency = 880, .mSoxSamples = "-b 16"}));
     ASSERT_TRUE(test::MakeTone(mDir / "music.wav", {.mSeconds = 0.15, .mFrequency = 220, .mSoxSamples = "-b 16"}));
     mHarness.SetContentFolder(mDir.Path());
-    platform::AudioDevice::Install(mHarness.Engine(), std::make_unique<platform::MixerAudioDevice>(mHarness.Engine()));
+    platform::Services::Install<platform::AudioDevice>(mHarness.Engine(), std::make_unique<platform::MixerAudioDevice>());
     ASSERT_TRUE(mHarness.Load(R"({"objects": [{"name": "Speaker", "components": [
         {"type": "AudioSource", "mClip": "music.wav", "mLoop": true}]}]})"));
     mSource = mHarness.Find("/Speaker")->GetComponent<platform::AudioSource>();
-    mDevice = dynamic_cast<platform::MixerAudioDevice*>(platform::AudioDevice::Get());
+    mDevice = dynamic_cast<platform::MixerAudioDevice*>(platform::Services::Find<platform::AudioDevice>(&mHarness.Engine()));
     ASSERT_NE(mDevice, nullptr);
   }
 

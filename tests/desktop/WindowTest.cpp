@@ -31,7 +31,7 @@ public:
 
   void Record() { ++sClicks; }
   void OnFrame() override {
-    for (const platform::Touch& lTouch : platform::Input::Get().Touches()) {
+    for (const platform::Touch& lTouch : platform::Services::Get<platform::Input>(*GetEngine()).Touches()) {
       if (lTouch.mPhase == platform::TouchPhase::Began) sBegan.push_back(lTouch);
     }
   }
@@ -80,6 +80,11 @@ protected:
     return mBackend->LastCapture();
   }
 
+  template <class T>
+  T& Service() {
+    return platform::Services::Get<T>(mBackend->GetEngine());
+  }
+
   // The centre of an object's rectangle as the layout puts it, in window pixels (y down).
   std::array<int, 2> WindowPointOf(const std::string& aPath) {
     const auto* lRect = mBackend->GetEngine().FindObject(aPath)->GetComponent<platform::RectTransform>();
@@ -108,8 +113,8 @@ bool IsColour(const std::array<std::uint8_t, 4>& aPixel, int aR, int aG, int aB)
 TEST_F(WindowTest, TheWindowShowsTheSceneWhereTheLayoutPutsIt) {
   EXPECT_EQ(mBackend->PixelWidth(), kSceneWidth);
   EXPECT_EQ(mBackend->PixelHeight(), kSceneHeight);
-  EXPECT_EQ(platform::Device::Get().ScreenWidth(), kSceneWidth);
-  EXPECT_EQ(platform::Device::Get().ScreenHeight(), kSceneHeight);
+  EXPECT_EQ(Service<platform::Device>().ScreenWidth(), kSceneWidth);
+  EXPECT_EQ(Service<platform::Device>().ScreenHeight(), kSceneHeight);
   EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_FALSE) << "the screen stays awake";
 
   const platform::Picture lPicture = Capture();
@@ -147,13 +152,16 @@ TEST_F(WindowTest, AMouseClickOnTheButtonReachesItsOperationAsATouch) {
   EXPECT_EQ(ClickCounter::sBegan[0].mFingerId, DesktopBackend::kMouseFinger);
   EXPECT_NEAR(ClickCounter::sBegan[0].mPosition.x, lX + 0.5f, 0.01f);
   EXPECT_NEAR(ClickCounter::sBegan[0].mPosition.y, kSceneHeight - lY - 0.5f, 0.01f);
-  EXPECT_NEAR(platform::Input::Get().PointerPosition().x, lX + 0.5f, 0.01f);
+  EXPECT_NEAR(Service<platform::Input>().PointerPosition().x, lX + 0.5f, 0.01f);
 
   // A press that leaves the button before it is let go clicks nothing.
   XdoTool("mousemove --window %1 " + std::to_string(lX) + " " + std::to_string(lY) + " mousedown 1");
-  ASSERT_TRUE(Frames([] { return platform::Input::Get().GetPointerButton(0); }));
+  ASSERT_TRUE(Frames([this] { return Service<platform::Input>().GetPointerButton(0); }));
   XdoTool("mousemove --window %1 20 300 mouseup 1");
-  ASSERT_TRUE(Frames([] { return !platform::Input::Get().GetPointerButton(0) && platform::Input::Get().TouchCount() == 0; }));
+  ASSERT_TRUE(Frames([this] {
+    const platform::Input& lInput = Service<platform::Input>();
+    return !lInput.GetPointerButton(0) && lInput.TouchCount() == 0;
+  }));
   for (int lFrame = 0; lFrame < 3; ++lFrame) mBackend->RunFrame();
   EXPECT_EQ(ClickCounter::sClicks, 1);
 }
@@ -172,7 +180,7 @@ TEST_F(WindowTest, FingersOfATouchScreenAreTouches) {
   lPost(SDL_FINGERDOWN, 9001, 0.5f, 0.5f);
   lPost(SDL_FINGERDOWN, 9002, 0.25f, 0.75f);
   mBackend->RunFrame();
-  const platform::Input& lInput = platform::Input::Get();
+  const platform::Input& lInput = Service<platform::Input>();
   ASSERT_EQ(lInput.TouchCount(), 2);
   EXPECT_EQ(lInput.GetTouch(0).mFingerId, 1);
   EXPECT_EQ(lInput.GetTouch(1).mFingerId, 2);
@@ -206,7 +214,7 @@ TEST_F(WindowTest, EscapeAndThePhonesBackKeyAreTheBackKey) {
     lEvent.key.repeat = aRepeat ? 1 : 0;
     SDL_PushEvent(&lEvent);
   };
-  const platform::Input& lInput = platform::Input::Get();
+  const platform::Input& lInput = Service<platform::Input>();
   for (SDL_Scancode lCode : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_AC_BACK}) {
     SCOPED_TRACE(SDL_GetScancodeName(lCode));
     lPost(SDL_KEYDOWN, lCode);
@@ -282,14 +290,14 @@ TEST(WindowSize, AWindowLargerThanTheScreenIsCutToIt) {
   lBackend.Run(3);
   EXPECT_EQ(lBackend.PixelWidth(), 1024);
   EXPECT_EQ(lBackend.PixelHeight(), 500) << "what fits is kept";
-  EXPECT_EQ(platform::Device::Get().ScreenWidth(), 1024);
+  EXPECT_EQ(platform::Services::Get<platform::Device>(lBackend.GetEngine()).ScreenWidth(), 1024);
   EXPECT_TRUE(platform::Log::ContainsInfo("a window of 3000x500 is larger than the screen; it opens at 1024x500"));
 }
 
 TEST_F(WindowTest, AResizedWindowIsTheNewScreenSizeAndTheLayoutFollows) {
   XdoTool("windowsize --sync %1 960 540");
-  ASSERT_TRUE(Frames([] { return platform::Device::Get().ScreenWidth() == 960; }));
-  EXPECT_EQ(platform::Device::Get().ScreenHeight(), 540);
+  ASSERT_TRUE(Frames([this] { return Service<platform::Device>().ScreenWidth() == 960; }));
+  EXPECT_EQ(Service<platform::Device>().ScreenHeight(), 540);
   const platform::Picture lPicture = Capture();
   ASSERT_EQ(lPicture.mWidth, 960);
   // The canvas scales by 1.5: the marker 30 from the left and the top, 150 × 75.
@@ -328,7 +336,7 @@ TEST_F(WindowTest, WebAddressesOpenInTheSystemBrowser) {
   std::filesystem::permissions(lBin / "xdg-open", std::filesystem::perms::owner_all);
   const std::string lPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
   setenv("PATH", (lBin.Path().string() + ":" + lPath).c_str(), 1);
-  platform::Device::Get().OpenUrl("https://example.org/money?tale=1");
+  Service<platform::Device>().OpenUrl("https://example.org/money?tale=1");
   const bool lOpened = Frames([&] { return std::filesystem::exists(lSeen) && std::filesystem::file_size(lSeen) > 0; });
   mBackend->Run(3);
   setenv("PATH", lPath.c_str(), 1);
@@ -361,7 +369,7 @@ TEST_F(WindowTest, AWebAddressThatNoBrowserOpensIsAnError) {
     platform::Log::ClearCapture();
     platform::Log::SetEcho(false);
     setenv("PATH", lBin.Path().string().c_str(), 1);
-    platform::Device::Get().OpenUrl("https://example.org/");
+    Service<platform::Device>().OpenUrl("https://example.org/");
     setenv("PATH", lPath.c_str(), 1);
     EXPECT_TRUE(Frames([&] { return platform::Log::ContainsError(lCase.mError); }));
     platform::Log::SetEcho(true);

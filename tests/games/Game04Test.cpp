@@ -69,10 +69,9 @@ constexpr float kCentreY = 576.0f;  // the band's centre on the screen
 class Runner : public ::testing::Test {
 protected:
   void SetUp() override { Load(2048); }
-  void TearDown() override { platform::Device::Get().SetScreenSize(1280, 720); }
 
   void Load(int aCanvasWidth) {
-    platform::Device::Get().SetScreenSize(2048, 1152);
+    mHarness.Service<platform::Device>().SetScreenSize(2048, 1152);
     std::string lScene = kScene;
     lScene.replace(lScene.find("WIDTH"), 5, std::to_string(aCanvasWidth));
     std::string lErrors;

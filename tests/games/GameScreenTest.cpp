@@ -54,8 +54,8 @@ bool ShowsAnEmoji(const platform::SceneObject& aTile) {
 class AppGameScreen : public ::testing::Test {
 protected:
   void SetUp() override {
-    platform::Device::Get().SetPersistentDataPath(mData.Path());
-    platform::Device::Get().SetScreenSize(1280, 720);
+    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
+    mHarness.Service<platform::Device>().SetScreenSize(1280, 720);
     platform::SceneLoader lLoader(mHarness.Engine().ContentFolder());
     platform::LoadedScene lScene = lLoader.LoadFile(mHarness.Engine().SceneFile("main"));
     ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();

@@ -45,7 +45,7 @@ TEST(EverySceneComponent, OneSceneUsesEveryComponentAndRunsHeadless) {
   ASSERT_TRUE(test::MakeTone(lContent / "tone.wav", {.mSeconds = 0.5, .mRate = 8000}));
   test::Harness lHarness;
   lHarness.SetContentFolder(lContent.Path());
-  platform::Device::Get().SetScreenSize(1280, 720);
+  lHarness.Service<platform::Device>().SetScreenSize(1280, 720);
   platform::LoadedScene lScene = lHarness.Parse(kScene);
   ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();
 

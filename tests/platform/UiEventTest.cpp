@@ -48,7 +48,7 @@ public:
   void OnPointerDown(const platform::PointerEventData& aData) override {
     mLog.push_back("down");
     mEvents.push_back(aData);
-    mPointerAtDown = platform::Input::Get().PointerPosition();
+    mPointerAtDown = platform::Services::Get<platform::Input>(*GetEngine()).PointerPosition();
   }
   void OnPointerUp(const platform::PointerEventData& aData) override {
     mLog.push_back("up");
@@ -113,7 +113,7 @@ constexpr Vector2 kOutside{900, 100};
 class EventDispatch : public ::testing::Test {
 protected:
   void SetUp() override {
-    platform::Device::Get().SetScreenSize(1000, 800);
+    mHarness.Service<platform::Device>().SetScreenSize(1000, 800);
     std::string lErrors;
     ASSERT_TRUE(mHarness.Load(kScene, &lErrors)) << lErrors;
     mRecorder = mHarness.Find("/Recorder")->GetComponent<UiRecorder>();
@@ -130,8 +130,8 @@ protected:
 };
 
 TEST_F(EventDispatch, TheTopmostTargetWinsAndHandlersAreFoundUpTheTree) {
-  EXPECT_EQ(platform::EventSystem::Get().RaycastTop(kOverlap), Find("/Canvas/Panel/Front"));
-  EXPECT_EQ(platform::EventSystem::Get().RaycastAll(kBackOnly),
+  EXPECT_EQ(mHarness.Service<platform::EventSystem>().RaycastTop(kOverlap), Find("/Canvas/Panel/Front"));
+  EXPECT_EQ(mHarness.Service<platform::EventSystem>().RaycastAll(kBackOnly),
             (std::vector<platform::SceneObject*>{Find("/Canvas/Panel/Back/Caption"), Find("/Canvas/Panel/Back"),
                                                  Find("/Canvas/Panel")}));
   test::Tap(mHarness, kOverlap);
@@ -259,7 +259,7 @@ TEST_F(EventDispatch, EachFingerPressesOnItsOwnAndTheMouseWorksWithoutTouches) {
 
 TEST(PointerHandlers, ReceiveDownDragAndUpWithTheirPositions) {
   test::Harness lHarness;
-  platform::Device::Get().SetScreenSize(1000, 800);
+  lHarness.Service<platform::Device>().SetScreenSize(1000, 800);
   platform::SceneObject* lCanvas = lHarness.Create("Canvas");
   lCanvas->AddComponent<platform::Canvas>();
   platform::SceneObject* lPiece = lHarness.Create("Piece", lCanvas);
@@ -284,7 +284,7 @@ TEST(PointerHandlers, ReceiveDownDragAndUpWithTheirPositions) {
 
 TEST(Slider, FollowsThePointerAlongItsArea) {
   test::Harness lHarness;
-  platform::Device::Get().SetScreenSize(1000, 800);
+  lHarness.Service<platform::Device>().SetScreenSize(1000, 800);
   std::string lErrors;
   ASSERT_TRUE(lHarness.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Volume", "components": [
@@ -330,7 +330,7 @@ TEST(Slider, FollowsThePointerAlongItsArea) {
 
 TEST(Toggle, FlipsOnAClickAndShowsItsGraphicWhileOn) {
   test::Harness lHarness;
-  platform::Device::Get().SetScreenSize(1000, 800);
+  lHarness.Service<platform::Device>().SetScreenSize(1000, 800);
   platform::SceneObject* lCanvas = lHarness.Create("Canvas");
   lCanvas->AddComponent<platform::Canvas>();
   platform::SceneObject* lObject = lHarness.Create("Mode", lCanvas);
@@ -360,7 +360,7 @@ TEST(Toggle, FlipsOnAClickAndShowsItsGraphicWhileOn) {
 // Every control keeps its press (and so its click) from a parent that handles the pointer.
 TEST(Controls, ClickUnderAPanelWithAPointerTrigger) {
   test::Harness lHarness;
-  platform::Device::Get().SetScreenSize(1000, 800);
+  lHarness.Service<platform::Device>().SetScreenSize(1000, 800);
   platform::SceneObject* lCanvas = lHarness.Create("Canvas");
   lCanvas->AddComponent<platform::Canvas>();
   platform::SceneObject* lPanel = lHarness.Create("Panel", lCanvas);

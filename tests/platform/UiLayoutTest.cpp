@@ -44,7 +44,7 @@ struct Ui {
   platform::SceneObject* mCanvas = nullptr;
 
   Ui(int aWidth, int aHeight) {
-    platform::Device::Get().SetScreenSize(aWidth, aHeight);
+    mHarness.Service<platform::Device>().SetScreenSize(aWidth, aHeight);
     mCanvas = mHarness.Create("Canvas");
     mCanvas->AddComponent<platform::Canvas>();
   }
@@ -307,7 +307,7 @@ TEST(Canvas, FollowsTheScreenSizeAndDrivesItsOwnRectangle) {
   ASSERT_NE(lCanvasRect, nullptr) << "a canvas adds its rectangle";
   lCanvasRect->SetAnchoredPosition({300, 300});  // ignored: the canvas covers the screen
   ExpectNear(Vector2(lCanvasRect->Position()), {500, 400}, "pivot at the centre");
-  platform::Device::Get().SetScreenSize(640, 480);
+  lUi.mHarness.Service<platform::Device>().SetScreenSize(640, 480);
   ExpectNear(Vector2(lCanvasRect->Position()), {320, 240}, "after a resize");
   ExpectNear(lCanvasRect->Size(), {640, 480}, "size after a resize");
 

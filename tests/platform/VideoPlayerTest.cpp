@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/AvVideoProbe.h"
 #include "platform/media/VideoPlayer.h"
 #include "support/Harness.h"
 #include "support/MediaFiles.h"
@@ -40,6 +41,7 @@ private:
 };
 
 TEST(VideoClip, FrameCountRateAndLengthAreProbedFromTheFile) {
+  platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);  // as the app does at start-up
   const Videos& lVideos = Videos::Get();
   ASSERT_TRUE(lVideos.mOk);
   struct Case {

@@ -24,7 +24,7 @@ using platform::Key;
 class BackKeyTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    platform::Device::Get().SetPersistentDataPath(mData.Path());
+    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
     platform::SceneLoader lLoader(mHarness.Engine().ContentFolder());
     platform::LoadedScene lScene = lLoader.LoadFile(mHarness.Engine().SceneFile("main"));
     ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();
@@ -73,21 +73,21 @@ TEST_F(BackKeyTest, FromEveryOtherScreenTheBackKeyLeadsToTheLibraryOnce) {
     SCOPED_TRACE(EnumNamesOf(lCase.mFrom)[static_cast<std::size_t>(lCase.mFrom)]);
     Show(lCase.mFrom);
     const int lClicks = Clicks();
-    platform::Input::Get().PressKey(Key::Back);
+    mHarness.Service<platform::Input>().PressKey(Key::Back);
     mHarness.Step(3);  // held: it counts in the frame it went down only
     EXPECT_EQ(mAnnounced, lCase.mAnnounced);
     EXPECT_EQ(Clicks() - lClicks, lCase.mAnnounced.empty() ? 0 : 1) << "the sound of the home control";
     EXPECT_EQ(mMain->mState, S::Library);
     EXPECT_TRUE(mHarness.Find("/Canvas/Library")->IsActiveInHierarchy());
     EXPECT_FALSE(mHarness.Find("/Canvas/InfoWindow")->IsActiveInHierarchy());
-    platform::Input::Get().ReleaseKey(Key::Back);
+    mHarness.Service<platform::Input>().ReleaseKey(Key::Back);
     mHarness.Step();
   }
 }
 
 TEST_F(BackKeyTest, AnInformationWindowOpenOverTheLibraryIsClosed) {
   mHarness.Find("/Canvas/InfoWindow")->SetActive(true);
-  platform::Input::Get().PressKey(Key::Back);
+  mHarness.Service<platform::Input>().PressKey(Key::Back);
   mHarness.Step();
   EXPECT_FALSE(mHarness.Find("/Canvas/InfoWindow")->IsActiveInHierarchy());
   EXPECT_EQ(mAnnounced, std::vector<ApplicationState>{ApplicationState::Library});
@@ -96,7 +96,7 @@ TEST_F(BackKeyTest, AnInformationWindowOpenOverTheLibraryIsClosed) {
 TEST_F(BackKeyTest, TheNoSpaceWindowOverTheLibraryIsClosedAsItsOkDoes) {
   mHarness.Find("/Canvas/Library/NoSpaceWindow")->SetActive(true);
   const int lClicks = Clicks();
-  platform::Input::Get().PressKey(Key::Back);
+  mHarness.Service<platform::Input>().PressKey(Key::Back);
   mHarness.Step();
   EXPECT_FALSE(mHarness.Find("/Canvas/Library/NoSpaceWindow")->IsActiveInHierarchy());
   EXPECT_EQ(Clicks() - lClicks, 1);
@@ -108,7 +108,7 @@ TEST_F(BackKeyTest, LeavingAQuizUnderWayStopsItsMusicAsItsHomeControlDoes) {
   app::Quiz::Instance->StartQuiz();
   mHarness.Step();
   ASSERT_TRUE(mMain->mMusicSource && mMain->mMusicSource->IsPlaying());
-  platform::Input::Get().PressKey(Key::Back);
+  mHarness.Service<platform::Input>().PressKey(Key::Back);
   mHarness.Step();
   EXPECT_EQ(mMain->mState, ApplicationState::Library);
   EXPECT_FALSE(mMain->mMusicSource->IsPlaying());
@@ -116,8 +116,8 @@ TEST_F(BackKeyTest, LeavingAQuizUnderWayStopsItsMusicAsItsHomeControlDoes) {
 
 TEST_F(BackKeyTest, OtherKeysAndTouchesDoNotGoBack) {
   Show(ApplicationState::Video);
-  platform::Input::Get().PressKey(Key::F3);
-  platform::Input::Get().PressTouch(0, {10.0f, 10.0f});
+  mHarness.Service<platform::Input>().PressKey(Key::F3);
+  mHarness.Service<platform::Input>().PressTouch(0, {10.0f, 10.0f});
   mHarness.Step(2);
   EXPECT_EQ(mMain->mState, ApplicationState::Video);
   EXPECT_TRUE(mAnnounced.empty());

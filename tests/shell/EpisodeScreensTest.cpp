@@ -35,8 +35,8 @@ using app::ApplicationState;
 class AppScreens : public ::testing::Test {
 protected:
   void SetUp() override {
-    platform::Device::Get().SetPersistentDataPath(mData.Path());
-    platform::Device::Get().SetScreenSize(1280, 720);
+    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
+    mHarness.Service<platform::Device>().SetScreenSize(1280, 720);
     platform::SceneLoader lLoader(mHarness.Engine().ContentFolder());
     platform::LoadedScene lScene = lLoader.LoadFile(mHarness.Engine().SceneFile("main"));
     ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();

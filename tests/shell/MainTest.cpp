@@ -31,7 +31,7 @@ protected:
   void Load(int aWidth = 1920, int aHeight = 1080) {
     mContent.Write("sounds/start.wav", test::SilentWav(1.0));
     mHarness.SetContentFolder(mContent.Path());
-    platform::Device::Get().SetScreenSize(aWidth, aHeight);
+    mHarness.Service<platform::Device>().SetScreenSize(aWidth, aHeight);
     std::string lErrors;
     ASSERT_TRUE(mHarness.Load(kScene, &lErrors)) << lErrors;
     mMain = mHarness.Find("/Main")->GetComponent<app::Main>();
@@ -60,7 +60,7 @@ class MainScaling : public MainTest, public ::testing::WithParamInterface<Screen
 TEST_P(MainScaling, MatchWeightFollowsTheWholeNumberAspectRatio) {
   Load(GetParam().mWidth, GetParam().mHeight);
   EXPECT_EQ(mHarness.Find("/Canvas")->GetComponent<platform::CanvasScaler>()->MatchWidthOrHeight(), GetParam().mWeight);
-  EXPECT_EQ(platform::Device::Get().SleepTimeout(), platform::Device::kSleepNever);
+  EXPECT_EQ(mHarness.Service<platform::Device>().SleepTimeout(), platform::Device::kSleepNever);
   EXPECT_EQ(app::Main::Instance.Get(), mMain);
 }
 
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainScaling,
 TEST_F(MainTest, AResizedScreenIsFittedAgainByTheSameRule) {
   mHarness.SetContentFolder(mContent.Path());
   mContent.Write("sounds/start.wav", test::SilentWav(1.0));
-  platform::Device::Get().SetScreenSize(1920, 1080);
+  mHarness.Service<platform::Device>().SetScreenSize(1920, 1080);
   std::string lScene = kScene;
   const std::string lMain = R"("mClipStartEpisode": "sounds/start.wav"})";
   lScene.replace(lScene.find(lMain), lMain.size(), lMain + R"(, {"type": "FitOnResize"})");
@@ -83,7 +83,7 @@ TEST_F(MainTest, AResizedScreenIsFittedAgainByTheSameRule) {
   EXPECT_EQ(lScaler->MatchWidthOrHeight(), 0.0f);
   const ScreenCase lCases[] = {{2340, 1080, 0.5f}, {1280, 300, 0.5f}, {1280, 720, 0.0f}, {1080, 2340, 0.0f}};
   for (const ScreenCase& lCase : lCases) {
-    platform::Device::Get().SetScreenSize(lCase.mWidth, lCase.mHeight);
+    mHarness.Service<platform::Device>().SetScreenSize(lCase.mWidth, lCase.mHeight);
     mHarness.Step();
     EXPECT_EQ(lScaler->MatchWidthOrHeight(), lCase.mWeight) << lCase.mWidth << "x" << lCase.mHeight;
   }
@@ -142,7 +142,8 @@ TEST_F(MainTest, EffectsOverlapOnTheEffectsSourceAndMusicLoopsOnItsOwn) {
 TEST_F(MainTest, GoToWebsiteOpensTheWebsiteSetting) {
   Load();
   mMain->GoToWebsite();
-  EXPECT_EQ(platform::Device::Get().OpenedUrls(), std::vector<std::string>{platform::Settings::Get().mWebsite});
+  const std::string& lWebsite = mHarness.Service<platform::Settings>().mWebsite;
+  EXPECT_EQ(mHarness.Service<platform::Device>().OpenedUrls(), std::vector<std::string>{lWebsite});
 }
 
 }  // namespace

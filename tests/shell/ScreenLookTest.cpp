@@ -135,8 +135,8 @@ Color LookOf(const platform::Graphic& aGraphic, Look aLook) {
 class SceneAtSize {
 public:
   SceneAtSize(const std::string& aScene, int aWidth, int aHeight) {
-    platform::Device::Get().SetPersistentDataPath(mData.Path());
-    platform::Device::Get().SetScreenSize(aWidth, aHeight);
+    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
+    mHarness.Service<platform::Device>().SetScreenSize(aWidth, aHeight);
     platform::SceneLoader lLoader(mHarness.Engine().ContentFolder());
     platform::LoadedScene lScene = lLoader.LoadFile(mHarness.Engine().SceneFile(aScene));
     mOk = lScene.Ok();
@@ -240,7 +240,7 @@ TEST(ScreenLook, TheLibrarysTilesKeepClearOfTheTitlesAtEveryWindowShape) {
       SceneAtSize lScene("main", lResized ? 1280 : lCase.mWidth, lResized ? 720 : lCase.mHeight);
       ASSERT_TRUE(lScene.mOk) << lScene.mErrors;
       if (lResized) {
-        platform::Device::Get().SetScreenSize(lCase.mWidth, lCase.mHeight);
+        lScene.mHarness.Service<platform::Device>().SetScreenSize(lCase.mWidth, lCase.mHeight);
         lScene.mHarness.Step();
       }
       const platform::Rect lScreen{0.0f, 0.0f, static_cast<float>(lCase.mWidth), static_cast<float>(lCase.mHeight)};

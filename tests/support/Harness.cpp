@@ -5,6 +5,8 @@
 #include <random>
 #include <thread>
 
+#include "platform/headless/AvVideoProbe.h"
+
 #ifndef MT_CONTENT_DIR
 #define MT_CONTENT_DIR "content"
 #endif
@@ -35,6 +37,8 @@ std::filesystem::path TempDir::Write(const std::string& aName, std::string_view 
 }
 
 Harness::Harness(double aStep) : mBackend(aStep) {
+  // As the app does at start-up: video clips are read with libavformat.
+  platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);
   platform::Log::ClearCapture();
   Engine().SetContentFolder(MT_CONTENT_DIR);
   Engine().GetRandom().Seed(12345);

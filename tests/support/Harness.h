@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -38,6 +39,11 @@ public:
   platform::Engine& Engine() { return mBackend.GetEngine(); }
   platform::HeadlessBackend& Backend() { return mBackend; }
   platform::VirtualClock& Clock() { return mBackend.GetClock(); }
+  // The engine's service T (Input, Device, Settings…), made on first use.
+  template <class T>
+  T& Service() {
+    return platform::Services::Get<T>(Engine());
+  }
 
   platform::SceneObject* Create(std::string aName, platform::SceneObject* aParent = nullptr) {
     return Engine().CreateObject(std::move(aName), aParent);

@@ -36,7 +36,7 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(test::MakeVideo(mContent / "videos/clip.mp4", {.mSeconds = 1.0, .mRate = 25}));
     mHarness.SetContentFolder(mContent.Path());
-    platform::Device::Get().SetPersistentDataPath(mData.Path());
+    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
     std::string lErrors;
     ASSERT_TRUE(mHarness.Load(kScene, &lErrors)) << lErrors;
     mMain = mHarness.Find("/Main")->GetComponent<app::Main>();

@@ -81,18 +81,6 @@ void Notify(SceneObject& aObject, SceneObject& aOther) {
 
 }  // namespace
 
-ContactSystem& ContactSystem::Get() {
-  Engine* lEngine = Engine::Current();
-  if (lEngine == nullptr) {
-    static ContactSystem lDetached;
-    return lDetached;
-  }
-  if (ContactSystem* lSystem = lEngine->GetService<ContactSystem>()) return *lSystem;
-  ContactSystem& lSystem = lEngine->SetService(std::make_unique<ContactSystem>());
-  lEngine->AddSystem(&lSystem);
-  return lSystem;
-}
-
 void ContactSystem::Add(BoxTrigger& aTrigger) {
   if (std::find(mTriggers.begin(), mTriggers.end(), &aTrigger) == mTriggers.end()) mTriggers.push_back(&aTrigger);
 }

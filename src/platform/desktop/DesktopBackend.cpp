@@ -25,13 +25,6 @@ constexpr double kMaxDelta = 1.0 / 3.0;     // a longer stall counts as this muc
 constexpr double kFallbackRate = 60.0;      // the frame rate's cap, and the rate of an unknown display
 constexpr int kIconPixels = 128;
 
-// A service of aEngine: made on the current engine, which is aEngine while the backend starts.
-template <class T>
-T& ServiceOf(Engine& aEngine) {
-  if (T* lService = aEngine.GetService<T>()) return *lService;
-  return T::Get();
-}
-
 // The machine's keys that stand for the app's keys.
 bool KeyOf(SDL_Scancode aCode, Key& aKey) {
   switch (aCode) {
@@ -144,8 +137,8 @@ DesktopBackend::DesktopBackend(Options aOptions) : mOptions(std::move(aOptions))
     }
   }
 
-  Input::Get();  // installed now, on this engine
-  Device& lDevice = Device::Get();
+  Services::Get<Input>(*mEngine);  // made now, so that it runs in the frame stages from the first frame
+  Device& lDevice = Services::Get<Device>(*mEngine);
   lDevice.mOpenUrlHandler = [this](const std::string& aUrl) { OpenUrl(aUrl); };
   lDevice.mApplySleepTimeout = [](int aTimeout) {
     if (aTimeout == Device::kSleepNever) {
@@ -155,8 +148,8 @@ DesktopBackend::DesktopBackend(Options aOptions) : mOptions(std::move(aOptions))
     }
   };
   UpdateScreenSize();
-  if (mOptions.mSound) AudioDevice::Install(*mEngine, std::make_unique<MixerAudioDevice>(*mEngine));
-  if (mOptions.mVideo) VideoBackend::Install(*mEngine, std::make_unique<MpvVideoBackend>(mOptions.mVideoSound));
+  if (mOptions.mSound) Services::Install<AudioDevice>(*mEngine, std::make_unique<MixerAudioDevice>());
+  if (mOptions.mVideo) Services::Install<VideoBackend>(*mEngine, std::make_unique<MpvVideoBackend>(mOptions.mVideoSound));
   Log::Info("DesktopBackend: window " + std::to_string(mPixelWidth) + "x" + std::to_string(mPixelHeight) + ", " + RendererName() +
             (mVsync ? ", vsync" : ", no vsync") + " at " + std::to_string(static_cast<int>(mRefreshRate)) + " Hz");
 }
@@ -186,7 +179,7 @@ void DesktopBackend::UpdateScreenSize() {
   if (lWidth <= 0 || lHeight <= 0) return;
   mPixelWidth = lWidth;
   mPixelHeight = lHeight;
-  ServiceOf<Device>(*mEngine).SetScreenSize(lWidth, lHeight);
+  Services::Get<Device>(*mEngine).SetScreenSize(lWidth, lHeight);
 }
 
 Vector2 DesktopBackend::ToScreen(float aWindowX, float aWindowY) const {
@@ -211,7 +204,7 @@ int DesktopBackend::FingerIdFor(std::int64_t aSdlFinger, bool aCreate) {
 }
 
 void DesktopBackend::HandleEvents() {
-  Input& lInput = ServiceOf<Input>(*mEngine);
+  Input& lInput = Services::Get<Input>(*mEngine);
   SDL_Event lEvent;
   while (SDL_PollEvent(&lEvent) != 0) {
     switch (lEvent.type) {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/BackendService.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Services.h"
 #include "platform/media/RenderTexture.h"
 
 namespace platform {
@@ -21,7 +21,8 @@ struct VideoInfo {
   int mHeight = 0;
 };
 
-// Reads VideoInfo from files. A backend library registers the reader (the headless one: libavformat).
+// Reads VideoInfo from files. The app sets the reader at start-up (libavformat's, from the headless
+// backend's folder); without one, no video file can be read.
 class VideoProbe {
 public:
   using Function = std::function<bool(const std::filesystem::path& aFile, VideoInfo& aOut, std::string& aError)>;
@@ -89,11 +90,10 @@ public:
 };
 
 // Makes the playbacks of an engine's video players: the headless backend's simulated player, the
-// desktop backend's libmpv player.
-class VideoBackend : public BackendService<VideoBackend> {
+// desktop backend's libmpv player. The backend installs it when it starts; without one, a video
+// player reports that it has no video backend.
+class VideoBackend : public Service {
 public:
-  // Get(), Of(engine), Install(engine, backend) and SetDefaultFactory come from BackendService.
-
   virtual std::unique_ptr<VideoPlayback> CreatePlayback() = 0;
 };
 

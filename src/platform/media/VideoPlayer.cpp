@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 #include "platform/scene/Describe.h"
 
 namespace platform {
@@ -17,15 +17,9 @@ constexpr std::uint64_t kNoSerial = ~std::uint64_t{0};
 // reach the system between frames and before any OnFrame.
 class VideoSystem : public Service, public FrameSystem {
 public:
-  explicit VideoSystem(Engine& aEngine) : mEngine(aEngine) { mEngine.AddSystem(this); }
-  ~VideoSystem() override { mEngine.RemoveSystem(this); }
+  explicit VideoSystem(Engine& aEngine) : mEngine(aEngine) {}
   VideoSystem(const VideoSystem&) = delete;
   VideoSystem& operator=(const VideoSystem&) = delete;
-
-  static VideoSystem& Of(Engine& aEngine) {
-    if (VideoSystem* lSystem = aEngine.GetService<VideoSystem>()) return *lSystem;
-    return aEngine.SetService(std::make_unique<VideoSystem>(aEngine));
-  }
 
   void Add(VideoPlayer& aPlayer) {
     for (const Ref<VideoPlayer>& lPlayer : mPlayers) {
@@ -71,7 +65,7 @@ VideoPlayer::VideoPlayer(const VideoPlayer& aOther)
 VideoPlayer::~VideoPlayer() = default;
 
 void VideoPlayer::OnShown() {
-  if (Engine* lEngine = Engine::Current()) VideoSystem::Of(*lEngine).Add(*this);
+  Services::Get<VideoSystem>(*GetEngine()).Add(*this);
   if (!HasSource()) return;
   if (mPlayOnAwake) {
     Play();
@@ -121,7 +115,7 @@ bool VideoPlayer::Load(const char* aOperation) {
   }
   if (mPlayback && mLoadedPath == lPath) return true;
   if (!mPlayback) {
-    VideoBackend* lBackend = VideoBackend::Get();
+    VideoBackend* lBackend = Services::Find<VideoBackend>(GetEngine());
     if (lBackend == nullptr || !(mPlayback = lBackend->CreatePlayback())) {
       Fail(aOperation, "no video backend");
       return false;

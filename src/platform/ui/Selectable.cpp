@@ -15,7 +15,7 @@ void Selectable::Describe(TypeBuilder<Selectable>& aType) {
 
 void Selectable::OnCreate() {
   RectTransform::Of(GetObject());
-  EventSystem::Get();
+  Services::Get<EventSystem>(*GetEngine());
 }
 
 bool Selectable::IsInteractable() const {
