@@ -38,11 +38,8 @@ TEST(LibraryPicture, WhatATileShowsStaysOnItAtEveryWindowShape) {
     test::Harness lHarness;
     lHarness.Service<platform::Device>().SetPersistentDataPath(lData.Path());
     lHarness.Service<platform::Device>().SetScreenSize(lWidth, lHeight);
-    platform::SceneLoader lLoader(lHarness.Engine().ContentFolder());
-    platform::LoadedScene lScene = lLoader.LoadFile(lHarness.Engine().SceneFile("main"));
-    ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();
-    lHarness.Engine().StartScene(std::move(lScene));
-    lHarness.Step();
+    std::string lErrors;
+    ASSERT_TRUE(lHarness.LoadSceneFile("main", &lErrors)) << lErrors;
     platform::OffscreenRenderer lRenderer(lWidth, lHeight);
     ASSERT_TRUE(lRenderer.IsValid());
     lRenderer.Draw(lHarness.Engine());

@@ -34,11 +34,8 @@ protected:
   void SetUp() override {
     mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
     mHarness.Service<platform::Device>().SetScreenSize(1280, 720);
-    platform::SceneLoader lLoader(mHarness.Engine().ContentFolder());
-    platform::LoadedScene lScene = lLoader.LoadFile(mHarness.Engine().SceneFile("main"));
-    ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();
-    mHarness.Engine().StartScene(std::move(lScene));
-    mHarness.Step();
+    std::string lErrors;
+    ASSERT_TRUE(mHarness.LoadSceneFile("main", &lErrors)) << lErrors;
   }
   // Every text under aRoot, shown or not.
   std::vector<std::string> Texts(const std::string& aRoot) {

@@ -56,11 +56,8 @@ protected:
   void SetUp() override {
     mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
     mHarness.Service<platform::Device>().SetScreenSize(1280, 720);
-    platform::SceneLoader lLoader(mHarness.Engine().ContentFolder());
-    platform::LoadedScene lScene = lLoader.LoadFile(mHarness.Engine().SceneFile("main"));
-    ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();
-    mHarness.Engine().StartScene(std::move(lScene));
-    mHarness.Step();
+    std::string lErrors;
+    ASSERT_TRUE(mHarness.LoadSceneFile("main", &lErrors)) << lErrors;
     ASSERT_TRUE(app::Main::Instance && app::Game::Instance && app::Library::Instance);
     mAudio = platform::HeadlessAudioDevice::Of(mHarness.Engine());
   }

@@ -25,11 +25,8 @@ class BackKeyTest : public ::testing::Test {
 protected:
   void SetUp() override {
     mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
-    platform::SceneLoader lLoader(mHarness.Engine().ContentFolder());
-    platform::LoadedScene lScene = lLoader.LoadFile(mHarness.Engine().SceneFile("main"));
-    ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();
-    mHarness.Engine().StartScene(std::move(lScene));
-    mHarness.Step();
+    std::string lErrors;
+    ASSERT_TRUE(mHarness.LoadSceneFile("main", &lErrors)) << lErrors;
     ASSERT_TRUE(app::Main::Instance);
     mMain = app::Main::Instance.Get();
     mMain->OnStateChanged.Subscribe([this](ApplicationState aState) { mAnnounced.push_back(aState); });

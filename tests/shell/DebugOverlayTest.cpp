@@ -24,11 +24,8 @@ protected:
     mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
     mHarness.Service<platform::Device>().SetReachabilityOverride(platform::NetworkReachability::ReachableViaCarrierDataNetwork);
     mHarness.Service<platform::Settings>().mDebugOverlay = aSetting;
-    platform::SceneLoader lLoader(mHarness.Engine().ContentFolder());
-    platform::LoadedScene lScene = lLoader.LoadFile(mHarness.Engine().SceneFile("main"));
-    ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();
-    mHarness.Engine().StartScene(std::move(lScene));
-    mHarness.Step();
+    std::string lErrors;
+    ASSERT_TRUE(mHarness.LoadSceneFile("main", &lErrors)) << lErrors;
   }
   bool Shown() const { return mHarness.Find(kPanel)->IsActiveInHierarchy(); }
   void PressF3() {

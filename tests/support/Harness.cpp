@@ -61,6 +61,18 @@ bool Harness::Load(std::string_view aJson, std::string* aErrors) {
   return true;
 }
 
+bool Harness::LoadSceneFile(const std::string& aName, std::string* aErrors) {
+  platform::SceneLoader lLoader(Engine().ContentFolder());
+  platform::LoadedScene lScene = lLoader.LoadFile(Engine().SceneFile(aName));
+  if (!lScene.Ok()) {
+    if (aErrors != nullptr) *aErrors = lScene.ErrorText();
+    return false;
+  }
+  Engine().StartScene(std::move(lScene));
+  Step();
+  return true;
+}
+
 void Harness::Step(int aFrames) {
   for (int lIndex = 0; lIndex < aFrames; ++lIndex) mBackend.StepFrame();
 }

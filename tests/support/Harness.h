@@ -56,6 +56,9 @@ public:
   platform::LoadedScene Parse(std::string_view aJson, std::string aFileName = "test.json");
   // Parses and starts a scene; false (and the errors in aErrors) when it has errors.
   bool Load(std::string_view aJson, std::string* aErrors = nullptr);
+  // Loads the content folder's scene aName as the app does, starts it and runs its first frame;
+  // false (and the errors in aErrors) when it has errors.
+  bool LoadSceneFile(const std::string& aName, std::string* aErrors = nullptr);
 
   void Step(int aFrames = 1);
   void StepFrame(double aDelta) { mBackend.StepFrame(aDelta); }
