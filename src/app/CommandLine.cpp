@@ -157,7 +157,7 @@ bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut
 }
 
 bool CommandLine::ApplyTo(platform::Engine& aEngine, const std::filesystem::path& aContent, std::string& aError) const {
-  auto& lSettings = aEngine.SetService(std::make_unique<platform::Settings>());
+  auto& lSettings = platform::Services::Install<platform::Settings>(aEngine, std::make_unique<platform::Settings>());
   const std::filesystem::path lFile = aContent / platform::Settings::kFileName;
   // Only nothing at all is "no settings file": a link that leads nowhere or in a loop is a damaged one.
   if (platform::Files::IsAbsent(lFile)) {
@@ -170,7 +170,7 @@ bool CommandLine::ApplyTo(platform::Engine& aEngine, const std::filesystem::path
     if (lValue && !lSettings.Set(lFlag.mKey, *lValue, aError)) return false;
   }
   if (mDebugOverlay) lSettings.mDebugOverlay = true;
-  platform::Device& lDevice = platform::Device::Of(aEngine);
+  platform::Device& lDevice = platform::Services::Get<platform::Device>(aEngine);
   if (mDataDir) {
     lDevice.SetPersistentDataPath(*mDataDir);
     std::error_code lError;

@@ -201,7 +201,7 @@ std::optional<platform::Vector2> InputPlayer::Resolve(const InputTarget& aTarget
 
 void InputPlayer::RunStage(platform::FrameStage aStage) {
   if (aStage != platform::FrameStage::Render) return;
-  platform::Input& lInput = platform::Input::Get();
+  platform::Input& lInput = platform::Services::Get<platform::Input>(mEngine);
   const double lNow = mEngine.FrameTime();
   for (platform::Key lKey : mKeysDown) lInput.ReleaseKey(lKey);
   mKeysDown.clear();

@@ -58,7 +58,7 @@ void EpisodeData::OnDownloadFinished(const DownloadResponse& aResponse) {
     lLibrary->SetVideoUpToDate(mId, aResponse.mFileName);
     return;
   }
-  const bool lOnLan = Library::OnLocalAreaNetwork();
+  const bool lOnLan = lLibrary->OnLocalAreaNetwork();
   const int lMode = static_cast<int>(lLibrary->mDownloadMode);
   switch (update_rules::OnFailure(lOnLan, lMode, mDownloadAttempts)) {
     case update_rules::RetryAction::NotAllowed:

@@ -53,8 +53,19 @@ void Library::OnFirstFrame() {
   LoadLocalVideos();
 }
 
-bool Library::OnLocalAreaNetwork() {
-  return platform::Device::Get().Reachability() == platform::NetworkReachability::ReachableViaLocalAreaNetwork;
+platform::Device* Library::GetDevice() const {
+  platform::Engine* lEngine = GetEngine();
+  return lEngine != nullptr ? &platform::Services::Get<platform::Device>(*lEngine) : nullptr;
+}
+
+std::filesystem::path Library::PersistentDataPath() const {
+  platform::Device* lDevice = GetDevice();
+  return lDevice != nullptr ? lDevice->PersistentDataPath() : std::filesystem::path();
+}
+
+bool Library::OnLocalAreaNetwork() const {
+  platform::Device* lDevice = GetDevice();
+  return lDevice != nullptr && lDevice->Reachability() == platform::NetworkReachability::ReachableViaLocalAreaNetwork;
 }
 
 void Library::OnConnected() {
@@ -211,7 +222,7 @@ void Library::UpdateLocalVideos() {
     if (lDecision.mAction == update_rules::EpisodeAction::Current && !IsInDataFolder(lLocal->url)) {
       // Never played from elsewhere: the entry no longer stands for a copy, and the video comes again.
       platform::Log::Error("Library.UpdateLocalVideos(): the entry of \"" + lEpisode->mId + "\" names " + lLocal->url +
-                           ", which is not in the data folder " + platform::Device::Get().PersistentDataPath().string() + "; it counts as no copy");
+                           ", which is not in the data folder " + PersistentDataPath().string() + "; it counts as no copy");
       *lLocal = VideoData{lLocal->id, "", 0, 0};
       SaveLocalVideos();
       lDecision = update_rules::Decide(lLocal, lOnline, false);
@@ -236,7 +247,8 @@ void Library::UpdateLocalVideos() {
     ShowWindow(mNoLanWindow, "no-lan");
     return;
   }
-  const std::int64_t lFree = platform::Device::Get().FreeSpaceMegabytes();
+  platform::Device* lDevice = GetDevice();
+  const std::int64_t lFree = lDevice != nullptr ? lDevice->FreeSpaceMegabytes() : 0;
   const update_rules::SpacePlan lPlan = update_rules::PlanSpace(lNeeds, lFree);
   if (lPlan.mShowNoSpace) {
     std::int64_t lTotal = 0;
@@ -325,7 +337,7 @@ void Library::StopUpdatingLocal() {
 void Library::DeleteDataFile(const std::filesystem::path& aPath, const char* aOperation) const {
   if (aPath.empty() || !PathTaken(aPath)) return;
   if (!IsInDataFolder(aPath)) {
-    platform::Log::Error(std::string(aOperation) + ": " + aPath.string() + " is not in the data folder " + platform::Device::Get().PersistentDataPath().string() +
+    platform::Log::Error(std::string(aOperation) + ": " + aPath.string() + " is not in the data folder " + PersistentDataPath().string() +
                          "; it is not deleted");
     return;
   }
@@ -335,15 +347,21 @@ void Library::DeleteDataFile(const std::filesystem::path& aPath, const char* aOp
 }
 
 std::filesystem::path Library::LocalVideoListPath() const {
-  return platform::Device::Get().PersistentDataPath() / mLocalVideoListFileName;
+  const std::filesystem::path lData = PersistentDataPath();
+  return lData.empty() ? lData : lData / mLocalVideoListFileName;
 }
 
-std::filesystem::path Library::DataFolderPath() const { return platform::Device::Get().PersistentDataPath() / kDataFolderName; }
+std::filesystem::path Library::DataFolderPath() const {
+  const std::filesystem::path lData = PersistentDataPath();
+  return lData.empty() ? lData : lData / kDataFolderName;
+}
 
 bool Library::IsInDataFolder(const std::filesystem::path& aPath) const {
   if (aPath.empty() || !aPath.is_absolute()) return false;
   std::error_code lError;
-  const std::filesystem::path lFolder = std::filesystem::weakly_canonical(platform::Device::Get().PersistentDataPath(), lError);
+  const std::filesystem::path lData = PersistentDataPath();
+  if (lData.empty()) return false;
+  const std::filesystem::path lFolder = std::filesystem::weakly_canonical(lData, lError);
   if (lError) return false;
   const std::filesystem::path lPath = std::filesystem::weakly_canonical(aPath, lError);
   if (lError) return false;
@@ -424,7 +442,7 @@ void Library::ValidateLocalVideos() {
     const bool lElsewhere = lEntry.version != 0 && !lEntry.url.empty() && !IsInDataFolder(lEntry.url);
     if (lElsewhere) {
       platform::Log::Error("Library.ValidateLocalVideos(): the entry of \"" + lEntry.id + "\" names " + lEntry.url +
-                           ", which is not in the data folder " + platform::Device::Get().PersistentDataPath().string() + "; it counts as no copy");
+                           ", which is not in the data folder " + PersistentDataPath().string() + "; it counts as no copy");
     }
     if (lEntry.version == 0) {
       if (lEpisode) lEpisode->SetStatus(EpisodeStatus::Unavailable);

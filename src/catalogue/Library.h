@@ -15,6 +15,10 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 
+namespace platform {
+class Device;
+}  // namespace platform
+
 namespace app {
 
 class Data;
@@ -124,11 +128,16 @@ public:
   // in an error of aOperation. Nothing at aPath is no error.
   void DeleteDataFile(const std::filesystem::path& aPath, const char* aOperation) const;
   // The network the device is on now is a local area network.
-  static bool OnLocalAreaNetwork();
+  bool OnLocalAreaNetwork() const;
 
   static void Describe(platform::TypeBuilder<Library>& aType);
 
 private:
+  // The device of the engine that runs the library; null outside a running scene, where there is no
+  // data folder and no network.
+  platform::Device* GetDevice() const;
+  // The persistent data folder; empty (which no file operation accepts) outside a running scene.
+  std::filesystem::path PersistentDataPath() const;
   // Brings every local entry's episode in line with the disk; resets entries whose file is gone
   // and then saves once.
   void ValidateLocalVideos();

@@ -22,7 +22,7 @@ void Game03_Word::OnFrame() {
     mIsActive = false;
     return;
   }
-  const platform::Input& lInput = platform::Input::Get();
+  const platform::Input& lInput = platform::Services::Get<platform::Input>(*GetEngine());
   if (!mIsActive) {
     if (lInput.TouchCount() != 1) return;
     const platform::Touch& lTouch = lInput.GetTouch(0);

@@ -37,7 +37,7 @@ void DebugInfo::OnCreate() {
 
 void DebugInfo::OnFrame() {
   if (Data::Instance) Show(mTextConnected, TrueFalse(Data::Instance->mIsConnected));
-  Show(mTextReachability, std::string(ReachabilityName(platform::Device::Get().Reachability())));
+  Show(mTextReachability, std::string(ReachabilityName(platform::Services::Get<platform::Device>(*GetEngine()).Reachability())));
   if (Data::Instance) Show(mTextDownloadQueueSize, std::to_string(Data::Instance->mDownloadQueue.size()));
   if (Library::Instance) {
     Show(mTextOnlineUpdated, TrueFalse(Library::Instance->mOnlineListLoaded));

@@ -8,11 +8,11 @@
 namespace app {
 
 void DebugOverlay::OnCreate() {
-  if (mPanel) mPanel->SetActive(platform::Settings::Get().mDebugOverlay);
+  if (mPanel) mPanel->SetActive(platform::Services::Get<platform::Settings>(*GetEngine()).mDebugOverlay);
 }
 
 void DebugOverlay::OnFrame() {
-  if (mPanel && platform::Input::Get().GetKeyDown(platform::Key::F3)) mPanel->SetActive(!mPanel->IsActiveSelf());
+  if (mPanel && platform::Services::Get<platform::Input>(*GetEngine()).GetKeyDown(platform::Key::F3)) mPanel->SetActive(!mPanel->IsActiveSelf());
 }
 
 void DebugOverlay::Describe(platform::TypeBuilder<DebugOverlay>& aType) { MT_FIELD(aType, mPanel); }

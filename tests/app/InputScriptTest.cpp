@@ -102,7 +102,7 @@ TEST(InputPlayer, AKeyIsDownForOneFrame) {
   std::string lError;
   ASSERT_TRUE(lScript.LoadText(R"([{"at": 0.3, "key": "F3"}])", "input.json", lError)) << lError;
   app::InputPlayer lPlayer(lHarness.Engine(), std::move(lScript));
-  platform::Input& lInput = platform::Input::Get();
+  platform::Input& lInput = lHarness.Service<platform::Input>();
   int lDownFrames = 0;
   for (int lFrame = 0; lFrame < 10; ++lFrame) {
     lHarness.Step();

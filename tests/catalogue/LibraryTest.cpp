@@ -47,7 +47,7 @@ std::string CompactDocument(const VideoList& aList) {
 class LibraryScene : public ::testing::Test {
 protected:
   LibraryScene() {
-    platform::Device::Get().SetPersistentDataPath(mData.Path());
+    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
     mLibrary = mHarness.Create("Library")->AddComponent<Library>();
   }
 
@@ -500,7 +500,7 @@ TEST_F(LibraryScene, LookupsReturnTheRecordsThemselvesOrNothing) {
 TEST(Library, TheFirstLibraryIsTheInstanceUntilItIsDestroyed) {
   test::Harness lHarness;
   test::TempDir lData;
-  platform::Device::Get().SetPersistentDataPath(lData.Path());
+  lHarness.Service<platform::Device>().SetPersistentDataPath(lData.Path());
   Library* lFirst = lHarness.Create("First")->AddComponent<Library>();
   Library* lSecond = lHarness.Create("Second")->AddComponent<Library>();
   EXPECT_EQ(Library::Instance.Get(), lFirst);

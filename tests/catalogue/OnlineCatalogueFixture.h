@@ -75,12 +75,12 @@ public:
   void StartApp(platform::NetworkReachability aNetwork = platform::NetworkReachability::ReachableViaLocalAreaNetwork) {
     mHarness.reset();
     mHarness.emplace();
-    platform::Device& lDevice = platform::Device::Get();
+    platform::Device& lDevice = mHarness->Service<platform::Device>();
     lDevice.SetPersistentDataPath(mData.Path());
     lDevice.SetReachabilityOverride(aNetwork);
     lDevice.SetFreeSpaceOverride(mFreeSpace);
     lDevice.SetScreenSize(1280, 720);
-    platform::Settings& lSettings = platform::Settings::Get();
+    platform::Settings& lSettings = mHarness->Service<platform::Settings>();
     std::string lError;
     ASSERT_TRUE(lSettings.Set(platform::Settings::Key::PrimaryServer, mServer.BaseUrl(tools::ServerRole::Primary), lError)) << lError;
     ASSERT_TRUE(lSettings.Set(platform::Settings::Key::BackupServer, BackupBase(), lError)) << lError;

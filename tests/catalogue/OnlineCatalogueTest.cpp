@@ -129,7 +129,7 @@ TEST_P(LeavingTheLan, CancelsAndLeavesTheCancelledEpisodesUnavailable) {
   mLibrary->OnSetDownloadMode(static_cast<int>(GetParam().mMode));
   ASSERT_TRUE(PumpUntil([&] { return StatusOf("E03") == Status::Playable; })) << mHarness->LogText();
   ASSERT_FALSE(app::Data::Instance->mDownloadQueue.empty());
-  platform::Device::Get().SetReachabilityOverride(platform::NetworkReachability::ReachableViaCarrierDataNetwork);
+  mHarness->Service<platform::Device>().SetReachabilityOverride(platform::NetworkReachability::ReachableViaCarrierDataNetwork);
   mHarness->Step();
   EXPECT_FALSE(mLibrary->mEpisodesUpdating);
   EXPECT_TRUE(app::Data::Instance->mDownloadQueue.empty());
@@ -141,7 +141,7 @@ TEST_P(LeavingTheLan, CancelsAndLeavesTheCancelledEpisodesUnavailable) {
   EXPECT_EQ(lPlayable.size() + WithStatus(Status::Unavailable).size(), DownloadedIds().size());
   EXPECT_TRUE(TraceLines("retry").empty()) << "the carrier network allows no retry";
   // Back on the LAN the update queues what is still missing.
-  platform::Device::Get().SetReachabilityOverride(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+  mHarness->Service<platform::Device>().SetReachabilityOverride(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
   mServer.SetFaults(ServerRole::Primary, {});
   mHarness->Step();
   ASSERT_TRUE(AllDone());

@@ -40,7 +40,7 @@ const Vector2 kTargetCentre{940.0f, 460.0f};
 class Piece : public ::testing::Test {
 protected:
   void SetUp() override {
-    platform::Device::Get().SetScreenSize(1280, 720);
+    mHarness.Service<platform::Device>().SetScreenSize(1280, 720);
     std::string lErrors;
     ASSERT_TRUE(mHarness.Load(kScene, &lErrors)) << lErrors;
     mPiece = mHarness.Find("/Canvas/Base/Piece")->GetComponent<app::DragAndDrop>();
@@ -239,7 +239,7 @@ TEST_F(Piece, APieceNeverActiveIsOnlyMadeActiveByAReset) {
 
 TEST(PieceWithoutTarget, SaysSoAtCreationAndEveryDropGoesBack) {
   test::Harness lHarness;
-  platform::Device::Get().SetScreenSize(1280, 720);
+  lHarness.Service<platform::Device>().SetScreenSize(1280, 720);
   ASSERT_TRUE(lHarness.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Piece", "components": [{"type": "RectTransform", "mSizeDelta": [100, 100]}, {"type": "Image"}, {"type": "DragAndDrop"}]}]}]})"));
   EXPECT_TRUE(lHarness.LogHasError("DragAndDrop.OnCreate(): /Canvas/Piece has no mTarget!")) << lHarness.LogText();

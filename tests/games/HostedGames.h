@@ -49,7 +49,7 @@ class HostedGames : public ::testing::Test {
 protected:
   // Loads the scene and runs its first frame; false with the errors when it does not load.
   ::testing::AssertionResult LoadGames(const std::string& aGames, const std::vector<std::string>& aNames) {
-    platform::Device::Get().SetScreenSize(1280, 720);
+    mHarness.Service<platform::Device>().SetScreenSize(1280, 720);
     std::string lErrors;
     if (!mHarness.Load(HostedGamesScene(aGames, aNames), &lErrors)) return ::testing::AssertionFailure() << lErrors;
     mHost = mHarness.Find("/Canvas/Game")->GetComponent<app::Game>();

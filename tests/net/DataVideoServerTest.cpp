@@ -22,7 +22,7 @@ protected:
     };
     std::string lError;
     ASSERT_TRUE(mServer.Start(lOptions, lError)) << lError;
-    platform::Settings& lSettings = platform::Settings::Get();
+    platform::Settings& lSettings = mHarness.Service<platform::Settings>();
     ASSERT_TRUE(lSettings.Set(platform::Settings::Key::PrimaryServer, mServer.BaseUrl(ServerRole::Primary), lError)) << lError;
     ASSERT_TRUE(lSettings.Set(platform::Settings::Key::BackupServer, mServer.BaseUrl(ServerRole::Backup), lError)) << lError;
     MakeData();
@@ -75,7 +75,7 @@ TEST_F(DataVideoServerTest, ChecksCostHeadersOnlyAndFailOverWhenTheServersGoDown
 // A 304 is a successful check that costs the list's headers only; once the list changes, the next
 // check gets the new one whole, and the checks after it are 304s against its new validators.
 TEST_F(DataVideoServerTest, AChangedListAfter304sComesWholeAndIsThen304Again) {
-  platform::HttpClient& lClient = platform::HttpClient::Of(mHarness.Engine());
+  platform::HttpClient& lClient = mHarness.Service<platform::HttpClient>();
   mHarness.Step();
   ASSERT_TRUE(CheckEnded());
   const std::int64_t lListBytes = lClient.ReceivedBytes();

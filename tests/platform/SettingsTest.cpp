@@ -37,13 +37,13 @@ TEST(Settings, AreReadFromTheContentFolderOnFirstUse) {
   lDir.Write("settings.json", kGood);
   test::Harness lHarness;
   lHarness.SetContentFolder(lDir.Path());
-  const Settings& lSettings = Settings::Get();
+  const Settings& lSettings = lHarness.Service<Settings>();
   EXPECT_EQ(lSettings.mPrimaryServer, "https://videos.example.org/videos/");
   EXPECT_EQ(lSettings.mBackupServer, "https://backup.example.org/ralo/videos/");
   EXPECT_EQ(lSettings.mBackupHost, "backup.example.org");
   EXPECT_EQ(lSettings.mWebsite, "https://www.example.org/");
   EXPECT_FALSE(lSettings.mDebugOverlay) << "left out, it is false";
-  EXPECT_EQ(&Settings::Get(), &lSettings);
+  EXPECT_EQ(&lHarness.Service<Settings>(), &lSettings);
   EXPECT_EQ(lHarness.ErrorCount(), 0u);
 }
 
@@ -129,7 +129,7 @@ TEST_P(SettingsNotAFile, IsAnErrorNamingTheFile) {
   test::Harness lHarness;
   lHarness.SetContentFolder(lDir.Path());
   platform::Log::SetEcho(false);
-  EXPECT_EQ(Settings::Get().mWebsite, Settings().mWebsite);
+  EXPECT_EQ(lHarness.Service<Settings>().mWebsite, Settings().mWebsite);
   platform::Log::SetEcho(true);
   EXPECT_TRUE(lHarness.LogHasError("Settings: " + lExpected)) << lHarness.LogText();
 }
@@ -143,7 +143,7 @@ TEST(Settings, ABadFileInTheContentFolderIsLoggedAndTheBuiltInValuesStay) {
   test::Harness lHarness;
   lHarness.SetContentFolder(lDir.Path());
   platform::Log::SetEcho(false);
-  EXPECT_EQ(Settings::Get().mWebsite, Settings().mWebsite);
+  EXPECT_EQ(lHarness.Service<Settings>().mWebsite, Settings().mWebsite);
   platform::Log::SetEcho(true);
   EXPECT_TRUE(lHarness.LogHasError("Settings: " + (lDir / "settings.json").string() + ": website: expected a string, found 1"));
 }

@@ -39,7 +39,7 @@ std::string ToggleScene(const std::string& aListeners) {
 
 TEST(ToggleValue, ListenersWithoutArgumentTakeTheNewValueAndTheOthersKeepTheirOwn) {
   test::Harness lHarness;
-  platform::Device::Get().SetScreenSize(1000, 800);
+  lHarness.Service<platform::Device>().SetScreenSize(1000, 800);
   std::string lErrors;
   ASSERT_TRUE(lHarness.Load(ToggleScene(R"([{"target": "/Lamp", "operation": "Show"},
                                             {"target": "/Lamp", "operation": "Show", "argument": false},

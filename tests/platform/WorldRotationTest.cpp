@@ -31,7 +31,7 @@ class WorldRotation : public ::testing::TestWithParam<WorldRotationCase> {};
 TEST_P(WorldRotation, SetOnTheScreenReadsBackAndDrawsSo) {
   const WorldRotationCase& lCase = GetParam();
   test::Harness lHarness;
-  platform::Device::Get().SetScreenSize(1280, 720);
+  lHarness.Service<platform::Device>().SetScreenSize(1280, 720);
   platform::SceneObject* lCanvas = lHarness.Create("Canvas");
   lCanvas->AddComponent<platform::Canvas>();
   lCanvas->AddComponent<platform::CanvasScaler>()->mReferenceResolution = {1920, 1080};
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WorldRotation, ACanvasDrivesItsOwnRotation) {
   test::Harness lHarness;
-  platform::Device::Get().SetScreenSize(1280, 720);
+  lHarness.Service<platform::Device>().SetScreenSize(1280, 720);
   platform::SceneObject* lCanvas = lHarness.Create("Canvas");
   lCanvas->AddComponent<platform::Canvas>();
   auto* lRect = lCanvas->GetComponent<RectTransform>();

@@ -21,20 +21,17 @@ constexpr const char* kPanel = "/Canvas/Debug/Panel";
 class DebugOverlayTest : public ::testing::Test {
 protected:
   void Start(bool aSetting) {
-    platform::Device::Get().SetPersistentDataPath(mData.Path());
-    platform::Device::Get().SetReachabilityOverride(platform::NetworkReachability::ReachableViaCarrierDataNetwork);
-    platform::Settings::Get().mDebugOverlay = aSetting;
-    platform::SceneLoader lLoader(mHarness.Engine().ContentFolder());
-    platform::LoadedScene lScene = lLoader.LoadFile(mHarness.Engine().SceneFile("main"));
-    ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();
-    mHarness.Engine().StartScene(std::move(lScene));
-    mHarness.Step();
+    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
+    mHarness.Service<platform::Device>().SetReachabilityOverride(platform::NetworkReachability::ReachableViaCarrierDataNetwork);
+    mHarness.Service<platform::Settings>().mDebugOverlay = aSetting;
+    std::string lErrors;
+    ASSERT_TRUE(mHarness.LoadSceneFile("main", &lErrors)) << lErrors;
   }
   bool Shown() const { return mHarness.Find(kPanel)->IsActiveInHierarchy(); }
   void PressF3() {
-    platform::Input::Get().PressKey(platform::Key::F3);
+    mHarness.Service<platform::Input>().PressKey(platform::Key::F3);
     mHarness.Step();
-    platform::Input::Get().ReleaseKey(platform::Key::F3);
+    mHarness.Service<platform::Input>().ReleaseKey(platform::Key::F3);
     mHarness.Step();
   }
   std::string Value(const std::string& aRow) const {
@@ -63,7 +60,7 @@ TEST_F(DebugOverlayTest, TheSettingShowsItFromTheStartAndItsLabelsFollowTheCatal
   EXPECT_EQ(Value("OnlineUpdated"), "False");
   EXPECT_EQ(Value("EpisodesUpdated"), "False");
   app::Library::Instance->mEpisodesUpdated = true;
-  platform::Device::Get().SetReachabilityOverride(platform::NetworkReachability::NotReachable);
+  mHarness.Service<platform::Device>().SetReachabilityOverride(platform::NetworkReachability::NotReachable);
   mHarness.Step();
   EXPECT_EQ(Value("EpisodesUpdated"), "True");
   EXPECT_EQ(Value("Reachability"), "Not reachable");

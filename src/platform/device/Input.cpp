@@ -7,18 +7,6 @@
 
 namespace platform {
 
-Input& Input::Get() {
-  Engine* lEngine = Engine::Current();
-  if (lEngine == nullptr) {
-    static Input lDetached;
-    return lDetached;
-  }
-  if (Input* lInput = lEngine->GetService<Input>()) return *lInput;
-  Input& lInput = lEngine->SetService(std::make_unique<Input>());
-  lEngine->AddSystem(&lInput);
-  return lInput;
-}
-
 void Input::RunStage(FrameStage aStage) {
   if (aStage == FrameStage::Input) TakeSnapshot();
 }

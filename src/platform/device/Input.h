@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/core/Services.h"
 
 namespace platform {
 
@@ -28,7 +29,7 @@ struct Touch {
   Vector2 mDeltaPosition{0.0f, 0.0f};
 };
 
-// Touch, pointer and key input of the running engine, one snapshot per frame (taken in the Input stage).
+// Touch, pointer and key input of an engine, one snapshot per frame (taken in the Input stage).
 //
 // Touches are listed in the order their fingers went down. A touch is reported Began in the frame
 // its finger went down, Moved or Stationary while it stays, and Ended or Cancelled in the frame it
@@ -47,9 +48,6 @@ class Input : public Service, public FrameSystem {
 public:
   static constexpr int kButtonCount = 3;
   static constexpr int kKeyCount = static_cast<int>(EnumNamesOf(Key{}).size());
-
-  // The input of the current engine, installed on first use.
-  static Input& Get();
 
   void RunStage(FrameStage aStage) override;
 

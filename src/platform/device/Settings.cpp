@@ -11,27 +11,17 @@
 
 namespace platform {
 
-Settings& Settings::Get() {
-  Engine* lEngine = Engine::Current();
-  if (lEngine == nullptr) {
-    static Settings lDetached;
-    return lDetached;
+Settings::Settings(const Engine& aEngine) {
+  const std::filesystem::path lFile = aEngine.ContentFolder() / kFileName;
+  if (Files::IsAbsent(lFile)) return;
+  std::string lErrors;
+  if (LoadFile(lFile, lErrors)) return;
+  std::size_t lStart = 0;
+  while (lStart <= lErrors.size()) {
+    const std::size_t lEnd = std::min(lErrors.find('\n', lStart), lErrors.size());
+    Log::Error("Settings: " + lErrors.substr(lStart, lEnd - lStart));
+    lStart = lEnd + 1;
   }
-  if (Settings* lSettings = lEngine->GetService<Settings>()) return *lSettings;
-  Settings& lSettings = lEngine->SetService(std::make_unique<Settings>());
-  const std::filesystem::path lFile = lEngine->ContentFolder() / kFileName;
-  if (!Files::IsAbsent(lFile)) {
-    std::string lErrors;
-    if (!lSettings.LoadFile(lFile, lErrors)) {
-      std::size_t lStart = 0;
-      while (lStart <= lErrors.size()) {
-        const std::size_t lEnd = std::min(lErrors.find('\n', lStart), lErrors.size());
-        Log::Error("Settings: " + lErrors.substr(lStart, lEnd - lStart));
-        lStart = lEnd + 1;
-      }
-    }
-  }
-  return lSettings;
 }
 
 const char* Settings::Name(Key aKey) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Services.h"
 
 namespace platform {
 
@@ -16,17 +17,19 @@ namespace platform {
 // left out: false), and the command line may override each:
 //   { "primaryServer": "https://…/videos/", "backupServer": "https://…/ralo/videos/",
 //     "backupHost": "…", "website": "https://…", "debugOverlay": false }
-// One per engine; Get() reads the content folder's file on first use.
+// One per engine, made on first use by the service lookup.
 class Settings : public Service {
 public:
   enum class Key { PrimaryServer, BackupServer, BackupHost, Website };
   static constexpr std::array<Key, 4> kKeys = {Key::PrimaryServer, Key::BackupServer, Key::BackupHost, Key::Website};
   static constexpr const char* kFileName = "settings.json";
 
-  // The current engine's settings; on first use read from its content folder's settings.json (a
-  // missing file leaves the built-in values; a bad one, or anything there but a regular file, is
-  // logged and leaves them too).
-  static Settings& Get();
+  // The built-in values.
+  Settings() = default;
+  // As the service lookup makes them: read from aEngine's content folder's settings.json (a missing
+  // file leaves the built-in values; a bad one, or anything there but a regular file, is logged and
+  // leaves them too).
+  explicit Settings(const Engine& aEngine);
 
   // Reads a settings file. Every problem is reported, one line each, naming the file and the key
   // ("content/settings.json: website: …"); then nothing is changed and false is returned. A key

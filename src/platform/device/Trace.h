@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Services.h"
 
 namespace platform {
 
@@ -49,8 +50,6 @@ public:
   // Writes one line with the current engine's frame and frame time.
   static void Write(std::string_view aEvent, std::initializer_list<TraceField> aFields = {});
   static void Write(std::string_view aEvent, const std::vector<TraceField>& aFields);
-
-  static Trace* Of(Engine& aEngine);
 
 private:
   struct File;
