@@ -1,6 +1,7 @@
 // The frame loop with 10,000 active components that override OnFrame, against a bare loop over the
 // same components calling the same virtual function. Prints nanoseconds per component per frame and
-// the ratio of the two.
+// the ratio of the two. Both walk one scene, made once: with a scene of its own, each would also
+// measure where the allocator happened to put its components (seen here: ratios from 0.85 to 1.8).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -41,8 +42,10 @@ struct Scene {
   }
 };
 
+Scene* gScene = nullptr;
+
 void BM_FrameLoop(benchmark::State& aState) {
-  Scene lScene;
+  Scene& lScene = *gScene;
   for (auto _ : aState) {
     lScene.mEngine.RunFrame(1.0 / 60.0);
     benchmark::ClobberMemory();
@@ -53,7 +56,7 @@ void BM_FrameLoop(benchmark::State& aState) {
 }
 
 void BM_BareLoop(benchmark::State& aState) {
-  Scene lScene;
+  Scene& lScene = *gScene;
   for (auto _ : aState) {
     for (platform::Component* lComponent : lScene.mComponents) lComponent->OnFrame();
     benchmark::ClobberMemory();
@@ -66,16 +69,38 @@ void BM_BareLoop(benchmark::State& aState) {
 BENCHMARK(BM_BareLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameLoop)->Unit(benchmark::kMicrosecond);
 
-// Keeps the per-iteration times so that the ratio can be printed after both ran.
+// Nanoseconds per component per frame: wall clock, and the process's own CPU time (which leaves out
+// the slices other processes take on a busy machine).
+struct Times {
+  double mReal = 0.0;
+  double mCpu = 0.0;
+};
+
+// Keeps the times of each benchmark so that the ratio can be printed after both ran: the median of
+// the repetitions when there are several (a busy machine spreads single runs widely), else the run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-  std::map<std::string, double> mNanoseconds;
+  Times Of(const std::string& aName) const {
+    if (auto lIt = mMedian.find(aName); lIt != mMedian.end()) return lIt->second;
+    auto lIt = mLast.find(aName);
+    return lIt == mLast.end() ? Times{} : lIt->second;
+  }
   void ReportRuns(const std::vector<Run>& aRuns) override {
     for (const Run& lRun : aRuns) {
-      mNanoseconds[lRun.benchmark_name()] = lRun.GetAdjustedRealTime() * 1000.0 / kComponents;  // µs → ns per component
+      // µs → ns per component
+      const Times lTimes{lRun.GetAdjustedRealTime() * 1000.0 / kComponents, lRun.GetAdjustedCPUTime() * 1000.0 / kComponents};
+      if (lRun.run_type == Run::RT_Iteration) {
+        mLast[lRun.run_name.function_name] = lTimes;
+      } else if (lRun.aggregate_name == "median") {
+        mMedian[lRun.run_name.function_name] = lTimes;
+      }
     }
     ConsoleReporter::ReportRuns(aRuns);
   }
+
+private:
+  std::map<std::string, Times> mLast;
+  std::map<std::string, Times> mMedian;
 };
 
 }  // namespace
@@ -83,12 +108,17 @@ public:
 int main(int aArgc, char** aArgv) {
   benchmark::Initialize(&aArgc, aArgv);
   RatioReporter lReporter;
+  auto lScene = std::make_unique<Scene>();
+  gScene = lScene.get();
   benchmark::RunSpecifiedBenchmarks(&lReporter);
-  const double lFrame = lReporter.mNanoseconds["BM_FrameLoop"];
-  const double lBare = lReporter.mNanoseconds["BM_BareLoop"];
-  if (lFrame > 0.0 && lBare > 0.0) {
-    std::printf("frame loop: %.2f ns per component per frame; bare loop: %.2f ns; ratio %.2f (target at most 1.5)\n", lFrame,
-                lBare, lFrame / lBare);
+  gScene = nullptr;
+  lScene.reset();
+  const Times lFrame = lReporter.Of("BM_FrameLoop");
+  const Times lBare = lReporter.Of("BM_BareLoop");
+  if (lFrame.mReal > 0.0 && lBare.mReal > 0.0 && lBare.mCpu > 0.0) {
+    std::printf("frame loop: %.2f ns per component per frame; bare loop: %.2f ns; ratio %.2f, in CPU time %.2f"
+                " (target at most 1.2)\n",
+                lFrame.mReal, lBare.mReal, lFrame.mReal / lBare.mReal, lFrame.mCpu / lBare.mCpu);
   }
   benchmark::Shutdown();
   return 0;

@@ -26,6 +26,7 @@
 #include "catalogue/VideoListXml.h"
 #include "shell/Main.h"
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 #include "platform/desktop/OffscreenRenderer.h"
 #include "platform/device/Device.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -62,7 +63,7 @@ struct MainScene {
     app::CommandLine lOptions;
     std::string lError;
     if (!app::CommandLine::Parse(lArguments, lOptions, lError) || app::ApplyOptions(mBackend.GetEngine(), lOptions, MT_CONTENT_DIR) != 0 ||
-        (platform::Device::Get().SetScreenSize(lOptions.mWidth, lOptions.mHeight), false) ||
+        (platform::Services::Get<platform::Device>(mBackend.GetEngine()).SetScreenSize(lOptions.mWidth, lOptions.mHeight), false) ||
         app::StartFirstScene(mBackend.GetEngine(), lOptions, MT_CONTENT_DIR) != 0) {
       std::fprintf(stderr, "the main scene did not start: %s\n", lError.c_str());
       std::exit(1);

@@ -49,12 +49,12 @@ int main(int aArgc, char** aArgv) {
   platform::Log::SetEcho(false);
   platform::HeadlessBackend lBackend;
   platform::Engine& lEngine = lBackend.GetEngine();
-  platform::Device::Of(lEngine).SetPersistentDataPath(aArgv[2]);
-  platform::Device::Of(lEngine).SetReachabilityOverride(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+  platform::Services::Get<platform::Device>(lEngine).SetPersistentDataPath(aArgv[2]);
+  platform::Services::Get<platform::Device>(lEngine).SetReachabilityOverride(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
   // The checks go to the same server, as in the app.
   std::string lError;
   const std::string lBase = lUrl.substr(0, lUrl.rfind('/') + 1);
-  platform::Settings::Get().Set(platform::Settings::Key::PrimaryServer, lBase, lError);
+  platform::Services::Get<platform::Settings>(lEngine).Set(platform::Settings::Key::PrimaryServer, lBase, lError);
   auto* lData = lEngine.CreateObject("Data")->AddComponent<app::Data>();
 
   auto lLast = Clock::now();
@@ -62,14 +62,14 @@ int main(int aArgc, char** aArgv) {
   // whose time the download costs.
   std::vector<double> lWithData;
   auto lFrame = [&](std::vector<double>& aTimes) {
-    const std::int64_t lBytesBefore = platform::HttpClient::Of(lEngine).ReceivedBytes();
+    const std::int64_t lBytesBefore = platform::Services::Get<platform::HttpClient>(lEngine).ReceivedBytes();
     const auto lStart = Clock::now();
     lBackend.StepFrame(std::chrono::duration<double>(lStart - lLast).count());
     lLast = lStart;
     const auto lEnd = Clock::now();
     const double lMilliseconds = std::chrono::duration<double, std::milli>(lEnd - lStart).count();
     aTimes.push_back(lMilliseconds);
-    if (platform::HttpClient::Of(lEngine).ReceivedBytes() != lBytesBefore) lWithData.push_back(lMilliseconds);
+    if (platform::Services::Get<platform::HttpClient>(lEngine).ReceivedBytes() != lBytesBefore) lWithData.push_back(lMilliseconds);
     if (lPaced) std::this_thread::sleep_until(lStart + std::chrono::microseconds(16667));
   };
   std::vector<double> lIdle;

@@ -5,10 +5,14 @@
 #include <string_view>
 
 #include "platform/core/Log.h"
+#include "platform/headless/AvVideoProbe.h"
+#include "platform/media/VideoBackend.h"
 #include "platform/scene/SceneLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize) {
   platform::Log::SetEcho(false);
+  // As the app does at start-up: the video clips a scene names are read with libavformat.
+  platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);
   platform::SceneLoader lLoader(MT_CONTENT_DIR);
   const platform::LoadedScene lScene =
       lLoader.LoadText(std::string_view(reinterpret_cast<const char*>(aData), aSize), "fuzz.json");

@@ -43,6 +43,7 @@ const SettingFlag* SettingOfFlag(const std::string& aFlag) {
 std::string CommandLine::Usage() {
   return "usage: moneytales [--headless] [--scene FILE] [--frames N] [--dt SECONDS] [--content DIR] [--seed N]\n"
          "                  [--size WxH] [--screenshot FILE] [--input FILE] [--trace FILE] [--realtime]\n"
+         "                  [--debug-overlay]\n"
          "                  [--data-dir DIR] [--reachability none|carrier|lan|0|1|2]\n"
          "                  [--primary-server URL] [--backup-server URL] [--backup-host NAME] [--website URL]\n"
          "       moneytales --check-scene FILE [--tree] [--content DIR]\n";
@@ -71,6 +72,8 @@ bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut
       aOut.mTree = true;
     } else if (lFlag == "--realtime") {
       aOut.mRealtime = true;
+    } else if (lFlag == "--debug-overlay") {
+      aOut.mDebugOverlay = true;
     } else if (lFlag == "--input") {
       if (!lValue(lText)) return false;
       aOut.mInput = lText;
@@ -154,7 +157,7 @@ bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut
 }
 
 bool CommandLine::ApplyTo(platform::Engine& aEngine, const std::filesystem::path& aContent, std::string& aError) const {
-  auto& lSettings = aEngine.SetService(std::make_unique<platform::Settings>());
+  auto& lSettings = platform::Services::Install<platform::Settings>(aEngine, std::make_unique<platform::Settings>());
   const std::filesystem::path lFile = aContent / platform::Settings::kFileName;
   // Only nothing at all is "no settings file": a link that leads nowhere or in a loop is a damaged one.
   if (platform::Files::IsAbsent(lFile)) {
@@ -166,7 +169,8 @@ bool CommandLine::ApplyTo(platform::Engine& aEngine, const std::filesystem::path
     const std::optional<std::string>& lValue = this->*lFlag.mValue;
     if (lValue && !lSettings.Set(lFlag.mKey, *lValue, aError)) return false;
   }
-  platform::Device& lDevice = platform::Device::Of(aEngine);
+  if (mDebugOverlay) lSettings.mDebugOverlay = true;
+  platform::Device& lDevice = platform::Services::Get<platform::Device>(aEngine);
   if (mDataDir) {
     lDevice.SetPersistentDataPath(*mDataDir);
     std::error_code lError;

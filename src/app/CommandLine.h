@@ -35,6 +35,7 @@ struct CommandLine {
   std::optional<std::string> mInput;          // --input FILE: timed taps and drags (see InputScript.h)
   std::optional<std::string> mTrace;          // --trace FILE: JSON lines of what happened
   bool mRealtime = false;                     // --realtime: headless frames follow the wall clock
+  bool mDebugOverlay = false;                 // --debug-overlay: the diagnostics panel shows from the start
   bool mHelp = false;
 
   // Fills aOut from argv; false with aError naming the bad flag or value.

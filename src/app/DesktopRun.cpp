@@ -29,10 +29,7 @@ int RunDesktop(const CommandLine& aOptions, const std::filesystem::path& aConten
   lWindow.mWidth = aOptions.mWidth;
   lWindow.mHeight = aOptions.mHeight;
   platform::DesktopBackend lBackend(lWindow);
-  if (!lBackend.IsOpen()) {
-    platform::Log::Error("moneytales: no window could be opened; run with --headless");
-    return 1;
-  }
+  if (!lBackend.IsOpen()) return kNoWindow;
   platform::Engine& lEngine = lBackend.GetEngine();
   if (const int lStatus = ApplyOptions(lEngine, aOptions, aContent); lStatus != 0) return lStatus;
   std::unique_ptr<InputPlayer> lInput;
@@ -56,7 +53,7 @@ int RunDesktop(const CommandLine& aOptions, const std::filesystem::path& aConten
 }
 
 std::unique_ptr<platform::ScreenshotSystem> PrepareHeadless(platform::Engine& aEngine, const CommandLine& aOptions, long aFrames) {
-  platform::Device::Get().SetScreenSize(aOptions.mWidth, aOptions.mHeight);
+  platform::Services::Get<platform::Device>(aEngine).SetScreenSize(aOptions.mWidth, aOptions.mHeight);
   if (!aOptions.mScreenshot) return nullptr;
   if (aFrames <= 0) {
     platform::Log::Error("moneytales: --screenshot needs at least one frame");

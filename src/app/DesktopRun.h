@@ -12,9 +12,13 @@ namespace app {
 // True when a window can be opened: the environment names an X11 or Wayland display.
 bool HasDisplay();
 
-// Runs the app in a window (--size, default 1280 × 720) until the window is closed, or for --frames
-// frames; --screenshot writes the picture of the last of them (of frame 600 when no count is given).
-// The exit status: 1 when the screenshot asked for was not written.
+// RunDesktop's status when no window could be opened (the reason is logged): the caller runs headless.
+inline constexpr int kNoWindow = -1;
+
+// Runs the app in a window (--size, default 1280 × 720, at most the screen) until the window is
+// closed, or for --frames frames; --screenshot writes the picture of the last of them (of frame 600
+// when no count is given). The exit status: 1 when the screenshot asked for was not written;
+// kNoWindow when no window could be opened.
 int RunDesktop(const CommandLine& aOptions, const std::filesystem::path& aContent);
 
 // For a headless run of aFrames frames: the screen size of --size, and with --screenshot the UI of

@@ -36,12 +36,12 @@ bool ReadTarget(const Json& aValue, const std::string& aAt, InputTarget& aOut, s
 
 bool ReadStep(const Json& aValue, const std::string& aAt, InputStep& aOut, std::string& aError) {
   if (!aValue.is_object()) {
-    aError = aAt + ": expected a step {\"at\": seconds, \"tap\" or \"drag\": ...}, found " + aValue.dump();
+    aError = aAt + ": expected a step {\"at\": seconds, \"tap\", \"drag\" or \"key\": ...}, found " + aValue.dump();
     return false;
   }
   for (auto lIt = aValue.begin(); lIt != aValue.end(); ++lIt) {
-    if (lIt.key() != "at" && lIt.key() != "tap" && lIt.key() != "drag" && lIt.key() != "finger") {
-      aError = aAt + "/" + lIt.key() + ": unknown key (a step has \"at\", \"tap\" or \"drag\", and \"finger\")";
+    if (lIt.key() != "at" && lIt.key() != "tap" && lIt.key() != "drag" && lIt.key() != "key" && lIt.key() != "finger") {
+      aError = aAt + "/" + lIt.key() + ": unknown key (a step has \"at\", \"tap\", \"drag\" or \"key\", and \"finger\")";
       return false;
     }
   }
@@ -60,9 +60,24 @@ bool ReadStep(const Json& aValue, const std::string& aAt, InputStep& aOut, std::
   }
   const auto lTap = aValue.find("tap");
   const auto lDrag = aValue.find("drag");
-  if ((lTap == aValue.end()) == (lDrag == aValue.end())) {
-    aError = aAt + ": a step is either a \"tap\" or a \"drag\"";
+  const auto lKey = aValue.find("key");
+  if ((lTap != aValue.end()) + (lDrag != aValue.end()) + (lKey != aValue.end()) != 1) {
+    aError = aAt + ": a step is one of a \"tap\", a \"drag\" or a \"key\"";
     return false;
+  }
+  if (lKey != aValue.end()) {
+    aOut.mKind = InputStep::Kind::Key;
+    constexpr auto kNames = platform::EnumNamesOf(platform::Key{});
+    const std::string lName = lKey->is_string() ? lKey->get<std::string>() : std::string();
+    const auto lFound = std::find(kNames.begin(), kNames.end(), lName);
+    if (lFound == kNames.end()) {
+      std::string lKnown;
+      for (std::string_view lKnownName : kNames) lKnown += (lKnown.empty() ? "" : ", ") + std::string(lKnownName);
+      aError = aAt + "/key: expected one of " + lKnown + ", found " + lKey->dump();
+      return false;
+    }
+    aOut.mKey = static_cast<platform::Key>(lFound - kNames.begin());
+    return true;
   }
   if (lTap != aValue.end()) {
     aOut.mKind = InputStep::Kind::Tap;
@@ -186,8 +201,10 @@ std::optional<platform::Vector2> InputPlayer::Resolve(const InputTarget& aTarget
 
 void InputPlayer::RunStage(platform::FrameStage aStage) {
   if (aStage != platform::FrameStage::Render) return;
-  platform::Input& lInput = platform::Input::Get();
+  platform::Input& lInput = platform::Services::Get<platform::Input>(mEngine);
   const double lNow = mEngine.FrameTime();
+  for (platform::Key lKey : mKeysDown) lInput.ReleaseKey(lKey);
+  mKeysDown.clear();
   // Gestures under way: a tap lifts one frame after it went down; a drag follows its line.
   for (auto lIt = mActive.begin(); lIt != mActive.end();) {
     if (lIt->mReleaseNext) {
@@ -207,6 +224,11 @@ void InputPlayer::RunStage(platform::FrameStage aStage) {
   const std::vector<InputStep>& lSteps = mScript.Steps();
   for (; mNext < lSteps.size() && lSteps[mNext].mAt <= lNow; ++mNext) {
     const InputStep& lStep = lSteps[mNext];
+    if (lStep.mKind == InputStep::Kind::Key) {
+      lInput.PressKey(lStep.mKey);
+      mKeysDown.push_back(lStep.mKey);
+      continue;
+    }
     const bool lBusy = std::any_of(mActive.begin(), mActive.end(), [&](const Gesture& aGesture) {
       return aGesture.mStep->mFinger == lStep.mFinger;
     });

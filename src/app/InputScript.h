@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/device/Input.h"
 
 namespace app {
 
@@ -19,19 +20,21 @@ struct InputTarget {
 
 // One timed step of an input file.
 struct InputStep {
-  enum class Kind { Tap, Drag };
+  enum class Kind { Tap, Drag, Key };
   double mAt = 0.0;  // seconds of frame time from the start of the run
   Kind mKind = Kind::Tap;
   InputTarget mFrom;  // the tap's target, or where a drag starts
   InputTarget mTo;    // where a drag ends
   double mSeconds = 0.0;  // how long a drag lasts
   int mFinger = 0;
+  platform::Key mKey = platform::Key::F3;  // the key a key step presses
 };
 
 // The steps of an input file (--input FILE), a JSON list:
 //   [ {"at": 4.0, "tap": "/Canvas/Library/Episodes/Episode E01"},
 //     {"at": 5, "tap": [640, 360]},
-//     {"at": 6, "drag": {"from": "/Canvas/A", "to": [100, 200], "seconds": 0.5}, "finger": 1} ]
+//     {"at": 6, "drag": {"from": "/Canvas/A", "to": [100, 200], "seconds": 0.5}, "finger": 1},
+//     {"at": 7, "key": "F3"} ]
 class InputScript {
 public:
   // Reads aFile; false with aError naming the file, the step and what is wrong.
@@ -51,7 +54,7 @@ private:
 // Plays an input script into the engine's input as the frames pass. At the end of each frame it feeds
 // what is due by then, so each touch takes effect in the next frame's input snapshot, on either
 // backend. A tap is down for one frame; a drag moves once a frame, reaching its end after its
-// seconds, and lifts in the frame after.
+// seconds, and lifts in the frame after. A key is down for one frame too.
 class InputPlayer : public platform::FrameSystem {
 public:
   InputPlayer(platform::Engine& aEngine, InputScript aScript);
@@ -60,7 +63,7 @@ public:
   InputPlayer& operator=(const InputPlayer&) = delete;
 
   void RunStage(platform::FrameStage aStage) override;
-  bool IsFinished() const { return mNext >= mScript.Steps().size() && mActive.empty(); }
+  bool IsFinished() const { return mNext >= mScript.Steps().size() && mActive.empty() && mKeysDown.empty(); }
 
 private:
   struct Gesture {
@@ -77,6 +80,7 @@ private:
   InputScript mScript;
   std::size_t mNext = 0;
   std::vector<Gesture> mActive;
+  std::vector<platform::Key> mKeysDown;  // let go in the next frame
 };
 
 }  // namespace app

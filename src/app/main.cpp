@@ -10,6 +10,7 @@
 #include "app/DesktopRun.h"
 #include "app/FirstScene.h"
 #include "platform/core/Log.h"
+#include "platform/headless/AvVideoProbe.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneText.h"
@@ -66,6 +67,21 @@ int RunHeadless(const app::CommandLine& aOptions, const std::filesystem::path& a
   return 0;
 }
 
+bool WindowWanted(const app::CommandLine& aOptions) { return !aOptions.mHeadless && app::HasDisplay(); }
+bool Always(const app::CommandLine&) { return true; }
+
+// The backends the app runs on, tried in order as SDL tries its video drivers: the first that can
+// run makes the engine and installs its own services (sound output, video players, input) on it.
+struct Backend {
+  const char* mName;
+  bool (*mCanRun)(const app::CommandLine& aOptions);
+  int (*mRun)(const app::CommandLine& aOptions, const std::filesystem::path& aContent);
+};
+constexpr Backend kBackends[] = {
+    {"desktop", WindowWanted, app::RunDesktop},
+    {"headless", Always, RunHeadless},
+};
+
 }  // namespace
 
 int main(int aArgc, char** aArgv) {
@@ -81,10 +97,17 @@ int main(int aArgc, char** aArgv) {
     return 0;
   }
   const std::filesystem::path lContent = lOptions.mContent ? std::filesystem::path(*lOptions.mContent) : MT_CONTENT_DIR;
+  // Video clips in scenes are read for their frame count and rate, whichever backend plays them.
+  platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);
   if (lOptions.mCheckScene) return CheckScene(*lOptions.mCheckScene, lContent, lOptions.mTree);
-  if (!lOptions.mHeadless) {
-    if (app::HasDisplay()) return app::RunDesktop(lOptions, lContent);
-    platform::Log::Info("moneytales: no display; running headless");
+  for (const Backend& lBackend : kBackends) {
+    if (!lBackend.mCanRun(lOptions)) {
+      if (!lOptions.mHeadless && &lBackend == &kBackends[0]) platform::Log::Info("moneytales: no display; running headless");
+      continue;
+    }
+    const int lStatus = lBackend.mRun(lOptions, lContent);
+    if (lStatus != app::kNoWindow) return lStatus;
+    platform::Log::Info("moneytales: no window could be opened; running headless");
   }
-  return RunHeadless(lOptions, lContent);
+  return 1;
 }

@@ -19,6 +19,8 @@ class VideoClip;
 
 namespace app {
 
+struct DownloadResponse;
+
 // One episode: its identity, the state of its video, its mini-game and its quiz questions. The
 // scene owns the episodes (Library's mEpisodes); everything else shares the same records.
 class EpisodeData {
@@ -52,6 +54,14 @@ public:
   void SetStatus(EpisodeStatus aStatus, std::string aVideoPath);
   // The progress callback of the episode's download: forwards aValue to EventProgressChange.
   void OnDownloadProgress(float aValue);
+  // The finished callback of the episode's download. A success records the file (mVideoPath, the
+  // local list) and makes the episode Playable. A failure, while the network allows downloads, is
+  // tried again from the backup server directly behind the failed download, up to
+  // update_rules::kMaxAttempts attempts in one update; otherwise the episode is Unavailable.
+  void OnDownloadFinished(const DownloadResponse& aResponse);
+
+  // Attempts at the episode's video in the current update (the first download and its retries).
+  int mDownloadAttempts = 0;
 
   static void Describe(platform::TypeBuilder<EpisodeData>& aType);
 };

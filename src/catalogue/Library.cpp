@@ -1,11 +1,15 @@
 #include "catalogue/Library.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
+#include "catalogue/UpdateRules.h"
 #include "catalogue/VideoListXml.h"
+#include "net/Data.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/device/Trace.h"
 #include "platform/scene/Describe.h"
 
 namespace app {
@@ -15,6 +19,8 @@ namespace {
 using EpisodeStatus = EpisodeData::EpisodeStatus;
 
 constexpr int kMaxAsideNames = 100;
+// Data's download folder in the persistent data folder.
+constexpr const char* kDataFolderName = "data";
 
 bool FileExists(const std::string& aPath) {
   if (aPath.empty()) return false;
@@ -34,13 +40,305 @@ void Library::OnCreate() {
 }
 
 void Library::OnFirstFrame() {
-  // The subscriptions to the connection monitor come first, once it exists: Data's EventConnected,
-  // EventDisconnected, EventNetworkReachabilityChanged and EventNoConnectionFound, in that order.
+  // Data claims its Instance at its OnCreate, before any first frame; a scene without it has only
+  // the local side.
+  if (Data::Instance) {
+    Data::Instance->EventConnected.Subscribe(this, &Library::OnConnected);
+    Data::Instance->EventDisconnected.Subscribe(this, &Library::OnDisconnected);
+    Data::Instance->EventNetworkReachabilityChanged.Subscribe(this, &Library::OnReachabilityChanged);
+    Data::Instance->EventNoConnectionFound.Subscribe(this, &Library::OnNoConnection);
+  }
   LoadLocalVideos();
 }
 
+platform::Device* Library::GetDevice() const {
+  platform::Engine* lEngine = GetEngine();
+  return lEngine != nullptr ? &platform::Services::Get<platform::Device>(*lEngine) : nullptr;
+}
+
+std::filesystem::path Library::PersistentDataPath() const {
+  platform::Device* lDevice = GetDevice();
+  return lDevice != nullptr ? lDevice->PersistentDataPath() : std::filesystem::path();
+}
+
+bool Library::OnLocalAreaNetwork() const {
+  platform::Device* lDevice = GetDevice();
+  return lDevice != nullptr && lDevice->Reachability() == platform::NetworkReachability::ReachableViaLocalAreaNetwork;
+}
+
+void Library::OnConnected() {
+  if (!mOnlineListLoading && !mOnlineListLoaded) LoadOnlineVideos();
+}
+
+void Library::OnDisconnected() {
+  if (mEpisodesUpdating) StopUpdatingLocal();
+}
+
+void Library::OnNoConnection() { platform::Log::Info("Show No Connection window!"); }
+
+void Library::OnReachabilityChanged() {
+  if (!mOnlineListLoaded || mEpisodesUpdated) return;
+  using update_rules::ReachabilityAction;
+  switch (update_rules::OnReachability(mEpisodesUpdating, OnLocalAreaNetwork(), static_cast<int>(mDownloadMode))) {
+    case ReachabilityAction::Nothing: break;
+    case ReachabilityAction::Stop: StopUpdatingLocal(); break;
+    case ReachabilityAction::StopAndAsk:
+      StopUpdatingLocal();
+      ShowWindow(mNoLanWindow, "no-lan");
+      break;
+    case ReachabilityAction::Update: UpdateLocalVideos(); break;
+  }
+}
+
+void Library::OnSetDownloadMode(std::int32_t aMode) {
+  mDownloadMode = static_cast<DownloadMode>(aMode);
+  platform::Trace::Write("catalogue", {{"catalogue", "mode"}, {"mode", aMode}});
+  if (update_rules::ModeChangeStartsUpdate(mEpisodesUpdated, OnLocalAreaNetwork(), aMode)) UpdateLocalVideos();
+}
+
+void Library::LoadOnlineVideos() {
+  if (!Data::Instance) {
+    platform::Log::Error("Library.LoadOnlineVideos(): no Data in the scene; the online list is not fetched");
+    return;
+  }
+  mOnlineListLoading = true;
+  // The queue writes into a file from its first byte without cutting it: a shorter list over a
+  // longer one would end in the old one's bytes. So both copies go first.
+  DeleteDataFile(DataFolderPath() / mOnlineVideoListFileName, "Library.LoadOnlineVideos()");
+  DeleteDataFile(DataFolderPath() / mBackupOnlineVideoListFileName, "Library.LoadOnlineVideos()");
+  auto lJoin = [](const std::string& aBase, const std::string& aName) {
+    return aBase.empty() || aBase.back() == '/' ? aBase + aName : aBase + "/" + aName;
+  };
+  const platform::Ref<Library> lSelf(this);
+  Data::Instance->Download(
+      lJoin(Data::mServerAddress, mOnlineVideoListFileName), nullptr,
+      [lSelf](const DownloadResponse& aResponse) {
+        if (lSelf) lSelf->OnOnlineDownloaded(aResponse);
+      },
+      "", "");
+  Data::Instance->Download(
+      lJoin(Data::mBackupServerAddress, mOnlineVideoListFileName), nullptr,
+      [lSelf](const DownloadResponse& aResponse) {
+        if (lSelf) lSelf->OnBackupXMLDownloaded(aResponse);
+      },
+      mBackupOnlineVideoListFileName, "");
+}
+
+void Library::OnOnlineDownloaded(const DownloadResponse& aResponse) {
+  mOnlineListLoading = false;
+  if (!aResponse.mSuccess) {
+    mOnlineListLoaded = false;
+    platform::Trace::Write("catalogue", {{"catalogue", "online-list"}, {"result", "failed"}, {"text", aResponse.mText}});
+    return;
+  }
+  if (!FileExists(aResponse.mFileName)) {
+    platform::Trace::Write("catalogue", {{"catalogue", "online-list"}, {"result", "failed"}, {"text", "no file"}});
+    return;
+  }
+  VideoListXml::ReadResult lRead = VideoListXml::ReadFile(aResponse.mFileName, kMaxOnlineListBytes);
+  if (!lRead.mOk) {
+    // A list that cannot be read is a failed fetch: tried again at the next connection.
+    mOnlineListLoaded = false;
+    PutAsideList(aResponse.mFileName, lRead.mError, "Library.OnOnlineDownloaded()");
+    platform::Trace::Write("catalogue", {{"catalogue", "online-list"}, {"result", "failed"}, {"text", lRead.mError}});
+    return;
+  }
+  mOnlineVideoList = std::move(lRead.mList);
+  mOnlineListLoaded = true;
+  platform::Trace::Write("catalogue", {{"catalogue", "online-list"},
+                                       {"result", "loaded"},
+                                       {"videos", static_cast<std::int64_t>(mOnlineVideoList.videos.size())}});
+  UpdateLocalVideos();
+}
+
+void Library::OnBackupXMLDownloaded(const DownloadResponse& aResponse) {
+  if (!aResponse.mSuccess || !FileExists(aResponse.mFileName)) {
+    platform::Trace::Write("catalogue", {{"catalogue", "backup-list"}, {"result", "failed"}, {"text", aResponse.mText}});
+    return;
+  }
+  VideoListXml::ReadResult lRead = VideoListXml::ReadFile(aResponse.mFileName, kMaxOnlineListBytes);
+  if (!lRead.mOk) {
+    PutAsideList(aResponse.mFileName, lRead.mError, "Library.OnBackupXMLDownloaded()");
+    platform::Trace::Write("catalogue", {{"catalogue", "backup-list"}, {"result", "failed"}, {"text", lRead.mError}});
+    return;
+  }
+  mBackupOnlineVideoList = std::move(lRead.mList);
+  platform::Trace::Write("catalogue", {{"catalogue", "backup-list"},
+                                       {"result", "loaded"},
+                                       {"videos", static_cast<std::int64_t>(mBackupOnlineVideoList.videos.size())}});
+}
+
+void Library::PutAsideList(const std::filesystem::path& aFile, const std::string& aReason, const char* aOperation) {
+  std::string lMoveError;
+  const std::filesystem::path lAside = MoveAside(aFile, lMoveError);
+  platform::Log::Error(std::string(aOperation) + ": cannot read " + aFile.string() + ": " + aReason + "; " +
+                       (lAside.empty() ? "it cannot be moved aside either (" + lMoveError + ")" : "moved it to " + lAside.string()) +
+                       ", and the fetch counts as failed");
+}
+
+void Library::ShowWindow(const platform::Ref<platform::SceneObject>& aWindow, const char* aTrace) {
+  platform::Trace::Write("catalogue", {{"catalogue", aTrace}});
+  if (aWindow) aWindow->SetActive(true);
+}
+
+void Library::UpdateLocalVideos() {
+  if (mLocalListUnusable) {
+    platform::Log::Error("Library.UpdateLocalVideos(): the local list could not be read at the start; no video is downloaded in this run");
+    return;
+  }
+  Data* lData = Data::Instance.Get();
+  if (lData == nullptr) {
+    platform::Log::Error("Library.UpdateLocalVideos(): no Data in the scene; nothing is downloaded");
+    return;
+  }
+  const std::vector<std::string> lReservedNames = {mOnlineVideoListFileName, mBackupOnlineVideoListFileName};
+  std::vector<std::shared_ptr<EpisodeData>> lNeeding;
+  std::vector<std::int64_t> lNeeds;
+  platform::TraceField::Pairs lTraced;
+  bool lOnItsWay = false;  // an episode needs its video and has it queued already
+  // A copy of the list: status subscribers run inside the loop.
+  for (const std::shared_ptr<EpisodeData>& lEpisode : std::vector(mEpisodes)) {
+    if (!lEpisode) continue;
+    VideoData* lLocal = GetLocalVideoData(lEpisode->mId);
+    const VideoData* lOnline = GetOnlineVideoData(lEpisode->mId);
+    if (lOnline != nullptr && lLocal != nullptr && !lEpisode->mVideoClip) {
+      if (const std::string lProblem = update_rules::CheckVideoAddress(lOnline->url, lReservedNames); !lProblem.empty()) {
+        platform::Log::Error("Library.UpdateLocalVideos(): the online entry of \"" + lEpisode->mId + "\": " + lProblem +
+                             "; the episode is not downloaded");
+        continue;
+      }
+      // Already queued (an update that runs again while downloads go on): it is on its way.
+      const bool lQueued = std::any_of(lData->mDownloadQueue.begin(), lData->mDownloadQueue.end(),
+                                       [&](const auto& aItem) { return aItem && aItem->mEpisodeId == lEpisode->mId; });
+      if (lQueued) {
+        lOnItsWay = true;
+        continue;
+      }
+    }
+    update_rules::EpisodeDecision lDecision = update_rules::Decide(lLocal, lOnline, lEpisode->mVideoClip != nullptr);
+    if (lDecision.mAction == update_rules::EpisodeAction::Current && !IsInDataFolder(lLocal->url)) {
+      // Never played from elsewhere: the entry no longer stands for a copy, and the video comes again.
+      platform::Log::Error("Library.UpdateLocalVideos(): the entry of \"" + lEpisode->mId + "\" names " + lLocal->url +
+                           ", which is not in the data folder " + PersistentDataPath().string() + "; it counts as no copy");
+      *lLocal = VideoData{lLocal->id, "", 0, 0};
+      SaveLocalVideos();
+      lDecision = update_rules::Decide(lLocal, lOnline, false);
+    }
+    switch (lDecision.mAction) {
+      case update_rules::EpisodeAction::Download:
+        lNeeding.push_back(lEpisode);
+        lNeeds.push_back(lDecision.mNeed);
+        lTraced.emplace_back(lEpisode->mId, lDecision.mNeed);
+        break;
+      case update_rules::EpisodeAction::Current: lEpisode->SetStatus(EpisodeStatus::Playable, lLocal->url); break;
+      case update_rules::EpisodeAction::Skip:
+      case update_rules::EpisodeAction::Nothing: break;
+    }
+  }
+  platform::Trace::Write("catalogue", {{"catalogue", "update"}, {"need", lTraced}});
+  if (lNeeding.empty()) {
+    if (!lOnItsWay) mEpisodesUpdated = true;
+    return;
+  }
+  if (update_rules::UpdateMustAsk(OnLocalAreaNetwork(), static_cast<int>(mDownloadMode))) {
+    ShowWindow(mNoLanWindow, "no-lan");
+    return;
+  }
+  platform::Device* lDevice = GetDevice();
+  const std::int64_t lFree = lDevice != nullptr ? lDevice->FreeSpaceMegabytes() : 0;
+  const update_rules::SpacePlan lPlan = update_rules::PlanSpace(lNeeds, lFree);
+  if (lPlan.mShowNoSpace) {
+    std::int64_t lTotal = 0;
+    for (std::int64_t lNeed : lNeeds) lTotal += lNeed;
+    platform::Trace::Write("catalogue", {{"catalogue", "no-space"},
+                                         {"free", lFree},
+                                         {"total", lTotal},
+                                         {"queued", static_cast<std::int64_t>(lPlan.mQueued)}});
+    if (mNoSpaceWindow) mNoSpaceWindow->SetActive(true);
+  }
+  for (std::size_t lIndex = 0; lIndex < lPlan.mQueued; ++lIndex) {
+    const std::shared_ptr<EpisodeData>& lEpisode = lNeeding[lIndex];
+    const VideoData* lOnline = GetOnlineVideoData(lEpisode->mId);
+    if (lOnline == nullptr) continue;
+    // The outdated video goes as its replacement is queued, and its entry stops claiming it at
+    // once: a replacement that fails, or a crash meanwhile, never passes for a complete file.
+    if (!lEpisode->mVideoPath.empty()) DeleteDataFile(lEpisode->mVideoPath, "Library.UpdateLocalVideos()");
+    if (VideoData* lLocal = GetLocalVideoData(lEpisode->mId); lLocal != nullptr && (lLocal->version != 0 || !lLocal->url.empty() || lLocal->size != 0)) {
+      *lLocal = VideoData{lLocal->id, "", 0, 0};
+      SaveLocalVideos();
+    }
+    // The download writes from the file's first byte without cutting it: whatever lies at its
+    // target (a part of an earlier attempt) goes first.
+    std::string lProblem;
+    DeleteDataFile(DataFolderPath() / Data::FileNameOf(lOnline->url, lProblem), "Library.UpdateLocalVideos()");
+    lEpisode->mDownloadAttempts = 1;
+    lEpisode->SetStatus(EpisodeStatus::Downloading);
+    const std::weak_ptr<EpisodeData> lWeak = lEpisode;
+    lData->Download(
+        lOnline->url,
+        [lWeak](float aValue) {
+          if (const auto lLive = lWeak.lock()) lLive->OnDownloadProgress(aValue);
+        },
+        [lWeak](const DownloadResponse& aResponse) {
+          if (const auto lLive = lWeak.lock()) lLive->OnDownloadFinished(aResponse);
+        },
+        "", lEpisode->mId);
+    if (!mEpisodesUpdating) {
+      mEpisodesUpdating = true;
+      mEpisodesUpdated = false;
+    }
+  }
+}
+
+void Library::StopUpdatingLocal() {
+  if (!mEpisodesUpdating) return;
+  mEpisodesUpdating = false;
+  platform::Trace::Write("catalogue", {{"catalogue", "stop"}});
+  if (Data::Instance) Data::Instance->CancelDownloads();
+  // Nothing is queued any more: an episode whose retry went with the queue shows that it is not
+  // downloading, and the next update queues it again.
+  for (const std::shared_ptr<EpisodeData>& lEpisode : std::vector(mEpisodes)) {
+    if (lEpisode && lEpisode->mStatus == EpisodeStatus::Downloading) lEpisode->SetStatus(EpisodeStatus::Unavailable);
+  }
+}
+
+void Library::DeleteDataFile(const std::filesystem::path& aPath, const char* aOperation) const {
+  if (aPath.empty() || !PathTaken(aPath)) return;
+  if (!IsInDataFolder(aPath)) {
+    platform::Log::Error(std::string(aOperation) + ": " + aPath.string() + " is not in the data folder " + PersistentDataPath().string() +
+                         "; it is not deleted");
+    return;
+  }
+  std::error_code lError;
+  std::filesystem::remove(aPath, lError);
+  if (lError) platform::Log::Error(std::string(aOperation) + ": cannot delete " + aPath.string() + ": " + lError.message());
+}
+
 std::filesystem::path Library::LocalVideoListPath() const {
-  return platform::Device::Get().PersistentDataPath() / mLocalVideoListFileName;
+  const std::filesystem::path lData = PersistentDataPath();
+  return lData.empty() ? lData : lData / mLocalVideoListFileName;
+}
+
+std::filesystem::path Library::DataFolderPath() const {
+  const std::filesystem::path lData = PersistentDataPath();
+  return lData.empty() ? lData : lData / kDataFolderName;
+}
+
+bool Library::IsInDataFolder(const std::filesystem::path& aPath) const {
+  if (aPath.empty() || !aPath.is_absolute()) return false;
+  std::error_code lError;
+  const std::filesystem::path lData = PersistentDataPath();
+  if (lData.empty()) return false;
+  const std::filesystem::path lFolder = std::filesystem::weakly_canonical(lData, lError);
+  if (lError) return false;
+  const std::filesystem::path lPath = std::filesystem::weakly_canonical(aPath, lError);
+  if (lError) return false;
+  const std::filesystem::path lInside = lPath.lexically_relative(lFolder);
+  if (lInside.empty() || lInside == "." || *lInside.begin() == "..") return false;
+  // The app's own files beside the videos are never a video: the local list (and the unreadable
+  // ones kept aside) and the folder's lock.
+  const std::string lName = lInside.string();
+  return lName != platform::Device::kLockFileName && lName.rfind(mLocalVideoListFileName, 0) != 0;
 }
 
 void Library::LoadLocalVideos() {
@@ -55,6 +353,12 @@ void Library::LoadLocalVideos() {
     ValidateLocalVideos();
     return;
   }
+  if (lRead.mDeviceError) {
+    platform::Log::Error("Library.LoadLocalVideos(): cannot read " + lPath.string() + ": " + lRead.mError +
+                         "; it stays as it is, no video is used or downloaded in this run and nothing is saved over it");
+    GiveUpLocalList();
+    return;
+  }
   // Nothing of an unreadable list is trusted and nothing of it is lost: it is kept under another
   // name and the configured list is written as on a first run.
   std::string lMoveError;
@@ -62,7 +366,8 @@ void Library::LoadLocalVideos() {
   if (lAside.empty()) {
     platform::Log::Error("Library.LoadLocalVideos(): cannot read " + lPath.string() + ": " + lRead.mError +
                          "; it cannot be moved aside either (" + lMoveError +
-                         "), so it stays and the configured list is used");
+                         "), so it stays as it is, no video is used or downloaded in this run and nothing is saved over it");
+    GiveUpLocalList();
     return;
   }
   platform::Log::Error("Library.LoadLocalVideos(): cannot read " + lPath.string() + ": " + lRead.mError +
@@ -87,15 +392,27 @@ std::filesystem::path Library::MoveAside(const std::filesystem::path& aFile, std
   return {};
 }
 
+void Library::GiveUpLocalList() {
+  mLocalListUnusable = true;
+  for (const std::shared_ptr<EpisodeData>& lEpisode : std::vector(mEpisodes)) {
+    if (lEpisode && !lEpisode->mVideoClip) lEpisode->SetStatus(EpisodeStatus::Unavailable);
+  }
+}
+
 void Library::ValidateLocalVideos() {
   bool lChanged = false;
   // By index, and with the entry read before each status change: subscribers run inside SetStatus.
   for (std::size_t lIndex = 0; lIndex < mLocalVideoList.videos.size(); ++lIndex) {
     VideoData& lEntry = mLocalVideoList.videos[lIndex];
     const std::shared_ptr<EpisodeData> lEpisode = GetEpisode(lEntry.id);
+    const bool lElsewhere = lEntry.version != 0 && !lEntry.url.empty() && !IsInDataFolder(lEntry.url);
+    if (lElsewhere) {
+      platform::Log::Error("Library.ValidateLocalVideos(): the entry of \"" + lEntry.id + "\" names " + lEntry.url +
+                           ", which is not in the data folder " + PersistentDataPath().string() + "; it counts as no copy");
+    }
     if (lEntry.version == 0) {
       if (lEpisode) lEpisode->SetStatus(EpisodeStatus::Unavailable);
-    } else if (FileExists(lEntry.url)) {
+    } else if (!lElsewhere && FileExists(lEntry.url)) {
       if (lEpisode) lEpisode->SetStatus(EpisodeStatus::Playable, lEntry.url);
     } else {
       // The file has gone: the entry no longer stands for a copy. An entry of no known episode is
@@ -111,6 +428,11 @@ void Library::ValidateLocalVideos() {
 }
 
 void Library::SaveLocalVideos() {
+  if (mLocalListUnusable) {
+    platform::Log::Error("Library.SaveLocalVideos(): " + LocalVideoListPath().string() +
+                         " could not be read at the start; nothing is saved over it");
+    return;
+  }
   std::string lError;
   if (!VideoListXml::WriteFile(mLocalVideoList, LocalVideoListPath(), lError)) {
     platform::Log::Error("Library.SaveLocalVideos(): " + lError);
@@ -178,6 +500,8 @@ void Library::Describe(platform::TypeBuilder<Library>& aType) {
   MT_FIELD(aType, mDownloadMode);
   aType.Operation("LoadLocalVideos", &Library::LoadLocalVideos);
   aType.Operation("SaveLocalVideos", &Library::SaveLocalVideos);
+  aType.Operation("OnSetDownloadMode", &Library::OnSetDownloadMode);
+  aType.Operation("LoadOnlineVideos", &Library::LoadOnlineVideos);
 }
 
 MT_COMPONENT(Library)

@@ -10,9 +10,14 @@
 
 #include "catalogue/EpisodeData.h"
 #include "catalogue/VideoList.h"
+#include "net/DownloadResponse.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+
+namespace platform {
+class Device;
+}  // namespace platform
 
 namespace app {
 
@@ -24,7 +29,21 @@ namespace app {
 // files on disk. A first run (no file yet) writes the list configured with the component and
 // changes no status. A file that cannot be read, and anything at its place that is no regular file
 // (a folder, a FIFO: never waited on), is logged, moved aside (same name + ".unreadable"), and the
-// run goes on as a first run.
+// run goes on as a first run. A file that the device cannot read (permission, an I/O error), or
+// that cannot be moved aside, stays as it is: every episode without a built-in clip is Unavailable
+// for this run and nothing is saved over the file, or a passing fault would cost every video.
+//
+// Only files in the persistent data folder are ever deleted or played from the local list (never
+// the local list itself or the folder's lock): an entry whose path leads elsewhere counts as no copy.
+//
+// The online side follows the connection monitor (Data): at the first connection it fetches the
+// online list from the current server and its copy from the other one, compares the online list
+// with the local one and queues each missing or outdated episode video, within the user's network
+// choice (mDownloadMode) and the free space, showing mNoLanWindow or mNoSpaceWindow when either
+// stops it. It stops the downloads when the connection goes, or when the device leaves the local
+// area network and the carrier network is not allowed. A downloaded list that cannot be read is a
+// failed fetch and is kept aside as an unreadable local list is; an entry whose address is no http
+// or https address of a plain file name is skipped with an error.
 class Library : public platform::Component {
 public:
   enum class DownloadMode {
@@ -50,14 +69,32 @@ public:
   platform::Ref<platform::SceneObject> mNoLanWindow;
   DownloadMode mDownloadMode = DownloadMode::Ask;
 
+  // Lists read from the servers larger than this are refused.
+  static constexpr std::uintmax_t kMaxOnlineListBytes = 16u * 1024u * 1024u;
+
   void OnCreate() override;
   void OnFirstFrame() override;
+
+  // ---- the online side
+  // Data's events.
+  void OnConnected();
+  void OnDisconnected();
+  void OnNoConnection();
+  void OnReachabilityChanged();
+  // The user's network choice (a DownloadMode number; any number is stored).
+  void OnSetDownloadMode(std::int32_t aMode);
+  // Queues the online list from Data's current server and its copy from the other one.
+  void LoadOnlineVideos();
+  // The finished callbacks of the two lists' downloads.
+  void OnOnlineDownloaded(const DownloadResponse& aResponse);
+  void OnBackupXMLDownloaded(const DownloadResponse& aResponse);
 
   // Reads the local list from the persistent data folder and validates it; writes the configured
   // list when there is no file yet (or the file was unreadable and has been moved aside).
   void LoadLocalVideos();
   // Writes mLocalVideoList to the persistent data folder, replacing the file whole and atomically.
-  // A failure is logged and leaves the previous file as it was.
+  // A failure is logged and leaves the previous file as it was; so does a list that could not be
+  // read at the start (IsLocalListUnusable).
   void SaveLocalVideos();
 
   // The first entry with this id (exact comparison), or null. The entry itself: callers change it
@@ -78,16 +115,46 @@ public:
 
   // The local list's full path: the persistent data folder joined with mLocalVideoListFileName.
   std::filesystem::path LocalVideoListPath() const;
+  // The data subfolder of the persistent data folder, where every download goes.
+  std::filesystem::path DataFolderPath() const;
+  // aPath names a place inside the persistent data folder (links resolved), neither the folder
+  // itself nor the local list or the folder's lock.
+  bool IsInDataFolder(const std::filesystem::path& aPath) const;
+  // The local list on disk could not be read and is left alone for this run.
+  bool IsLocalListUnusable() const { return mLocalListUnusable; }
+  // Deletes the file at aPath when it is in the persistent data folder; a file elsewhere is left and named
+  // in an error of aOperation. Nothing at aPath is no error.
+  void DeleteDataFile(const std::filesystem::path& aPath, const char* aOperation) const;
+  // The network the device is on now is a local area network.
+  bool OnLocalAreaNetwork() const;
 
   static void Describe(platform::TypeBuilder<Library>& aType);
 
 private:
+  // The device of the engine that runs the library; null outside a running scene, where there is no
+  // data folder and no network.
+  platform::Device* GetDevice() const;
+  // The persistent data folder; empty (which no file operation accepts) outside a running scene.
+  std::filesystem::path PersistentDataPath() const;
   // Brings every local entry's episode in line with the disk; resets entries whose file is gone
   // and then saves once.
   void ValidateLocalVideos();
   // Moves an unreadable local list out of the way, to the first free name among aFile + ".unreadable",
   // ".unreadable.2", ".unreadable.3"...; the name it got, or empty (and aError) when it could not.
   std::filesystem::path MoveAside(const std::filesystem::path& aFile, std::string& aError);
+  // The local list stays on disk as it is: nothing is saved over it, and every episode that
+  // depends on it is Unavailable.
+  void GiveUpLocalList();
+  // The update decision: which episodes need their video, within the network choice and the free
+  // space; queues them at Data.
+  void UpdateLocalVideos();
+  // Cancels the queued episode downloads.
+  void StopUpdatingLocal();
+  // A downloaded list that cannot be read: moved aside and named in an error of aOperation.
+  void PutAsideList(const std::filesystem::path& aFile, const std::string& aReason, const char* aOperation);
+  void ShowWindow(const platform::Ref<platform::SceneObject>& aWindow, const char* aTrace);
+
+  bool mLocalListUnusable = false;
 };
 
 constexpr std::array<std::string_view, 3> EnumNamesOf(Library::DownloadMode) {

@@ -1,5 +1,6 @@
 #include "catalogue/VideoListXml.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <algorithm>
@@ -327,7 +328,14 @@ VideoListXml::ReadResult VideoListXml::Read(std::string_view aDocument) {
 VideoListXml::ReadResult VideoListXml::ReadFile(const std::filesystem::path& aFile, std::uintmax_t aMaxBytes) {
   ReadResult lResult;
   std::string lBytes;
-  if (!platform::Files::ReadRegularFile(aFile, lBytes, lResult.mError, aMaxBytes)) return lResult;
+  int lSystemError = 0;
+  if (!platform::Files::ReadRegularFile(aFile, lBytes, lResult.mError, aMaxBytes, &lSystemError)) {
+    // A broken link or a path through a file says what is at the list's place; anything else the
+    // system reports is the device's.
+    lResult.mDeviceError = lSystemError != 0 && lSystemError != ENOENT && lSystemError != ELOOP && lSystemError != ENOTDIR &&
+                           lSystemError != ENAMETOOLONG;
+    return lResult;
+  }
   lResult = Read(lBytes);
   if (!lResult.mOk) return lResult;
   // A list read from a compact file can take more room when written indented; refused now, it is

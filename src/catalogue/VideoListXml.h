@@ -50,6 +50,9 @@ public:
     bool mOk = false;
     VideoList mList;
     std::string mError;
+    // Not mOk because the device could not read the file (permission, an I/O error), not because
+    // of what the file holds or what is at its place: the file may be whole and readable later.
+    bool mDeviceError = false;
   };
 
   static ReadResult Read(std::string_view aDocument);

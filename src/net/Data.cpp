@@ -59,7 +59,7 @@ void Data::OnCreate() {
   if (!Instance) {
     Instance.Reset(this);
     // Class-wide, and not kept between runs: each run's singleton starts from the settings.
-    const platform::Settings& lSettings = platform::Settings::Get();
+    const platform::Settings& lSettings = platform::Services::Get<platform::Settings>(*GetEngine());
     mServerAddress = lSettings.mPrimaryServer;
     mBackupServerAddress = lSettings.mBackupServer;
   }
@@ -73,7 +73,7 @@ void Data::OnFrame() {
   if (!mIsCheckingConnection && mNextConnectionCheck < platform::Time::RealTimeSinceStartup()) {
     StartTask(CheckConnection(mServerAddress + kListFileName));
   }
-  const platform::NetworkReachability lReachability = platform::Device::Get().Reachability();
+  const platform::NetworkReachability lReachability = platform::Services::Get<platform::Device>(*GetEngine()).Reachability();
   if (lReachability != mLastNetworkReachability) {
     mLastNetworkReachability = lReachability;
     platform::Trace::Write("reachability", {{"reachability", static_cast<int>(lReachability)}});
@@ -146,13 +146,19 @@ std::shared_ptr<DownloadQueueItem> Data::Download(std::string aUrl, FloatCallbac
                                                   std::string aTargetFileName, std::string aEpisodeId) {
   auto lItem = std::make_shared<DownloadQueueItem>();
   lItem->mUrl = std::move(aUrl);
-  const std::filesystem::path lFolder = platform::Device::Get().PersistentDataPath() / mDownloadDirectory;
+  // Outside a running scene there is no data folder to download into.
+  platform::Engine* lEngine = GetEngine();
   std::string lName = std::move(aTargetFileName);
-  if (lName.empty()) {
+  if (lEngine == nullptr) {
+    platform::Log::Error("Data.Download(): not in a running scene; the download will fail");
+    lName.clear();
+  } else if (lName.empty()) {
     std::string lProblem;
     lName = FileNameOf(lItem->mUrl, lProblem);
     if (!lProblem.empty()) platform::Log::Error("Data.Download(): " + lProblem + "; the download will fail");
   }
+  const std::filesystem::path lFolder =
+      lEngine != nullptr ? platform::Services::Get<platform::Device>(*lEngine).PersistentDataPath() / mDownloadDirectory : std::filesystem::path();
   // An empty file name marks an address that names no file: its download fails without writing.
   lItem->mFileName = lName.empty() ? "" : platform::Files::Combine(lFolder, lName).string();
   lItem->mEpisodeId = std::move(aEpisodeId);
@@ -249,7 +255,7 @@ void Data::OnDownloadProgress(float aValue) {
     DownloadQueueItem& lHead = *mDownloadQueue.front();
     // The cheap tests first: this runs for every chunk of every download.
     if (aValue < kWatchdogProgress && lHead.mRequest && !lHead.mRequest->IsDone() &&
-        lHead.mUrl.find(platform::Settings::Get().mBackupHost) == std::string::npos &&
+        lHead.mUrl.find(platform::Services::Get<platform::Settings>(*GetEngine()).mBackupHost) == std::string::npos &&
         platform::Time::LocalNow().SecondsSince(lHead.beginTime) > kWatchdogSeconds) {
       lHead.mRequest->Abort();
     }

@@ -21,7 +21,7 @@ namespace app {
 
 void Main::OnCreate() {
   if (!Instance) Instance = this;
-  platform::Device& lDevice = platform::Device::Get();
+  platform::Device& lDevice = platform::Services::Get<platform::Device>(*GetEngine());
   lDevice.SetSleepTimeout(platform::Device::kSleepNever);
   if (mUiScaler) mUiScaler->SetMatchWidthOrHeight(MatchWeightFor(lDevice.ScreenWidth(), lDevice.ScreenHeight()));
 }
@@ -57,7 +57,11 @@ void Main::ShowGame() { SetState(ApplicationState::Game); }
 void Main::ShowQuiz() { SetState(ApplicationState::Quiz); }
 void Main::ShowInfo() { SetState(ApplicationState::Info); }
 
-void Main::GoToWebsite() { platform::Device::Get().OpenUrl(platform::Settings::Get().mWebsite); }
+void Main::GoToWebsite() {
+  platform::Engine* lEngine = GetEngine();
+  if (lEngine == nullptr) return;
+  platform::Services::Get<platform::Device>(*lEngine).OpenUrl(platform::Services::Get<platform::Settings>(*lEngine).mWebsite);
+}
 
 void Main::PlayEffect(std::shared_ptr<platform::AudioClip> aClip) {
   if (mEffectsSource) mEffectsSource->PlayOneShot(std::move(aClip));

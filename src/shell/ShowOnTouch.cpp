@@ -14,7 +14,7 @@ void ShowOnTouch::OnFirstFrame() {
 }
 
 void ShowOnTouch::OnFrame() {
-  const platform::Input& lInput = platform::Input::Get();
+  const platform::Input& lInput = platform::Services::Get<platform::Input>(*GetEngine());
   for (const platform::Touch& lTouch : lInput.Touches()) {
     if (lTouch.mPhase == platform::TouchPhase::Began) {
       OnNewTouch();

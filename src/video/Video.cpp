@@ -22,7 +22,9 @@ namespace {
 
 bool GameCanPlay() { return Game::Instance && Game::Instance->CanPlay(); }
 
-bool RunsOnAndroid() { return platform::Device::Get().OperatingSystem().rfind("Android", 0) == 0; }
+bool RunsOnAndroid(platform::Engine& aEngine) {
+  return platform::Services::Get<platform::Device>(aEngine).OperatingSystem().rfind("Android", 0) == 0;
+}
 
 // Whole seconds, a half rounding up; what is no time (a length of a video without a frame rate) reads 0.
 long long WholeSeconds(double aSeconds) {
@@ -139,7 +141,7 @@ void Video::OnVideoSeek(bool aSeeking) {
   mIsSettingTime = true;
   const float lValue = mSliderTime ? mSliderTime->Value() : 0.0f;
   mNewTime = static_cast<float>(mVideoPlayer->FrameCount()) / static_cast<float>(mVideoPlayer->FrameRate()) * lValue;
-  if (RunsOnAndroid() && mVideoPlayer->Time() > static_cast<double>(mNewTime)) {
+  if (RunsOnAndroid(*GetEngine()) && mVideoPlayer->Time() > static_cast<double>(mNewTime)) {
     mAndroidSeekingBack = true;
     mVideoPlayer->Stop();
     return;

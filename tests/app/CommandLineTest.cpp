@@ -41,17 +41,18 @@ TEST(CommandLine, SettingsFromTheFileAreOverriddenByFlags) {
   std::string lError;
   ASSERT_TRUE(CommandLine::Parse({"--headless", "--primary-server", "http://127.0.0.1:9000/videos/", "--backup-host",
                                   "127.0.0.2", "--website", "https://shop.example.org/", "--data-dir",
-                                  (lContent / "data/deep").string(), "--reachability", "carrier"},
+                                  (lContent / "data/deep").string(), "--reachability", "carrier", "--debug-overlay"},
                                  lOptions, lError))
       << lError;
   test::Harness lHarness;
   ASSERT_TRUE(lOptions.ApplyTo(lHarness.Engine(), lContent.Path(), lError)) << lError;
-  const Settings& lSettings = Settings::Get();
+  const Settings& lSettings = lHarness.Service<Settings>();
   EXPECT_EQ(lSettings.mPrimaryServer, "http://127.0.0.1:9000/videos/");
   EXPECT_EQ(lSettings.mBackupServer, "https://backup.example.org/ralo/videos/");  // from the file
   EXPECT_EQ(lSettings.mBackupHost, "127.0.0.2");
   EXPECT_EQ(lSettings.mWebsite, "https://shop.example.org/");
-  platform::Device& lDevice = platform::Device::Get();
+  EXPECT_TRUE(lSettings.mDebugOverlay);
+  platform::Device& lDevice = lHarness.Service<platform::Device>();
   EXPECT_EQ(lDevice.PersistentDataPath(), lContent / "data/deep");
   EXPECT_TRUE(platform::Files::DirectoryExists(lContent / "data/deep"));
   EXPECT_EQ(lDevice.Reachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
@@ -124,8 +125,8 @@ TEST(CommandLine, WithoutASettingsFileTheBuiltInValuesApply) {
                                  lOptions, lError));
   test::Harness lHarness;
   ASSERT_TRUE(lOptions.ApplyTo(lHarness.Engine(), lContent.Path(), lError)) << lError;
-  EXPECT_EQ(Settings::Get().mPrimaryServer, Settings().mPrimaryServer);
-  EXPECT_EQ(Settings::Get().mWebsite, "https://www.example.org/other/");
+  EXPECT_EQ(lHarness.Service<Settings>().mPrimaryServer, Settings().mPrimaryServer);
+  EXPECT_EQ(lHarness.Service<Settings>().mWebsite, "https://www.example.org/other/");
 }
 
 TEST(CommandLine, TheExecutableRefusesABadSettingsFile) {

@@ -1,112 +1,16 @@
 // Whole episodes through the executable, headless, as a child plays them: taps from an input file,
 // what happened read back from the trace. The answers are found the way a content author finds
 // them, in the scene tree that --check-scene --tree prints.
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/Harness.h"
-#include "support/Process.h"
+#include "EndToEnd.h"
 
 namespace {
 
-using nlohmann::json;
-
-// The components of the object at aPath in the main scene's tree.
-json ComponentsAt(const std::string& aTree, const std::string& aPath) {
-  std::istringstream lLines(aTree);
-  for (std::string lLine; std::getline(lLines, lLine);) {
-    if (lLine.rfind(aPath + " [", 0) == 0) return json::parse(lLine.substr(aPath.size() + 1));
-  }
-  return json::array();
-}
-
-json FieldOf(const json& aComponents, const std::string& aType, const std::string& aField) {
-  for (const json& lComponent : aComponents) {
-    if (lComponent.value("type", "") == aType) return lComponent.value(aField, json());
-  }
-  return json();
-}
-
-std::vector<int> RightAnswers(const json& aQuestions) {
-  std::vector<int> lAnswers;
-  for (const json& lQuestion : aQuestions) lAnswers.push_back(lQuestion.at("mValidAnswerID").get<int>());
-  return lAnswers;
-}
-
-// Timed taps, written as the input file takes them.
-class Steps {
-public:
-  double Tap(double aAt, const std::string& aPath) {
-    mSteps.push_back({{"at", aAt}, {"tap", aPath}});
-    return aAt;
-  }
-  // Taps one answer a question, each after the screen's pause between questions.
-  double Answer(double aAt, const std::string& aAnswers, const std::vector<int>& aRight, double aPause) {
-    for (int lRight : aRight) aAt = Tap(aAt + aPause, aAnswers + "/A" + std::to_string(lRight));
-    return aAt;
-  }
-  std::string Text() const { return mSteps.dump(1); }
-
-private:
-  json mSteps = json::array();
-};
-
-struct Trace {
-  std::vector<json> mEvents;
-
-  explicit Trace(const std::filesystem::path& aFile) {
-    std::ifstream lIn(aFile);
-    for (std::string lLine; std::getline(lIn, lLine);) mEvents.push_back(json::parse(lLine));
-  }
-  // The values of aKey of every event of kind aEvent, in order.
-  std::vector<std::string> Values(const std::string& aEvent, const std::string& aKey) const {
-    std::vector<std::string> lValues;
-    for (const json& lEvent : mEvents) {
-      if (lEvent.at("event") != aEvent) continue;
-      const json& lValue = lEvent.value(aKey, json());
-      lValues.push_back(lValue.is_string() ? lValue.get<std::string>() : lValue.dump());
-    }
-    return lValues;
-  }
-  const json* Last(const std::string& aEvent, const std::string& aKey, const std::string& aValue) const {
-    for (auto lIt = mEvents.rbegin(); lIt != mEvents.rend(); ++lIt) {
-      if (lIt->at("event") == aEvent && lIt->value(aKey, "") == aValue) return &*lIt;
-    }
-    return nullptr;
-  }
-};
-
-class EpisodeEndToEnd : public ::testing::Test {
-protected:
-  void SetUp() override {
-    const test::CommandResult lTree = test::RunApp("--check-scene " MT_CONTENT_DIR "/scenes/main.json --tree");
-    ASSERT_EQ(lTree.mExit, 0) << lTree.mOutput;
-    mTree = lTree.mOutput;
-  }
-
-  // Runs the app headless for aSeconds at 60 frames a second with these steps; the trace it wrote.
-  Trace Run(const Steps& aSteps, double aSeconds) {
-    const auto lInput = mDir.Write("input.json", aSteps.Text());
-    const auto lTrace = mDir / "trace.jsonl";
-    const test::CommandResult lResult =
-        test::RunApp("--headless --frames " + std::to_string(static_cast<int>(aSeconds * 60)) + " --data-dir " +
-                     (mDir / "data").string() + " --input " + lInput.string() + " --trace " + lTrace.string());
-    EXPECT_EQ(lResult.mExit, 0) << lResult.mOutput;
-    mOutput = lResult.mOutput;
-    return Trace(lTrace);
-  }
-
-  std::string mTree;
-  std::string mOutput;
-  test::TempDir mDir;
-};
+using namespace test::e2e;
+using EpisodeEndToEnd = EndToEnd;
 
 TEST_F(EpisodeEndToEnd, E01FromAFreshDataFolderToAGoodSummaryAndOnIntoE02WhichWaits) {
   const json lLibrary = FieldOf(ComponentsAt(mTree, "/Library"), "Library", "mEpisodes");
@@ -146,11 +50,7 @@ TEST_F(EpisodeEndToEnd, E01FromAFreshDataFolderToAGoodSummaryAndOnIntoE02WhichWa
 
 TEST_F(EpisodeEndToEnd, AnEpisodeWhoseVideoIsInTheDataFolderPlaysToItsGame) {
   // A video put on the device by hand, with its entry in the local list.
-  const auto lVideo = mDir / "data/videos/E15.mp4";
-  std::filesystem::create_directories(lVideo.parent_path());
-  std::filesystem::copy_file(MT_BINARY_DIR "/sample-videos/E15.mp4", lVideo);
-  mDir.Write("data/videos_local.xml", "<videolist><videos><video><id>E15</id><url>" + lVideo.string() +
-                                          "</url><version>1</version><size>1</size></video></videos></videolist>");
+  const auto lVideo = PutVideoOnTheDevice("E15");
 
   Steps lSteps;
   const double lAt = lSteps.Tap(4.0, "/Canvas/Library/Episodes/Episode E15");

@@ -37,8 +37,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"[{\"tap\": [1, 2]}]", "step 1 (/0/at: expected the time"},
                       BadInput{"[{\"at\": -1, \"tap\": [1, 2]}]", "/0/at: expected the time of the step in seconds, 0 or more"},
                       BadInput{"[{\"at\": 1e400, \"tap\": [1, 2]}]", "not a JSON list of steps"},
-                      BadInput{"[{\"at\": 1, \"tap\": [1, 2]}, {\"at\": 2}]", "step 2 (/1: a step is either a \"tap\" or a \"drag\""},
-                      BadInput{"[{\"at\": 1, \"tap\": [1, 2], \"drag\": {}}]", "a step is either"},
+                      BadInput{"[{\"at\": 1, \"tap\": [1, 2]}, {\"at\": 2}]", "step 2 (/1: a step is one of a \"tap\", a \"drag\" or a \"key\""},
+                      BadInput{"[{\"at\": 1, \"tap\": [1, 2], \"drag\": {}}]", "a step is one of"},
+                      BadInput{"[{\"at\": 1, \"tap\": [1, 2], \"key\": \"F3\"}]", "a step is one of"},
+                      BadInput{"[{\"at\": 1, \"key\": \"f3\"}]", "/0/key: expected one of Back, F3, found \"f3\""},
+                      BadInput{"[{\"at\": 1, \"key\": 3}]", "/0/key: expected one of"},
                       BadInput{"[{\"at\": 1, \"tap\": [1, 2], \"click\": 1}]", "/0/click: unknown key"},
                       BadInput{"[{\"at\": 1, \"tap\": \"Canvas/A\"}]", "/0/tap: expected an absolute path"},
                       BadInput{"[{\"at\": 1, \"tap\": [1]}]", "/0/tap: expected a path \"/Canvas/...\" or a point [x, y]"},
@@ -90,6 +93,24 @@ TEST(InputPlayer, TapsAnObjectByPathAndDragsASliderInTheFollowingFrames) {
   EXPECT_TRUE(lPlayer.IsFinished());
   EXPECT_FLOAT_EQ(lSlider->mValue, 1.0f);
   EXPECT_EQ(lHarness.ErrorCount(), 0u) << lHarness.LogText();
+}
+
+TEST(InputPlayer, AKeyIsDownForOneFrame) {
+  test::Harness lHarness(0.1);
+  ASSERT_TRUE(lHarness.Load(kScene));
+  app::InputScript lScript;
+  std::string lError;
+  ASSERT_TRUE(lScript.LoadText(R"([{"at": 0.3, "key": "F3"}])", "input.json", lError)) << lError;
+  app::InputPlayer lPlayer(lHarness.Engine(), std::move(lScript));
+  platform::Input& lInput = lHarness.Service<platform::Input>();
+  int lDownFrames = 0;
+  for (int lFrame = 0; lFrame < 10; ++lFrame) {
+    lHarness.Step();
+    lDownFrames += lInput.GetKeyDown(platform::Key::F3) ? 1 : 0;
+    EXPECT_EQ(lInput.GetKey(platform::Key::F3), lInput.GetKeyDown(platform::Key::F3)) << "frame " << lFrame;
+  }
+  EXPECT_EQ(lDownFrames, 1);
+  EXPECT_TRUE(lPlayer.IsFinished());
 }
 
 TEST(InputFlag, ATapInTheRunLoadsTheSceneItsButtonAsksFor) {

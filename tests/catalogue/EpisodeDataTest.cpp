@@ -86,7 +86,7 @@ TEST(EpisodeData, DefaultsAndTheSceneFileForm) {
 
   test::Harness lHarness;
   test::TempDir lData;
-  platform::Device::Get().SetPersistentDataPath(lData.Path());
+  lHarness.Service<platform::Device>().SetPersistentDataPath(lData.Path());
   std::string lErrors;
   ASSERT_TRUE(lHarness.Load(R"({"objects": [
     {"name": "Games", "children": [{"name": "Game02"}]},

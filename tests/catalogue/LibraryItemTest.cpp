@@ -43,7 +43,7 @@ constexpr const char* kStrayScene = R"({"objects": [
 class LibraryItems : public ::testing::Test {
 protected:
   void SetUp() override {
-    platform::Device::Get().SetPersistentDataPath(mData.Path());
+    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
     std::string lErrors;
     ASSERT_TRUE(mHarness.Load(kScene, &lErrors)) << lErrors;
     mHarness.Step();  // the first frame binds every item
@@ -124,7 +124,7 @@ TEST_F(LibraryItems, AnItemWithoutAButtonStillFollowsItsEpisode) {
 TEST(LibraryItem, AnIndexThatNamesNoEpisodeIsOneErrorAndTheButtonStaysNotPressable) {
   test::TempDir lData;
   test::Harness lHarness;
-  platform::Device::Get().SetPersistentDataPath(lData.Path());
+  lHarness.Service<platform::Device>().SetPersistentDataPath(lData.Path());
   std::string lErrors;
   ASSERT_TRUE(lHarness.Load(kStrayScene, &lErrors)) << lErrors;
   platform::Log::SetEcho(false);

@@ -16,6 +16,7 @@
 #include "catalogue/VideoListXml.h"
 #include "platform/device/Device.h"
 #include "platform/core/Files.h"
+#include "platform/media/VideoClip.h"
 #include "support/Harness.h"
 #include "support/Process.h"
 
@@ -46,7 +47,7 @@ std::string CompactDocument(const VideoList& aList) {
 class LibraryScene : public ::testing::Test {
 protected:
   LibraryScene() {
-    platform::Device::Get().SetPersistentDataPath(mData.Path());
+    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
     mLibrary = mHarness.Create("Library")->AddComponent<Library>();
   }
 
@@ -75,6 +76,7 @@ protected:
   }
 
   test::TempDir mData;
+  test::TempDir mElsewhere;  // a folder beside the data folder
   test::Harness mHarness;
   Library* mLibrary = nullptr;
   std::vector<std::string> mEvents;  // ids of the episodes whose status changed, in order
@@ -106,11 +108,12 @@ TEST_F(LibraryScene, AnEmptyConfiguredListIsWrittenAsAnEmptyList) {
 struct ValidationCase {
   const char* mName;
   int mVersion;
-  enum { kFile, kNoFile, kFolder, kEmptyUrl } mAt;
+  enum { kFile, kNoFile, kFolder, kEmptyUrl, kOutside, kUpAndOut, kLinkOut, kTheListItself } mAt;
   Status mBefore;
   Status mAfter;
   bool mEvent;
   bool mReset;  // the entry becomes "no copy" and the list is saved
+  bool mElsewhere = false;  // the entry names a file outside the data folder: an error names it
 };
 
 class LibraryValidation : public LibraryScene, public ::testing::WithParamInterface<ValidationCase> {};
@@ -126,6 +129,18 @@ TEST_P(LibraryValidation, BringsTheEpisodeInLineWithTheDisk) {
       std::filesystem::create_directories(lUrl);
       break;
     case ValidationCase::kEmptyUrl: break;
+    case ValidationCase::kOutside: lUrl = mElsewhere.Write("E1.mp4", "video").string(); break;
+    case ValidationCase::kUpAndOut:
+      mElsewhere.Write("E1.mp4", "video");
+      std::filesystem::create_directories(mData / "data");
+      lUrl = (mData / "data" / ".." / ".." / mElsewhere.Path().filename() / "E1.mp4").string();
+      break;
+    case ValidationCase::kLinkOut:
+      std::filesystem::create_directories(mData / "data");
+      lUrl = (mData / "data" / "E1.mp4").string();
+      std::filesystem::create_symlink(mElsewhere.Write("E1.mp4", "video"), lUrl);
+      break;
+    case ValidationCase::kTheListItself: lUrl = LocalFile().string(); break;
   }
   const auto lEpisode = AddEpisode("E1", lCase.mBefore);
   const VideoList lOnDisk = List({Entry("E1", lUrl, lCase.mVersion, 120)});
@@ -147,7 +162,15 @@ TEST_P(LibraryValidation, BringsTheEpisodeInLineWithTheDisk) {
   } else {
     EXPECT_EQ(LocalBytes(), lDocument) << "nothing is saved";
   }
-  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+  if (lCase.mElsewhere) {
+    ASSERT_EQ(mHarness.ErrorCount(), 1u) << mHarness.LogText();
+    EXPECT_TRUE(mHarness.LogHasError("Library.ValidateLocalVideos(): the entry of \"E1\" names " + lUrl +
+                                     ", which is not in the data folder " + mData.Path().string() + "; it counts as no copy"))
+        << mHarness.LogText();
+    EXPECT_TRUE(std::filesystem::exists(lUrl)) << "a file outside the data folder is never touched";
+  } else {
+    EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,7 +191,17 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"NegativeVersionWithAFile", -1, ValidationCase::kFile, Status::Unavailable, Status::Playable,
                        true, false},
         ValidationCase{"NegativeVersionWithoutAFile", -1, ValidationCase::kNoFile, Status::Unavailable,
-                       Status::Unavailable, false, true}),
+                       Status::Unavailable, false, true},
+        ValidationCase{"FileOutsideTheDataFolder", 3, ValidationCase::kOutside, Status::Playable, Status::Unavailable,
+                       true, true, true},
+        ValidationCase{"PathThatClimbsOutOfTheDataFolder", 3, ValidationCase::kUpAndOut, Status::Unavailable,
+                       Status::Unavailable, false, true, true},
+        ValidationCase{"LinkOutOfTheDataFolder", 3, ValidationCase::kLinkOut, Status::Unavailable, Status::Unavailable,
+                       false, true, true},
+        ValidationCase{"TheLocalListItself", 3, ValidationCase::kTheListItself, Status::Unavailable, Status::Unavailable,
+                       false, true, true},
+        ValidationCase{"VersionZeroOutsideIsNoCopyAlready", 0, ValidationCase::kOutside, Status::Unavailable,
+                       Status::Unavailable, false, false}),
     [](const ::testing::TestParamInfo<ValidationCase>& aInfo) { return std::string(aInfo.param.mName); });
 
 TEST_F(LibraryScene, MissingFilesAreAllResetThenSavedOnce) {
@@ -259,6 +292,53 @@ INSTANTIATE_TEST_SUITE_P(
                                      "not well-formed XML: bytes that are not UTF-8 at byte 31"),
                       std::make_pair("<videolist><videos><video><id>&#1;</id></video></videos></videolist>",
                                      "not well-formed XML: a reference to the character U+0001")));
+
+// A list the device cannot read may be whole: it is left where it is, nothing is saved over it,
+// and no episode counts on it for this run.
+TEST_F(LibraryScene, AListTheDeviceCannotReadIsLeftAloneForTheRun) {
+  // A file that even the superuser may not read: a write-only attribute of the kernel.
+  const std::filesystem::path kWriteOnly = "/sys/bus/pci/rescan";
+  std::string lProbe;
+  std::string lProblem;
+  if (!std::filesystem::exists(kWriteOnly) || platform::Files::ReadRegularFile(kWriteOnly, lProbe, lProblem)) {
+    GTEST_SKIP() << "no file here that cannot be read";
+  }
+  std::filesystem::create_symlink(kWriteOnly, LocalFile());
+  const auto lE1 = AddEpisode("E1", Status::Playable);
+  const auto lBuiltIn = AddEpisode("E0", Status::Playable);
+  lBuiltIn->mVideoClip = std::make_shared<platform::VideoClip>();
+  mLibrary->mLocalVideoList = List({Entry("E1", "", 0, 0)});
+  platform::Log::SetEcho(false);
+  mHarness.Step();
+  mLibrary->SaveLocalVideos();
+  platform::Log::SetEcho(true);
+  EXPECT_TRUE(mHarness.LogHasError("Library.LoadLocalVideos(): cannot read " + LocalFile().string() + ": " + lProblem +
+                                   "; it stays as it is, no video is used or downloaded in this run and nothing is saved over it"))
+      << mHarness.LogText();
+  EXPECT_TRUE(mHarness.LogHasError("Library.SaveLocalVideos(): " + LocalFile().string() +
+                                   " could not be read at the start; nothing is saved over it"));
+  EXPECT_TRUE(mLibrary->IsLocalListUnusable());
+  EXPECT_TRUE(std::filesystem::is_symlink(LocalFile())) << "left where it is";
+  EXPECT_FALSE(std::filesystem::exists(mData / "videos_local.xml.unreadable"));
+  EXPECT_EQ(lE1->mStatus, Status::Unavailable);
+  EXPECT_EQ(lBuiltIn->mStatus, Status::Playable) << "a built-in clip needs no list";
+}
+
+TEST_F(LibraryScene, AnUnreadableListThatCannotBeMovedAsideIsLeftAloneForTheRun) {
+  mData.Write("videos_local.xml", "not xml");
+  mData.Write("videos_local.xml.unreadable", "kept");
+  for (int lNumber = 2; lNumber <= 100; ++lNumber) mData.Write("videos_local.xml.unreadable." + std::to_string(lNumber), "kept");
+  const auto lE1 = AddEpisode("E1", Status::Playable);
+  platform::Log::SetEcho(false);
+  mHarness.Step();
+  platform::Log::SetEcho(true);
+  EXPECT_TRUE(mHarness.LogHasError("; it cannot be moved aside either (every name up to " + LocalFile().string() +
+                                   ".unreadable.100 is taken), so it stays as it is, no video is used or downloaded in this run"))
+      << mHarness.LogText();
+  EXPECT_TRUE(mLibrary->IsLocalListUnusable());
+  EXPECT_EQ(test::ReadFile(LocalFile()), "not xml");
+  EXPECT_EQ(lE1->mStatus, Status::Unavailable);
+}
 
 // Whatever else is at the list's place is kept aside as an unreadable file is, and never waited on.
 class LibraryNotAFile : public LibraryScene, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
@@ -420,7 +500,7 @@ TEST_F(LibraryScene, LookupsReturnTheRecordsThemselvesOrNothing) {
 TEST(Library, TheFirstLibraryIsTheInstanceUntilItIsDestroyed) {
   test::Harness lHarness;
   test::TempDir lData;
-  platform::Device::Get().SetPersistentDataPath(lData.Path());
+  lHarness.Service<platform::Device>().SetPersistentDataPath(lData.Path());
   Library* lFirst = lHarness.Create("First")->AddComponent<Library>();
   Library* lSecond = lHarness.Create("Second")->AddComponent<Library>();
   EXPECT_EQ(Library::Instance.Get(), lFirst);

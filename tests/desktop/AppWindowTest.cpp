@@ -6,9 +6,9 @@
 
 #include "DesktopSupport.h"
 #include "TestScene.h"
-#include "XServer.h"
 #include "platform/desktop/Picture.h"
 #include "support/Harness.h"
+#include "support/XServer.h"
 
 namespace desktoptest {
 namespace {
@@ -33,7 +33,7 @@ TEST(AppWindow, TheWindowedScreenshotMatchesTheOffscreenOneOfTheSameFrame) {
   ASSERT_EQ(RunCommand(lCommon + " --headless --screenshot " + (lDir / "offscreen.png").string(), &lOutput), 0) << lOutput;
   EXPECT_NE(lOutput.find("screenshot of frame 10 written to " + (lDir / "offscreen.png").string()), std::string::npos) << lOutput;
 
-  XServer lServer;
+  test::XServer lServer;
   ASSERT_TRUE(lServer.IsRunning()) << lServer.Error();
   lOutput.clear();
   ASSERT_EQ(RunCommand(lCommon + " --screenshot " + (lDir / "window.png").string(), &lOutput), 0) << lOutput;
@@ -92,7 +92,7 @@ TEST(AppWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
   const auto lScene = lDir.Write("scene.json", Scene(false));
   // Its folder would be inside a plain file.
   const auto lShot = lDir.Write("plain.txt", "no folder") / "shot.png";
-  XServer lServer;
+  test::XServer lServer;
   ASSERT_TRUE(lServer.IsRunning()) << lServer.Error();
   for (const char* lMode : {"--headless", ""}) {
     SCOPED_TRACE(*lMode != '\0' ? lMode : "window");

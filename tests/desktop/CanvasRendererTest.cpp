@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "platform/desktop/CanvasRenderer.h"
 #include "platform/desktop/OffscreenRenderer.h"
 #include "platform/device/Device.h"
 #include "platform/media/RenderTexture.h"
@@ -60,7 +61,7 @@ Box InkBox(const Picture& aPicture, const Rgb& aBackground) {
 
 class CanvasRendererTest : public ::testing::Test {
 protected:
-  void SetUp() override { platform::Device::Get().SetScreenSize(kWidth, kHeight); }
+  void SetUp() override { mHarness.Service<platform::Device>().SetScreenSize(kWidth, kHeight); }
 
   // A canvas (scale 1) with a grey background; the objects of a test go under /Canvas.
   void Load(const std::string& aChildren) {
@@ -233,6 +234,42 @@ TEST_F(CanvasRendererTest, AnImageShowsTheVideoPicturesOfThePlayerOnItsObject) {
   EXPECT_TRUE(Near(At(lRenderer.Read(), 55, 50), {255, 255, 255})) << Name(At(lRenderer.Read(), 55, 50));
 }
 
+TEST_F(CanvasRendererTest, OnlyAChangedPictureIsDrawnAgain) {
+  Load(R"({"name": "Group", "components": [{"type": "CanvasGroup"}], "children": [
+            {"name": "Box", "components": [{"type": "RectTransform", "mSizeDelta": [100, 50]},
+               {"type": "Image", "mColor": "#ff0000"}, {"type": "VideoPlayer"}]},
+            {"name": "Label", "components": [{"type": "RectTransform", "mSizeDelta": [160, 80]},
+               {"type": "Text", "mText": "Hi", "mFontSize": 20, "mColor": "#000000"}]}]})");
+  auto* lBox = mHarness.Find("/Canvas/Group/Box");
+  auto* lImage = lBox->GetComponent<platform::Image>();
+  auto* lText = mHarness.Find("/Canvas/Group/Label")->GetComponent<platform::Text>();
+  auto lVideo = std::make_shared<platform::RenderTexture>(2, 2);
+  lBox->GetComponent<platform::VideoPlayer>()->SetTargetTexture(lVideo);
+  const std::pair<const char*, std::function<void()>> lChanges[] = {
+      {"colour", [&] { lImage->mColor = {0.0f, 1.0f, 0.0f, 1.0f}; }},
+      {"place", [&] { lBox->GetComponent<platform::RectTransform>()->SetAnchoredPosition({5.0f, 0.0f}); }},
+      {"size", [&] { lBox->GetComponent<platform::RectTransform>()->SetSizeDelta({90.0f, 50.0f}); }},
+      {"turn", [&] { lBox->GetComponent<platform::RectTransform>()->SetLocalEulerAngles({0.0f, 0.0f, 10.0f}); }},
+      {"fill", [&] { lImage->SetFillAmount(0.5f); }},
+      {"text", [&] { lText->SetText("Ho"); }},
+      {"font size", [&] { lText->SetFontSize(22); }},
+      {"a video picture", [&] { lVideo->MarkWritten(); }},
+      {"group alpha", [&] { mHarness.Find("/Canvas/Group")->GetComponent<platform::CanvasGroup>()->SetAlpha(0.5f); }},
+      {"hidden", [&] { lBox->SetActive(false); }},
+  };
+  platform::OffscreenRenderer lRenderer(kWidth, kHeight);
+  platform::CanvasRenderer& lCanvas = *lRenderer.Renderer();
+  EXPECT_TRUE(lCanvas.DrawChanges(mHarness.Engine())) << "the first picture";
+  EXPECT_FALSE(lCanvas.DrawChanges(mHarness.Engine()));
+  for (const auto& [lName, lChange] : lChanges) {
+    SCOPED_TRACE(lName);
+    lChange();
+    EXPECT_TRUE(lCanvas.DrawChanges(mHarness.Engine()));
+    EXPECT_FALSE(lCanvas.DrawChanges(mHarness.Engine()));
+  }
+  EXPECT_TRUE(Near(At(lRenderer.Read(), 100, 50), kGrey)) << "the last change was drawn";
+}
+
 TEST_F(CanvasRendererTest, TheHeadlessScreenshotIsWrittenAtItsFrame) {
   Load(Box100x50(R"({"type": "Image", "mColor": "#ff0000"})"));
   platform::ScreenshotSystem lShot(mHarness.Engine(), mDir / "shots" / "frame3.png", 3);
@@ -263,6 +300,117 @@ TEST_F(CanvasRendererTest, AnEmojiSpriteDrawsThePictureFontsColours) {
   EXPECT_LT(lMiddle[2], 110) << Name(lMiddle);
   EXPECT_TRUE(Near(At(lPicture, 52, 27), kGrey)) << "the picture keeps its transparent corners";
   EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+}
+
+}  // namespace
+
+namespace {
+
+bool IsGold(const Rgb& aColour) { return aColour[0] > 180 && aColour[1] > 120 && aColour[2] < 110; }
+bool IsColourful(const Rgb& aColour) { return std::max({aColour[0], aColour[1], aColour[2]}) - std::min({aColour[0], aColour[1], aColour[2]}) > 60; }
+
+// The bounding box (y up) of the pixels for which aWanted holds.
+Box BoxOf(const Picture& aPicture, const std::function<bool(const Rgb&)>& aWanted) {
+  Box lBox;
+  for (int lY = 0; lY < kHeight; ++lY) {
+    for (int lX = 0; lX < kWidth; ++lX) {
+      if (!aWanted(At(aPicture, lX, lY))) continue;
+      lBox.mLeft = std::min(lBox.mLeft, lX);
+      lBox.mRight = std::max(lBox.mRight, lX);
+      lBox.mBottom = std::min(lBox.mBottom, lY);
+      lBox.mTop = std::max(lBox.mTop, lY);
+    }
+  }
+  return lBox;
+}
+
+std::string Label(const std::string& aText, int aWidth, int aFontSize, const std::string& aColour = "#000000") {
+  return R"({"name": "Label", "components": [{"type": "RectTransform", "mSizeDelta": [)" + std::to_string(aWidth) +
+         R"(, 100]}, {"type": "Text", "mText": ")" + aText + R"(", "mFontSize": )" + std::to_string(aFontSize) + R"(, "mColor": ")" +
+         aColour + R"(", "mAlignment": "MiddleCenter"}]})";
+}
+
+TEST_F(CanvasRendererTest, EmojiInATextAreDrawnFromThePictureFontInTheirOwnColours) {
+  // Black letters on both sides of a gold coin: the text's colour does not tint the picture.
+  Load(Label("a 🪙 b", 200, 30));
+  const Picture lPicture = Draw();
+  const Box lCoin = BoxOf(lPicture, IsGold);
+  const Box lLetters = BoxOf(lPicture, [](const Rgb& aColour) { return aColour[0] < 40 && aColour[1] < 40 && aColour[2] < 40; });
+  ASSERT_FALSE(lCoin.Empty());
+  ASSERT_FALSE(lLetters.Empty());
+  EXPECT_LT(lLetters.mLeft, lCoin.mLeft);
+  EXPECT_GT(lLetters.mRight, lCoin.mRight);
+  // About as high as the line: the font's 30 pixels, give or take the picture's margin.
+  EXPECT_GT(lCoin.mTop - lCoin.mBottom, 24);
+  EXPECT_LT(lCoin.mTop - lCoin.mBottom, 40);
+  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+}
+
+TEST_F(CanvasRendererTest, AnEmojiSequenceIsOnePicture) {
+  // Pictures joined (a flag and a rainbow), a flag of two letters, a keycap, a skin tone, a selector that makes a symbol a picture.
+  for (const char* lText : {"🏳️‍🌈", "🇫🇷", "1️⃣", "👍🏽", "❤️"}) {
+    SCOPED_TRACE(lText);
+    mHarness.Engine().ClearScene();
+    Load(Label(lText, 200, 30));
+    const Box lInk = BoxOf(Draw(), IsColourful);
+    ASSERT_FALSE(lInk.Empty()) << "drawn in colour";
+    EXPECT_LT(lInk.mRight - lInk.mLeft, 45) << "one picture wide, not several";
+  }
+}
+
+TEST_F(CanvasRendererTest, EmojiCountInTheWidthOfALineAndAreNeverCut) {
+  // Four coins of about 37 pixels in a rectangle of 90 (x 55..145): two a line, on two lines.
+  Load(Label("🪙🪙🪙🪙", 90, 30));
+  const Picture lPicture = Draw();
+  const Box lCoins = BoxOf(lPicture, IsGold);
+  ASSERT_FALSE(lCoins.Empty());
+  EXPECT_GE(lCoins.mLeft, 55);
+  EXPECT_LE(lCoins.mRight, 145);
+  EXPECT_GT(lCoins.mTop - lCoins.mBottom, 60) << "two lines";
+  EXPECT_GT(lCoins.mRight - lCoins.mLeft, 60) << "two coins a line";
+}
+
+TEST_F(CanvasRendererTest, ATextOfBestFitIsDrawnSmallerToFitItsRectangleAndNeverLarger) {
+  // A rectangle of 160 × 24 (x 20..180, y 38..62).
+  auto lLabel = [](const std::string& aText, int aFontSize, bool aBestFit) {
+    return R"({"name": "Label", "components": [{"type": "RectTransform", "mSizeDelta": [160, 24]}, {"type": "Text", "mText": ")" + aText +
+           R"(", "mFontSize": )" + std::to_string(aFontSize) + R"(, "mColor": "#000000", "mAlignment": "MiddleCenter", "mBestFit": )" +
+           (aBestFit ? "true" : "false") + "}]}";
+  };
+  struct Case {
+    const char* mName;
+    std::string mText;
+    int mFontSize;
+  };
+  const Case lCases[] = {{"two lines too high", "Money through the stages of life", 20}, {"a picture too high", "🪙", 60},
+                         {"one word too wide", "Moneymoneymoney", 30}};
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    mHarness.Engine().ClearScene();
+    Load(lLabel(lCase.mText, lCase.mFontSize, false));
+    const Box lAsSet = InkBox(Draw(), kGrey);
+    ASSERT_FALSE(lAsSet.Empty());
+    EXPECT_TRUE(lAsSet.mBottom < 38 || lAsSet.mTop > 62 || lAsSet.mLeft < 20 || lAsSet.mRight > 180) << "spills out as set";
+    mHarness.Engine().ClearScene();
+    Load(lLabel(lCase.mText, lCase.mFontSize, true));
+    const Box lFitted = InkBox(Draw(), kGrey);
+    ASSERT_FALSE(lFitted.Empty());
+    EXPECT_GE(lFitted.mBottom, 38);
+    EXPECT_LE(lFitted.mTop, 62);
+    EXPECT_GE(lFitted.mLeft, 20);
+    EXPECT_LE(lFitted.mRight, 180);
+    // As large as fits: the ink fills most of the height or of the width.
+    EXPECT_TRUE(lFitted.mTop - lFitted.mBottom > 12 || lFitted.mRight - lFitted.mLeft > 120) << lFitted.mLeft << ".." << lFitted.mRight;
+  }
+  // A text that fits as set is drawn as set.
+  mHarness.Engine().ClearScene();
+  Load(lLabel("Hi", 12, false));
+  const Box lSmall = InkBox(Draw(), kGrey);
+  mHarness.Engine().ClearScene();
+  Load(lLabel("Hi", 12, true));
+  const Box lSmallFitted = InkBox(Draw(), kGrey);
+  EXPECT_EQ(lSmallFitted.mTop - lSmallFitted.mBottom, lSmall.mTop - lSmall.mBottom);
+  EXPECT_EQ(lSmallFitted.mRight - lSmallFitted.mLeft, lSmall.mRight - lSmall.mLeft);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/media/AudioSource.h"
 #include "platform/media/VideoPlayer.h"
 #include "support/Harness.h"
+#include "support/MediaFiles.h"
 
 namespace desktoptest {
 namespace {
@@ -19,9 +20,10 @@ using platform::VideoPlayer;
 TEST(DesktopVideo, AVideoPlayerPlaysAFileThroughLibmpvIntoItsTexture) {
   test::TempDir lDir;
   const auto lClip = lDir / "clip.mp4";
-  ASSERT_TRUE(MakeVideo(lClip, 1.0, 20, "blue"));
+  ASSERT_TRUE(test::MakeVideo(
+      lClip, {.mSeconds = 1.0, .mRate = 20, .mWidth = 160, .mHeight = 120, .mColour = "blue", .mSound = true}));
   test::Harness lHarness;
-  platform::VideoBackend::Install(lHarness.Engine(), std::make_unique<platform::MpvVideoBackend>(false));
+  platform::Services::Install<platform::VideoBackend>(lHarness.Engine(), std::make_unique<platform::MpvVideoBackend>(false));
   ASSERT_TRUE(lHarness.Load(R"({"objects": [{"name": "Screen", "components": [
       {"type": "VideoPlayer", "mSource": "Url", "mUrl": ")" + lClip.string() + R"("}]}]})"));
   auto* lPlayer = lHarness.Find("/Screen")->GetComponent<VideoPlayer>();
@@ -43,7 +45,7 @@ TEST(DesktopVideo, AVideoPlayerPlaysAFileThroughLibmpvIntoItsTexture) {
   ASSERT_TRUE(lTexture.HasContents());
   ASSERT_EQ(lTexture.Width(), 160);
   ASSERT_EQ(lTexture.Height(), 120);
-  const std::uint8_t* lCentre = lTexture.Pixels() + (60 * 160 + 80) * 4;
+  const std::uint8_t* lCentre = lTexture.Pixels() + 60 * lTexture.Stride() + 80 * 4;
   EXPECT_GT(lCentre[2], 200);
   EXPECT_LT(lCentre[0], 60);
 
@@ -61,14 +63,14 @@ class DesktopAudio : public ::testing::Test {
 protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);  // as without a sound card: the dummy driver
-    ASSERT_TRUE(MakeTone(mDir / "click.wav", 0.1, 880));
-    ASSERT_TRUE(MakeTone(mDir / "music.wav", 0.15, 220));
+    ASSERT_TRUE(test::MakeTone(mDir / "click.wav", {.mSeconds = 0.1, .mFrequency = 880, .mSoxSamples = "-b 16"}));
+    ASSERT_TRUE(test::MakeTone(mDir / "music.wav", {.mSeconds = 0.15, .mFrequency = 220, .mSoxSamples = "-b 16"}));
     mHarness.SetContentFolder(mDir.Path());
-    platform::AudioDevice::Install(mHarness.Engine(), std::make_unique<platform::MixerAudioDevice>(mHarness.Engine()));
+    platform::Services::Install<platform::AudioDevice>(mHarness.Engine(), std::make_unique<platform::MixerAudioDevice>());
     ASSERT_TRUE(mHarness.Load(R"({"objects": [{"name": "Speaker", "components": [
         {"type": "AudioSource", "mClip": "music.wav", "mLoop": true}]}]})"));
     mSource = mHarness.Find("/Speaker")->GetComponent<platform::AudioSource>();
-    mDevice = dynamic_cast<platform::MixerAudioDevice*>(platform::AudioDevice::Get());
+    mDevice = dynamic_cast<platform::MixerAudioDevice*>(platform::Services::Find<platform::AudioDevice>(&mHarness.Engine()));
     ASSERT_NE(mDevice, nullptr);
   }
 

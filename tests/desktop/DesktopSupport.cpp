@@ -1,5 +1,7 @@
 #include "DesktopSupport.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -15,22 +17,6 @@ int RunCommand(const std::string& aCommand, std::string* aOutput) {
   const test::CommandResult lResult = test::RunCommand(aCommand);
   if (aOutput != nullptr) aOutput->append(lResult.mOutput);
   return lResult.mExit;
-}
-
-bool MakeVideo(const std::filesystem::path& aFile, double aSeconds, int aFps, const std::string& aColour) {
-  const std::string lSeconds = std::to_string(aSeconds);
-  const std::string lCommand = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i color=c=" + aColour +
-                               ":size=160x120:rate=" + std::to_string(aFps) + ":duration=" + lSeconds +
-                               " -f lavfi -i sine=frequency=440:duration=" + lSeconds +
-                               " -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest '" + aFile.string() + "'";
-  return RunCommand(lCommand) == 0 && std::filesystem::exists(aFile);
-}
-
-bool MakeTone(const std::filesystem::path& aFile, double aSeconds, int aFrequency) {
-  const std::string lCommand = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=" +
-                               std::to_string(aFrequency) + ":duration=" + std::to_string(aSeconds) +
-                               " -c:a pcm_s16le '" + aFile.string() + "'";
-  return RunCommand(lCommand) == 0 && std::filesystem::exists(aFile);
 }
 
 bool PollUntil(const std::function<bool()>& aDone, const std::function<void()>& aStep,
@@ -53,6 +39,29 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 #endif
 
 namespace desktoptest {
+
+std::vector<unsigned long> WindowIcon(const std::string& aTitle) {
+  std::string lIds;
+  if (RunCommand("xdotool search --sync --name '" + aTitle + "'", &lIds) != 0 || lIds.empty()) return {};
+  Display* lDisplay = XOpenDisplay(nullptr);
+  if (lDisplay == nullptr) return {};
+  Atom lType = 0;
+  int lFormat = 0;
+  unsigned long lCount = 0;
+  unsigned long lLeft = 0;
+  unsigned char* lData = nullptr;
+  std::vector<unsigned long> lIcon;
+  // Format 32 properties come as longs, whatever their size.
+  if (XGetWindowProperty(lDisplay, std::stoul(lIds), XInternAtom(lDisplay, "_NET_WM_ICON", False), 0, 1L << 20, False, XA_CARDINAL,
+                         &lType, &lFormat, &lCount, &lLeft, &lData) == Success &&
+      lData != nullptr && lFormat == 32) {
+    const auto* lValues = reinterpret_cast<const unsigned long*>(lData);
+    lIcon.assign(lValues, lValues + lCount);
+  }
+  if (lData != nullptr) XFree(lData);
+  XCloseDisplay(lDisplay);
+  return lIcon;
+}
 
 void KeepGraphicsDriversLoaded() {
   // Mesa unloads its driver when the display closes; the leak check at exit could then not name

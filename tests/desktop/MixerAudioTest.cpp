@@ -6,6 +6,7 @@
 #include "DesktopSupport.h"
 #include "platform/desktop/MixerAudio.h"
 #include "support/Harness.h"
+#include "support/MediaFiles.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ protected:
 
   void SetUp() override {
     platform::Log::ClearCapture();
-    ASSERT_TRUE(desktoptest::MakeTone(mDir / "short.wav", 0.15));
-    ASSERT_TRUE(desktoptest::MakeTone(mDir / "music.wav", 0.1, 220));
+    ASSERT_TRUE(test::MakeTone(mDir / "short.wav", {.mSeconds = 0.15, .mSoxSamples = "-b 16"}));
+    ASSERT_TRUE(test::MakeTone(mDir / "music.wav", {.mSeconds = 0.1, .mFrequency = 220, .mSoxSamples = "-b 16"}));
     mMixer = std::make_unique<MixerAudio>();
     ASSERT_TRUE(mMixer->IsOpen());
   }

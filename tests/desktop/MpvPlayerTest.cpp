@@ -1,16 +1,25 @@
 // Videos through libmpv, on files the test makes with ffmpeg, with mpv's null audio output.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
 #include <vector>
 
 #include "DesktopSupport.h"
 #include "platform/desktop/MpvPlayer.h"
+#include "platform/media/RenderTexture.h"
 #include "support/Harness.h"
+#include "support/MediaFiles.h"
 
 namespace {
 
 using desktoptest::PollUntil;
 using platform::MpvPlayer;
+
+// One colour all over, so that a picture's pixels are known, and a sound track as an episode has.
+test::Video Clip(double aSeconds, int aRate, const char* aColour) {
+  return {.mSeconds = aSeconds, .mRate = aRate, .mWidth = 160, .mHeight = 120, .mColour = aColour, .mSound = true};
+}
 
 struct Notifications {
   int mPrepared = 0, mFrames = 0, mEnds = 0, mSeeks = 0;
@@ -30,7 +39,7 @@ protected:
   void SetUp() override {
     platform::Log::ClearCapture();
     mClip = mDir / "clip.mp4";
-    ASSERT_TRUE(desktoptest::MakeVideo(mClip, 2.0, 25, "red"));
+    ASSERT_TRUE(test::MakeVideo(mClip, Clip(2.0, 25, "red")));
     mNotes.Attach(mPlayer);
   }
 
@@ -66,6 +75,20 @@ TEST_F(MpvPlayerTest, PreparesWithTheClipsMetadataAndItsFirstPicture) {
   EXPECT_LT(lCentre[2], 60);
   EXPECT_EQ(lCentre[3], 255);
   EXPECT_TRUE(mNotes.mErrors.empty());
+}
+
+// A downloaded file is played as the media it is, and only as that: a playlist (or any file that
+// names others) under a video's name opens nothing it names.
+TEST_F(MpvPlayerTest, AFileThatNamesOtherFilesOpensNoneOfThem) {
+  const std::filesystem::path lPlaylist = mDir / "E05.mp4";
+  {
+    std::ofstream lOut(lPlaylist);
+    lOut << "#EXTM3U\n#EXTINF:2,clip\n" << mClip.string() << "\n";
+  }
+  mPlayer.Prepare(lPlaylist.string());
+  Pump([&] { return mPlayer.IsPrepared() || !mNotes.mErrors.empty(); });
+  EXPECT_FALSE(mPlayer.IsPrepared()) << "the clip it names was opened";
+  EXPECT_FALSE(mNotes.mErrors.empty());
 }
 
 TEST_F(MpvPlayerTest, PlaysSeeksAndNotifiesTheEndOnce) {
@@ -111,7 +134,7 @@ TEST_F(MpvPlayerTest, PlaysSeeksAndNotifiesTheEndOnce) {
 
 TEST_F(MpvPlayerTest, ALoopingVideoNotifiesTheEndEachTimeRoundAndPlaysOn) {
   const auto lShort = mDir / "short.mp4";
-  ASSERT_TRUE(desktoptest::MakeVideo(lShort, 0.4, 10, "green"));
+  ASSERT_TRUE(test::MakeVideo(lShort, Clip(0.4, 10, "green")));
   mPlayer.SetLooping(true);
   mPlayer.Prepare(lShort.string());
   mPlayer.Play();
@@ -192,7 +215,7 @@ TEST_F(MpvPlayerTest, AnUnreadableFileRaisesTheErrorAndIsNeverPrepared) {
 
 TEST_F(MpvPlayerTest, APreparedFileReplacedByAnotherReportsOnlyTheNewOne) {
   const auto lSecond = mDir / "second.mp4";
-  ASSERT_TRUE(desktoptest::MakeVideo(lSecond, 1.0, 10, "blue"));
+  ASSERT_TRUE(test::MakeVideo(lSecond, Clip(1.0, 10, "blue")));
   mPlayer.Prepare(mClip.string());
   mPlayer.Prepare(lSecond.string());
   ASSERT_TRUE(Pump([&] { return mPlayer.IsPrepared() && mPlayer.FrameSerial() > 0; }));
@@ -203,6 +226,41 @@ TEST_F(MpvPlayerTest, APreparedFileReplacedByAnotherReportsOnlyTheNewOne) {
   const std::uint8_t* lCentre = mPlayer.Pixels() + 60 * mPlayer.Stride() + 80 * 4;
   EXPECT_GT(lCentre[2], 200);
   EXPECT_LT(lCentre[0], 60);
+  EXPECT_TRUE(mNotes.mErrors.empty());
+}
+
+TEST_F(MpvPlayerTest, PicturesAreHandedToATextureWithoutCopyingAndTheBuffersGoRound) {
+  platform::RenderTexture lTexture;
+  mPlayer.Prepare(mClip.string());
+  mPlayer.Play();
+  std::uint64_t lTaken = 0;
+  int lHandedOver = 0;
+  std::set<const std::uint8_t*> lBuffers;
+  ASSERT_TRUE(Pump([&] {
+    if (mPlayer.FrameSerial() != lTaken && mPlayer.Pixels() != nullptr) {
+      lTaken = mPlayer.FrameSerial();
+      const std::uint8_t* lPicture = mPlayer.Pixels();
+      const std::uint64_t lSerial = lTexture.Serial();
+      if (!mPlayer.SwapPicture(lTexture)) return true;
+      // The very buffer mpv rendered into, now the texture's; the player holds none until the next.
+      EXPECT_EQ(lTexture.Pixels(), lPicture);
+      EXPECT_EQ(mPlayer.Pixels(), nullptr);
+      EXPECT_FALSE(mPlayer.SwapPicture(lTexture));
+      EXPECT_GT(lTexture.Serial(), lSerial);
+      lBuffers.insert(lPicture);
+      ++lHandedOver;
+    }
+    return lHandedOver >= 12;
+  }));
+  ASSERT_EQ(lHandedOver, 12);
+  EXPECT_TRUE(lTexture.HasContents());
+  ASSERT_EQ(lTexture.Width(), 160);
+  EXPECT_EQ(lTexture.Stride() % 64, 0);
+  const std::uint8_t* lCentre = lTexture.Pixels() + 60 * lTexture.Stride() + 80 * 4;
+  EXPECT_GT(lCentre[0], 200);
+  EXPECT_LT(lCentre[1], 60);
+  // A few buffers serve every picture: the texture's old one is rendered into again.
+  EXPECT_LE(lBuffers.size(), 4u);
   EXPECT_TRUE(mNotes.mErrors.empty());
 }
 

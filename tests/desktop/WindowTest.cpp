@@ -10,15 +10,16 @@
 
 #include "DesktopSupport.h"
 #include "TestScene.h"
-#include "XServer.h"
 #include "platform/core/Time.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/device/Device.h"
 #include "platform/device/Input.h"
 #include "platform/scene/Describe.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "support/Harness.h"
+#include "support/XServer.h"
 
 namespace desktoptest {
 
@@ -30,7 +31,7 @@ public:
 
   void Record() { ++sClicks; }
   void OnFrame() override {
-    for (const platform::Touch& lTouch : platform::Input::Get().Touches()) {
+    for (const platform::Touch& lTouch : platform::Services::Get<platform::Input>(*GetEngine()).Touches()) {
       if (lTouch.mPhase == platform::TouchPhase::Began) sBegan.push_back(lTouch);
     }
   }
@@ -79,6 +80,11 @@ protected:
     return mBackend->LastCapture();
   }
 
+  template <class T>
+  T& Service() {
+    return platform::Services::Get<T>(mBackend->GetEngine());
+  }
+
   // The centre of an object's rectangle as the layout puts it, in window pixels (y down).
   std::array<int, 2> WindowPointOf(const std::string& aPath) {
     const auto* lRect = mBackend->GetEngine().FindObject(aPath)->GetComponent<platform::RectTransform>();
@@ -95,7 +101,7 @@ protected:
     return lStatus;
   }
 
-  XServer mServer;
+  test::XServer mServer;
   std::string mTitle = "Money Tales test " + std::to_string(getpid());
   std::unique_ptr<DesktopBackend> mBackend;
 };
@@ -107,8 +113,8 @@ bool IsColour(const std::array<std::uint8_t, 4>& aPixel, int aR, int aG, int aB)
 TEST_F(WindowTest, TheWindowShowsTheSceneWhereTheLayoutPutsIt) {
   EXPECT_EQ(mBackend->PixelWidth(), kSceneWidth);
   EXPECT_EQ(mBackend->PixelHeight(), kSceneHeight);
-  EXPECT_EQ(platform::Device::Get().ScreenWidth(), kSceneWidth);
-  EXPECT_EQ(platform::Device::Get().ScreenHeight(), kSceneHeight);
+  EXPECT_EQ(Service<platform::Device>().ScreenWidth(), kSceneWidth);
+  EXPECT_EQ(Service<platform::Device>().ScreenHeight(), kSceneHeight);
   EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_FALSE) << "the screen stays awake";
 
   const platform::Picture lPicture = Capture();
@@ -146,13 +152,16 @@ TEST_F(WindowTest, AMouseClickOnTheButtonReachesItsOperationAsATouch) {
   EXPECT_EQ(ClickCounter::sBegan[0].mFingerId, DesktopBackend::kMouseFinger);
   EXPECT_NEAR(ClickCounter::sBegan[0].mPosition.x, lX + 0.5f, 0.01f);
   EXPECT_NEAR(ClickCounter::sBegan[0].mPosition.y, kSceneHeight - lY - 0.5f, 0.01f);
-  EXPECT_NEAR(platform::Input::Get().PointerPosition().x, lX + 0.5f, 0.01f);
+  EXPECT_NEAR(Service<platform::Input>().PointerPosition().x, lX + 0.5f, 0.01f);
 
   // A press that leaves the button before it is let go clicks nothing.
   XdoTool("mousemove --window %1 " + std::to_string(lX) + " " + std::to_string(lY) + " mousedown 1");
-  ASSERT_TRUE(Frames([] { return platform::Input::Get().GetPointerButton(0); }));
+  ASSERT_TRUE(Frames([this] { return Service<platform::Input>().GetPointerButton(0); }));
   XdoTool("mousemove --window %1 20 300 mouseup 1");
-  ASSERT_TRUE(Frames([] { return !platform::Input::Get().GetPointerButton(0) && platform::Input::Get().TouchCount() == 0; }));
+  ASSERT_TRUE(Frames([this] {
+    const platform::Input& lInput = Service<platform::Input>();
+    return !lInput.GetPointerButton(0) && lInput.TouchCount() == 0;
+  }));
   for (int lFrame = 0; lFrame < 3; ++lFrame) mBackend->RunFrame();
   EXPECT_EQ(ClickCounter::sClicks, 1);
 }
@@ -171,7 +180,7 @@ TEST_F(WindowTest, FingersOfATouchScreenAreTouches) {
   lPost(SDL_FINGERDOWN, 9001, 0.5f, 0.5f);
   lPost(SDL_FINGERDOWN, 9002, 0.25f, 0.75f);
   mBackend->RunFrame();
-  const platform::Input& lInput = platform::Input::Get();
+  const platform::Input& lInput = Service<platform::Input>();
   ASSERT_EQ(lInput.TouchCount(), 2);
   EXPECT_EQ(lInput.GetTouch(0).mFingerId, 1);
   EXPECT_EQ(lInput.GetTouch(1).mFingerId, 2);
@@ -196,10 +205,99 @@ TEST_F(WindowTest, FingersOfATouchScreenAreTouches) {
   EXPECT_EQ(lInput.GetTouch(0).mFingerId, 1);
 }
 
+TEST_F(WindowTest, EscapeAndThePhonesBackKeyAreTheBackKey) {
+  using platform::Key;
+  auto lPost = [](Uint32 aType, SDL_Scancode aCode, bool aRepeat = false) {
+    SDL_Event lEvent{};
+    lEvent.type = aType;
+    lEvent.key.keysym.scancode = aCode;
+    lEvent.key.repeat = aRepeat ? 1 : 0;
+    SDL_PushEvent(&lEvent);
+  };
+  const platform::Input& lInput = Service<platform::Input>();
+  for (SDL_Scancode lCode : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_AC_BACK}) {
+    SCOPED_TRACE(SDL_GetScancodeName(lCode));
+    lPost(SDL_KEYDOWN, lCode);
+    mBackend->RunFrame();
+    EXPECT_TRUE(lInput.GetKeyDown(Key::Back));
+    EXPECT_FALSE(lInput.GetKey(Key::F3));
+    lPost(SDL_KEYDOWN, lCode, true);  // the key held: repeats are no new press
+    mBackend->RunFrame();
+    EXPECT_FALSE(lInput.GetKeyDown(Key::Back));
+    EXPECT_TRUE(lInput.GetKey(Key::Back));
+    lPost(SDL_KEYUP, lCode);
+    mBackend->RunFrame();
+    EXPECT_TRUE(lInput.GetKeyUp(Key::Back));
+  }
+  lPost(SDL_KEYDOWN, SDL_SCANCODE_F3);
+  lPost(SDL_KEYDOWN, SDL_SCANCODE_A);
+  mBackend->RunFrame();
+  EXPECT_TRUE(lInput.GetKeyDown(Key::F3));
+  EXPECT_FALSE(lInput.GetKey(Key::Back));
+}
+
+TEST_F(WindowTest, AStillScreenIsNotDrawnAgainUntilItChangesOrTheWindowLosesIt) {
+  mBackend->Run(40);  // past the frames over which presenting is timed, all drawn
+  long lPresented = mBackend->PresentedFrames();
+  mBackend->Run(10);
+  EXPECT_EQ(mBackend->PresentedFrames(), lPresented) << "nothing changed";
+
+  auto* lMarker = mBackend->GetEngine().FindObject("/Canvas/Marker")->GetComponent<platform::Image>();
+  lMarker->mColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  mBackend->RunFrame();
+  EXPECT_EQ(mBackend->PresentedFrames(), ++lPresented);
+  mBackend->RunFrame();
+  EXPECT_EQ(mBackend->PresentedFrames(), lPresented);
+
+  SDL_Event lEvent{};
+  lEvent.type = SDL_WINDOWEVENT;
+  lEvent.window.event = SDL_WINDOWEVENT_EXPOSED;
+  SDL_PushEvent(&lEvent);
+  mBackend->RunFrame();
+  EXPECT_EQ(mBackend->PresentedFrames(), ++lPresented) << "an exposed window is drawn again";
+  // A capture is drawn too, and shows the change.
+  const platform::Picture lPicture = Capture();
+  EXPECT_EQ(mBackend->PresentedFrames(), ++lPresented);
+  EXPECT_TRUE(IsColour(lPicture.At(21, 21), 0, 0, 255));
+}
+
+TEST_F(WindowTest, TheWindowHasTheAppsIcon) {
+  const std::vector<unsigned long> lIcon = WindowIcon(mTitle);
+  ASSERT_GE(lIcon.size(), 2u);
+  ASSERT_EQ(lIcon[0], 128u);
+  ASSERT_EQ(lIcon[1], 128u);
+  ASSERT_EQ(lIcon.size(), 2u + 128u * 128u);
+  // The coin: gold in the middle, transparent in the corners.
+  const unsigned long lMiddle = lIcon[2 + 64 * 128 + 64];
+  EXPECT_EQ(lMiddle >> 24 & 0xFF, 0xFFu);
+  EXPECT_GT(lMiddle >> 16 & 0xFF, 180u);
+  EXPECT_LT(lMiddle & 0xFF, 110u);
+  EXPECT_EQ(lIcon[2] >> 24 & 0xFF, 0u);
+}
+
+TEST(WindowSize, AWindowLargerThanTheScreenIsCutToIt) {
+  test::XServer lServer(1024, 600);
+  ASSERT_TRUE(lServer.IsRunning()) << lServer.Error();
+  platform::Log::ClearCapture();
+  DesktopBackend::Options lOptions;
+  lOptions.mWidth = 3000;
+  lOptions.mHeight = 500;
+  lOptions.mSound = false;
+  lOptions.mVideo = false;
+  DesktopBackend lBackend(lOptions);
+  ASSERT_TRUE(lBackend.IsOpen());
+  KeepGraphicsDriversLoaded();
+  lBackend.Run(3);
+  EXPECT_EQ(lBackend.PixelWidth(), 1024);
+  EXPECT_EQ(lBackend.PixelHeight(), 500) << "what fits is kept";
+  EXPECT_EQ(platform::Services::Get<platform::Device>(lBackend.GetEngine()).ScreenWidth(), 1024);
+  EXPECT_TRUE(platform::Log::ContainsInfo("a window of 3000x500 is larger than the screen; it opens at 1024x500"));
+}
+
 TEST_F(WindowTest, AResizedWindowIsTheNewScreenSizeAndTheLayoutFollows) {
   XdoTool("windowsize --sync %1 960 540");
-  ASSERT_TRUE(Frames([] { return platform::Device::Get().ScreenWidth() == 960; }));
-  EXPECT_EQ(platform::Device::Get().ScreenHeight(), 540);
+  ASSERT_TRUE(Frames([this] { return Service<platform::Device>().ScreenWidth() == 960; }));
+  EXPECT_EQ(Service<platform::Device>().ScreenHeight(), 540);
   const platform::Picture lPicture = Capture();
   ASSERT_EQ(lPicture.mWidth, 960);
   // The canvas scales by 1.5: the marker 30 from the left and the top, 150 × 75.
@@ -238,14 +336,44 @@ TEST_F(WindowTest, WebAddressesOpenInTheSystemBrowser) {
   std::filesystem::permissions(lBin / "xdg-open", std::filesystem::perms::owner_all);
   const std::string lPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
   setenv("PATH", (lBin.Path().string() + ":" + lPath).c_str(), 1);
-  platform::Device::Get().OpenUrl("https://example.org/money?tale=1");
-  const bool lOpened = PollUntil([&] { return std::filesystem::exists(lSeen) && std::filesystem::file_size(lSeen) > 0; }, nullptr);
+  Service<platform::Device>().OpenUrl("https://example.org/money?tale=1");
+  const bool lOpened = Frames([&] { return std::filesystem::exists(lSeen) && std::filesystem::file_size(lSeen) > 0; });
+  mBackend->Run(3);
   setenv("PATH", lPath.c_str(), 1);
   ASSERT_TRUE(lOpened);
   std::ifstream lIn(lSeen);
   std::string lLine;
   std::getline(lIn, lLine);
   EXPECT_EQ(lLine, "https://example.org/money?tale=1");
+  EXPECT_FALSE(platform::Log::ContainsError("Device.OpenUrl()"));
+}
+
+TEST_F(WindowTest, AWebAddressThatNoBrowserOpensIsAnError) {
+  struct Case {
+    const char* mName;
+    const char* mScript;  // the xdg-open on the path; none when null
+    const char* mError;
+  };
+  const Case lCases[] = {
+      {"no browser", "#!/bin/sh\nexit 3\n", "Device.OpenUrl(): no browser opened https://example.org/ (xdg-open exited with 3)"},
+      {"no xdg-open", nullptr, "Device.OpenUrl(): no browser opens https://example.org/: xdg-open cannot be run"},
+  };
+  const std::string lPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    test::TempDir lBin;
+    if (lCase.mScript != nullptr) {
+      lBin.Write("xdg-open", lCase.mScript);
+      std::filesystem::permissions(lBin / "xdg-open", std::filesystem::perms::owner_all);
+    }
+    platform::Log::ClearCapture();
+    platform::Log::SetEcho(false);
+    setenv("PATH", lBin.Path().string().c_str(), 1);
+    Service<platform::Device>().OpenUrl("https://example.org/");
+    setenv("PATH", lPath.c_str(), 1);
+    EXPECT_TRUE(Frames([&] { return platform::Log::ContainsError(lCase.mError); }));
+    platform::Log::SetEcho(true);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Device.h"
 #include "support/Harness.h"
 #include "support/Process.h"
 
@@ -31,22 +32,13 @@ std::ostream& operator<<(std::ostream& aOut, const PlayRun& aRun) { return aOut 
 
 constexpr double kStart = 7.0;  // the game's start button; the tiles follow half a second later
 
-// The local video list that makes aEpisode's video (a copy of the built-in clip) playable.
-void MakePlayable(const test::TempDir& aData, const std::string& aEpisode) {
-  std::filesystem::create_directories(aData / "data");
-  const std::filesystem::path lVideo = aData / "data" / (aEpisode + ".mp4");
-  std::filesystem::copy_file(std::filesystem::path(MT_CONTENT_DIR) / "videos" / "E01.mp4", lVideo);
-  aData.Write("videos_local.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<videolist><videos><video><id>" + aEpisode + "</id><url>" +
-                                      lVideo.string() + "</url><version>1</version><size>1</size></video></videos></videolist>\n");
-}
-
 class GamePlayRun : public ::testing::TestWithParam<PlayRun> {};
 
 TEST_P(GamePlayRun, EndsAsItsTapsSay) {
   const PlayRun& lRun = GetParam();
   test::TempDir lDir;
   test::TempDir lData;
-  MakePlayable(lData, lRun.mEpisode);
+  test::PutVideoOnDevice(lData.Path(), lRun.mEpisode);
   nlohmann::json lSteps = nlohmann::json::array();
   lSteps.push_back({{"at", 4.0}, {"tap", std::string("/Canvas/Library/Episodes/Episode ") + lRun.mEpisode}});
   lSteps.push_back({{"at", 6.0}, {"tap", "/Canvas/Video/Screen/Bar/ToGame"}});

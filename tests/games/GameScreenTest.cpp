@@ -54,13 +54,10 @@ bool ShowsAnEmoji(const platform::SceneObject& aTile) {
 class AppGameScreen : public ::testing::Test {
 protected:
   void SetUp() override {
-    platform::Device::Get().SetPersistentDataPath(mData.Path());
-    platform::Device::Get().SetScreenSize(1280, 720);
-    platform::SceneLoader lLoader(mHarness.Engine().ContentFolder());
-    platform::LoadedScene lScene = lLoader.LoadFile(mHarness.Engine().SceneFile("main"));
-    ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();
-    mHarness.Engine().StartScene(std::move(lScene));
-    mHarness.Step();
+    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
+    mHarness.Service<platform::Device>().SetScreenSize(1280, 720);
+    std::string lErrors;
+    ASSERT_TRUE(mHarness.LoadSceneFile("main", &lErrors)) << lErrors;
     ASSERT_TRUE(app::Main::Instance && app::Game::Instance && app::Library::Instance);
     mAudio = platform::HeadlessAudioDevice::Of(mHarness.Engine());
   }

@@ -316,7 +316,7 @@ TEST_P(EverySortingGame, AResetDuringThePauseCancelsTheNextTarget) {
   EXPECT_FALSE(Won()) << "the pending completion is cancelled";
   EXPECT_TRUE(mGame->mIsActive);
   EXPECT_EQ(State(), 0);
-  EXPECT_EQ(mHarness.Engine().ScheduledCount(), 0u);
+  EXPECT_EQ(mHarness.Engine().GetScheduler().Count(), 0u);
 }
 
 TEST_P(EverySortingGame, TapsOfAGameThatDoesNotRunChangeNothing) {

@@ -131,9 +131,9 @@ TEST_F(DataConnectionTest, EveryKindOfFailedFetchIsAFailedCheck) {
   };
   for (const Case& lCase : lCases) {
     test::Harness lHarness;
-    platform::Device::Of(lHarness.Engine()).SetPersistentDataPath(mDataFolder.Path());
+    platform::Services::Get<platform::Device>(lHarness.Engine()).SetPersistentDataPath(mDataFolder.Path());
     std::string lError;
-    ASSERT_TRUE(platform::Settings::Get().Set(platform::Settings::Key::PrimaryServer, mPrimary.Url("/videos/"), lError));
+    ASSERT_TRUE(lHarness.Service<platform::Settings>().Set(platform::Settings::Key::PrimaryServer, mPrimary.Url("/videos/"), lError));
     mPrimary.Serve("/videos/videos_online.xml", lCase.mReply);
     auto* lData = lHarness.Create("Data")->AddComponent<app::Data>();
     int lFailures = 0;
@@ -149,9 +149,9 @@ TEST_F(DataConnectionTest, AtTenSecondsACheckPastHalfOfItsDataGoesOnAndOneAtHalf
   for (const std::int64_t lSent : {600, 500, 400}) {
     SCOPED_TRACE(lSent);
     test::Harness lHarness(0.1);
-    platform::Device::Of(lHarness.Engine()).SetPersistentDataPath(mDataFolder.Path());
+    platform::Services::Get<platform::Device>(lHarness.Engine()).SetPersistentDataPath(mDataFolder.Path());
     std::string lError;
-    ASSERT_TRUE(platform::Settings::Get().Set(platform::Settings::Key::PrimaryServer, mPrimary.Url("/videos/"), lError));
+    ASSERT_TRUE(lHarness.Service<platform::Settings>().Set(platform::Settings::Key::PrimaryServer, mPrimary.Url("/videos/"), lError));
     HttpReply lReply = HttpReply::Ok(std::string(1000, 'x'));
     lReply.mStallAfter = lSent;
     mPrimary.Serve("/videos/videos_online.xml", lReply);
@@ -159,7 +159,7 @@ TEST_F(DataConnectionTest, AtTenSecondsACheckPastHalfOfItsDataGoesOnAndOneAtHalf
     int lFailures = 0;
     lData->EventNoConnectionFound.Subscribe([&] { ++lFailures; });
     lHarness.Step();
-    auto& lClient = platform::HttpClient::Of(lHarness.Engine());
+    auto& lClient = platform::Services::Get<platform::HttpClient>(lHarness.Engine());
     ASSERT_TRUE(lHarness.PumpUntil([&] { return lClient.ReceivedBytes() == lSent; }));
 
     lHarness.StepSeconds(9.75);
@@ -190,7 +190,7 @@ TEST_F(DataConnectionTest, AReachabilityChangeRaisesOnceInTheNextFrame) {
   EXPECT_EQ(mReachabilityChanges, 1);  // reachable at start-up: the stored value starts at 0
   mHarness.Step(3);
   EXPECT_EQ(mReachabilityChanges, 1);
-  platform::Device::Get().SetReachabilityOverride(platform::NetworkReachability::ReachableViaCarrierDataNetwork);
+  mHarness.Service<platform::Device>().SetReachabilityOverride(platform::NetworkReachability::ReachableViaCarrierDataNetwork);
   EXPECT_EQ(mReachabilityChanges, 1);
   mHarness.Step();
   EXPECT_EQ(mReachabilityChanges, 2);

@@ -22,7 +22,7 @@ protected:
     };
     std::string lError;
     ASSERT_TRUE(mServer.Start(lOptions, lError)) << lError;
-    platform::Settings& lSettings = platform::Settings::Get();
+    platform::Settings& lSettings = mHarness.Service<platform::Settings>();
     ASSERT_TRUE(lSettings.Set(platform::Settings::Key::PrimaryServer, mServer.BaseUrl(ServerRole::Primary), lError)) << lError;
     ASSERT_TRUE(lSettings.Set(platform::Settings::Key::BackupServer, mServer.BaseUrl(ServerRole::Backup), lError)) << lError;
     MakeData();

@@ -21,10 +21,10 @@ namespace test {
 class NetFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    platform::Device& lDevice = platform::Device::Of(mHarness.Engine());
+    platform::Device& lDevice = platform::Services::Get<platform::Device>(mHarness.Engine());
     lDevice.SetPersistentDataPath(mDataFolder.Path());
     lDevice.SetReachabilityOverride(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
-    platform::Settings& lSettings = platform::Settings::Get();
+    platform::Settings& lSettings = mHarness.Service<platform::Settings>();
     std::string lError;
     ASSERT_TRUE(lSettings.Set(platform::Settings::Key::PrimaryServer, mPrimary.Url("/videos/"), lError)) << lError;
     ASSERT_TRUE(lSettings.Set(platform::Settings::Key::BackupServer,
@@ -46,7 +46,7 @@ protected:
   bool CheckEnded() {
     return PumpUntil([&] { return !mData->mIsCheckingConnection; });
   }
-  std::size_t ActiveRequests() { return platform::HttpClient::Of(mHarness.Engine()).ActiveCount(); }
+  std::size_t ActiveRequests() { return platform::Services::Get<platform::HttpClient>(mHarness.Engine()).ActiveCount(); }
 
   // The trace's lines of one event kind, as text.
   std::vector<std::string> TraceLines(const std::string& aEvent) const {

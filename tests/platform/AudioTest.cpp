@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "MediaFiles.h"
 #include "platform/headless/HeadlessAudioDevice.h"
 #include "platform/media/AudioSource.h"
 #include "support/Harness.h"
+#include "support/MediaFiles.h"
 #include "support/Process.h"
 
 namespace {
@@ -17,12 +17,16 @@ namespace {
 using platform::AudioClip;
 using platform::AudioSource;
 using platform::HeadlessAudioDevice;
+using test::Le32;
+using test::PcmFormatChunk;
+using test::RiffChunk;
+using test::WavFile;
 
 // ---- clip headers -----------------------------------------------------------------------------------
 
 struct ToneCase {
   const char* mName;
-  const char* mSoxFormat;
+  const char* mSoxSamples;
   int mRate;
   int mChannels;
   double mSeconds;
@@ -35,7 +39,8 @@ TEST_P(AudioClipFiles, LengthRateAndChannelsComeFromTheFile) {
   const ToneCase& lCase = GetParam();
   test::TempDir lDir;
   const auto lFile = lDir / lCase.mName;
-  ASSERT_TRUE(test::MakeTone(lFile, lCase.mSeconds, lCase.mRate, lCase.mChannels, lCase.mSoxFormat));
+  ASSERT_TRUE(test::MakeTone(
+      lFile, {.mSeconds = lCase.mSeconds, .mRate = lCase.mRate, .mChannels = lCase.mChannels, .mSoxSamples = lCase.mSoxSamples}));
   std::string lError;
   const auto lClip = AudioClip::Load(lFile, lError);
   ASSERT_TRUE(lClip) << lError;
@@ -63,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AudioClipFiles, OggVorbisFromAnotherEncoder) {
   test::TempDir lDir;
   const auto lFile = lDir / "ffmpeg.ogg";
-  ASSERT_TRUE(test::RunQuiet("ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:duration=1.25:sample_rate=48000 "
-                             "-c:a libvorbis " + test::Quoted(lFile)));
+  ASSERT_TRUE(test::MakeTone(lFile, {.mSeconds = 1.25, .mRate = 48000, .mEncoder = test::Encoder::Ffmpeg}));
   std::string lError;
   const auto lClip = AudioClip::Load(lFile, lError);
   ASSERT_TRUE(lClip) << lError;
@@ -72,20 +76,12 @@ TEST(AudioClipFiles, OggVorbisFromAnotherEncoder) {
   EXPECT_NEAR(lClip->Length(), 1.25, 1e-3);
 }
 
-std::string Le16(unsigned aValue) { return {static_cast<char>(aValue & 0xFF), static_cast<char>((aValue >> 8) & 0xFF)}; }
-std::string Le32(unsigned aValue) { return Le16(aValue & 0xFFFF) + Le16(aValue >> 16); }
-std::string Chunk(const std::string& aId, const std::string& aBody, unsigned aSize) {
-  return aId + Le32(aSize) + aBody + (aBody.size() % 2 == 1 ? std::string(1, '\0') : std::string());
-}
-
 TEST(AudioClipFiles, WavChunksAreWalkedWithPaddingAndACutOffDataChunk) {
   // A LIST chunk of odd size before the format (padded to even), then a data chunk that claims more
   // bytes than the file has, as a recorder that was cut off leaves it: the length is what is there.
-  const std::string lFormat = Le16(1) + Le16(1) + Le32(8000) + Le32(16000) + Le16(2) + Le16(16);
-  const std::string lBody = Chunk("LIST", "INFOabc", 7) + Chunk("fmt ", lFormat, 16) +
-                            Chunk("data", std::string(16000, '\0'), 32000);
   test::TempDir lDir;
-  const auto lFile = lDir.Write("cut.wav", "RIFF" + Le32(static_cast<unsigned>(lBody.size() + 4)) + "WAVE" + lBody);
+  const auto lFile = lDir.Write("cut.wav", WavFile(RiffChunk("LIST", "INFOabc", 7) + PcmFormatChunk(1, 8000, 16) +
+                                                   RiffChunk("data", std::string(16000, '\0'), 32000)));
   std::string lError;
   const auto lClip = AudioClip::Load(lFile, lError);
   ASSERT_TRUE(lClip) << lError;
@@ -95,9 +91,8 @@ TEST(AudioClipFiles, WavChunksAreWalkedWithPaddingAndACutOffDataChunk) {
 
 TEST(AudioClipFiles, BadFilesAreLoadErrorsNamingTheFile) {
   test::TempDir lDir;
-  ASSERT_TRUE(test::MakeTone(lDir / "sounds/good.ogg", 1.0, 22050, 1));
+  ASSERT_TRUE(test::MakeTone(lDir / "sounds/good.ogg", {.mSeconds = 1.0, .mRate = 22050}));
   std::string lOgg = test::ReadFile(lDir / "sounds/good.ogg");
-  const std::string lFormat = Le16(1) + Le16(1) + Le32(0) + Le32(0) + Le16(2) + Le16(16);
   // The identification header starts the first page's body at byte 28; its sample rate is at 40.
   ASSERT_EQ(lOgg.compare(29, 6, "vorbis"), 0);
   std::string lHugeRate = lOgg;
@@ -110,14 +105,11 @@ TEST(AudioClipFiles, BadFilesAreLoadErrorsNamingTheFile) {
   const std::vector<Case> lCases = {
       {"empty.wav", "", "too short"},
       {"text.wav", "hello, world", "not a WAV or Ogg Vorbis sound"},
-      {"nochunks.wav", "RIFF" + Le32(4) + "WAVE", "no format chunk"},
-      {"nodata.wav", "RIFF" + Le32(28) + "WAVE" + Chunk("fmt ", Le16(1) + Le16(1) + Le32(8000) + Le32(16000) + Le16(2) + Le16(16), 16),
-       "no data chunk"},
-      {"zerorate.wav", "RIFF" + Le32(36) + "WAVE" + Chunk("fmt ", lFormat, 16) + Chunk("data", "", 0), "0 Hz"},
+      {"nochunks.wav", WavFile(""), "no format chunk"},
+      {"nodata.wav", WavFile(PcmFormatChunk(1, 8000, 16)), "no data chunk"},
+      {"zerorate.wav", WavFile(PcmFormatChunk(1, 0, 16) + RiffChunk("data", "", 0)), "0 Hz"},
       {"cut.ogg", lOgg.substr(0, lOgg.size() / 2), "cut off"},
-      {"notvorbis.ogg", "OggS" + std::string(1, '\0') + std::string(1, '\2') + std::string(20, '\0') + std::string(1, '\1') +
-                            std::string(1, '\x30') + std::string(48, 'x'),
-       "no Vorbis stream"},
+      {"notvorbis.ogg", test::OggFirstPage(std::string(48, 'x')), "no Vorbis stream"},
       {"hugerate.ogg", lHugeRate, "identification header is invalid"},
   };
   for (const Case& lCase : lCases) {
@@ -294,7 +286,7 @@ TEST_F(AudioSourceTest, RequestsThatCannotWorkAreLoggedAndChangeNothing) {
 
 TEST(AudioSourceScene, FieldsAndPlayOnAwakeFromASceneFile) {
   test::TempDir lDir;
-  ASSERT_TRUE(test::MakeTone(lDir / "sounds/music.ogg", 0.5, 22050, 1));
+  ASSERT_TRUE(test::MakeTone(lDir / "sounds/music.ogg", {.mSeconds = 0.5, .mRate = 22050}));
   test::Harness lHarness;
   lHarness.SetContentFolder(lDir.Path());
   std::string lErrors;

@@ -35,7 +35,7 @@ MT_COMPONENT(ContactRecorder)
 class Contacts : public ::testing::Test {
 protected:
   void SetUp() override {
-    platform::Device::Get().SetScreenSize(1000, 800);
+    mHarness.Service<platform::Device>().SetScreenSize(1000, 800);
     mCanvas = mHarness.Create("Canvas");
     mCanvas->AddComponent<platform::Canvas>();
     mPlayer = Box("Player", {0, 0});
@@ -78,11 +78,11 @@ TEST_F(Contacts, BeginOnceAndAgainOnlyAfterSeparating) {
   MoveTo(lCoin, {-30, 10});  // still overlapping
   mHarness.Step(3);
   EXPECT_EQ(Take(mPlayerLog), Log{});
-  EXPECT_TRUE(platform::ContactSystem::Get().InContact(*mPlayer, *lCoin));
+  EXPECT_TRUE(mHarness.Service<platform::ContactSystem>().InContact(*mPlayer, *lCoin));
 
   MoveTo(lCoin, {-100, 0});  // edges touch: that is apart
   mHarness.Step();
-  EXPECT_FALSE(platform::ContactSystem::Get().InContact(*mPlayer, *lCoin));
+  EXPECT_FALSE(mHarness.Service<platform::ContactSystem>().InContact(*mPlayer, *lCoin));
   MoveTo(lCoin, {-99, 0});
   mHarness.Step();
   EXPECT_EQ(Take(mPlayerLog), Log{"Coin"}) << "a new contact after the separation";

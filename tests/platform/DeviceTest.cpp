@@ -27,7 +27,7 @@ using platform::NetworkReachability;
 TEST(Device, FreeSpaceIsThatOfTheDataFoldersVolume) {
   test::Harness lHarness;
   test::TempDir lDir;
-  Device& lDevice = Device::Get();
+  Device& lDevice = lHarness.Service<Device>();
   lDevice.SetPersistentDataPath(lDir / "data");
   const std::int64_t lMegabytes = lDevice.FreeSpaceMegabytes();
   struct statvfs lStat {};
@@ -50,7 +50,7 @@ TEST(Device, TheDataFolderDefaultsToXdgDataHome) {
   setenv("XDG_DATA_HOME", (lDir / "xdg").c_str(), 1);
   {
     test::Harness lHarness;
-    EXPECT_EQ(Device::Get().PersistentDataPath(), lDir / "xdg" / "moneytales");
+    EXPECT_EQ(lHarness.Service<Device>().PersistentDataPath(), lDir / "xdg" / "moneytales");
     EXPECT_TRUE(Files::DirectoryExists(lDir / "xdg" / "moneytales"));
   }
   if (lOld != nullptr) {
@@ -73,7 +73,7 @@ TEST(Device, WithoutAHomeOrATemporaryFolderTheDataFolderIsStillOneUnderTmp) {
   std::filesystem::path lPath;
   {
     test::Harness lHarness;
-    lPath = Device::Get().PersistentDataPath();
+    lPath = lHarness.Service<Device>().PersistentDataPath();
   }
   for (const auto& [lName, lValue] : lSaved) {
     if (lValue) {
@@ -92,8 +92,8 @@ TEST(Device, AFolderThatCannotBeMadeIsLoggedAndHasNoSpace) {
   test::TempDir lDir;
   const auto lFile = lDir.Write("plain", "a file, not a folder");
   platform::Log::SetEcho(false);
-  Device::Get().SetPersistentDataPath(lFile / "data");
-  EXPECT_EQ(Device::Get().FreeSpaceMegabytes(), 0);
+  lHarness.Service<Device>().SetPersistentDataPath(lFile / "data");
+  EXPECT_EQ(lHarness.Service<Device>().FreeSpaceMegabytes(), 0);
   platform::Log::SetEcho(true);
   EXPECT_TRUE(lHarness.LogHasError("Device.PersistentDataPath(): cannot create " + (lFile / "data").string()));
 }
@@ -134,7 +134,7 @@ TEST(Device, ReachabilityIsDetectedUnlessSet) {
   EXPECT_TRUE(lSawLoopback);
 
   test::Harness lHarness;
-  Device& lDevice = Device::Get();
+  Device& lDevice = lHarness.Service<Device>();
   EXPECT_EQ(lDevice.Reachability(), Device::DetectReachability());
   int lAsked = 0;
   lDevice.mDetectReachability = [&lAsked] {
@@ -151,7 +151,7 @@ TEST(Device, ReachabilityIsDetectedUnlessSet) {
 
 TEST(Device, TheOperatingSystemIsTheMachinesUnlessSet) {
   test::Harness lHarness;
-  Device& lDevice = Device::Get();
+  Device& lDevice = lHarness.Service<Device>();
   const std::string lMachine = lDevice.OperatingSystem();
   EXPECT_EQ(lMachine.rfind("Linux", 0), 0u) << lMachine;
   lDevice.SetOperatingSystemOverride("Android 14");
@@ -162,7 +162,7 @@ TEST(Device, TheOperatingSystemIsTheMachinesUnlessSet) {
 
 TEST(Device, OnlyWebAddressesAreOpened) {
   test::Harness lHarness;
-  Device& lDevice = Device::Get();
+  Device& lDevice = lHarness.Service<Device>();
   std::vector<std::string> lHandled;
   lDevice.mOpenUrlHandler = [&lHandled](const std::string& aUrl) { lHandled.push_back(aUrl); };
   lDevice.OpenUrl("https://www.example.org/moneytales/");

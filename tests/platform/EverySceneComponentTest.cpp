@@ -4,12 +4,12 @@
 #include <set>
 #include <string>
 
-#include "MediaFiles.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/device/Device.h"
 #include "platform/media/AudioSource.h"
 #include "platform/media/VideoPlayer.h"
 #include "support/Harness.h"
+#include "support/MediaFiles.h"
 
 namespace {
 
@@ -41,11 +41,11 @@ constexpr const char* kScene = R"({"objects": [
 
 TEST(EverySceneComponent, OneSceneUsesEveryComponentAndRunsHeadless) {
   test::TempDir lContent;
-  ASSERT_TRUE(test::MakeVideo(lContent / "clip.mp4", 1.0, 25));
-  ASSERT_TRUE(test::MakeTone(lContent / "tone.wav", 0.5, 8000, 1));
+  ASSERT_TRUE(test::MakeVideo(lContent / "clip.mp4", {.mSeconds = 1.0, .mRate = 25}));
+  ASSERT_TRUE(test::MakeTone(lContent / "tone.wav", {.mSeconds = 0.5, .mRate = 8000}));
   test::Harness lHarness;
   lHarness.SetContentFolder(lContent.Path());
-  platform::Device::Get().SetScreenSize(1280, 720);
+  lHarness.Service<platform::Device>().SetScreenSize(1280, 720);
   platform::LoadedScene lScene = lHarness.Parse(kScene);
   ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();
 

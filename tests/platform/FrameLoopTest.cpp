@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/Describe.h"
@@ -173,7 +174,7 @@ TEST_F(FrameLoop, DestroyTakesEffectAtTheEndOfTheFrame) {
   EXPECT_EQ(gTrace, (std::vector<std::string>{"d:OnHidden", "c:OnHidden"}));
   EXPECT_FALSE(lRef);
   EXPECT_FALSE(lChildRef);
-  EXPECT_EQ(mHarness.Engine().ScheduledCount(), 0u);
+  EXPECT_EQ(mHarness.Engine().GetScheduler().Count(), 0u);
   gTrace.clear();
   mHarness.Step();
   EXPECT_TRUE(gTrace.empty());
@@ -203,6 +204,43 @@ TEST_F(FrameLoop, ObjectsMadeDuringAPassStartInsideInstantiateAndRunFromTheNextF
   EXPECT_EQ(gTrace, (std::vector<std::string>{"s:OnFirstFrame", "s:OnFrame", "s:OnAfterFrame"}));
   // The template itself is detached and never ran a hook.
   EXPECT_FALSE(lTemplate->IsActiveInHierarchy());
+}
+
+// Enough objects made in one OnFrame pass for the pass's list to grow many times over: the pass goes
+// on to the components after the spawner, none of the new ones runs in it, and each runs once from
+// the next frame on.
+TEST_F(FrameLoop, ManyObjectsMadeDuringOnFrameRunOnceEachFromTheNextFrame) {
+  class Counter : public platform::Component {
+  public:
+    int* mFrames = nullptr;
+    void OnFrame() override { ++*mFrames; }
+  };
+  class Spawner : public platform::Component {
+  public:
+    platform::Ref<platform::SceneObject> mTemplate;
+    bool mDone = false;
+    void OnFrame() override {
+      if (std::exchange(mDone, true)) return;
+      for (int lIndex = 0; lIndex < 500; ++lIndex) platform::Instantiate(*mTemplate, &GetObject());
+    }
+  };
+  static const bool kRegistered =
+      platform::RegisterComponent<Counter>("FrameLoopCounter") && platform::RegisterComponent<Spawner>("FrameLoopManySpawner");
+  (void)kRegistered;
+  int lFrames = 0;
+  auto lTemplate = std::make_shared<platform::SceneObject>("Spawned");
+  lTemplate->AddComponent<Counter>()->mFrames = &lFrames;
+  auto* lSpawner = mHarness.Create("Spawner")->AddComponent<Spawner>();
+  lSpawner->mTemplate = lTemplate.get();
+  int lLaterFrames = 0;
+  mHarness.Create("Later")->AddComponent<Counter>()->mFrames = &lLaterFrames;
+  mHarness.Step();  // the first frame of both
+  EXPECT_EQ(lSpawner->GetObject().ChildCount(), 500u);
+  EXPECT_EQ(lFrames, 0);
+  EXPECT_EQ(lLaterFrames, 1);
+  mHarness.Step();
+  EXPECT_EQ(lFrames, 500);
+  EXPECT_EQ(lLaterFrames, 2);
 }
 
 TEST_F(FrameLoop, InstantiateRemapsReferencesInsideTheClone) {
@@ -374,28 +412,39 @@ TEST(FrameSystems, RemovedDuringAStageRunNoMore) {
 
 namespace {
 
-// An engine going away while another one is current tears down its own scene through itself.
+// An engine going away while another one is current (from a hook of that one) tears down its own
+// scene through itself; the other one stays current.
 TEST(Engines, AnEngineDestroyedWhileAnotherIsCurrentHidesItsComponentsAsItself) {
   class Where : public platform::Component {
   public:
     platform::Engine** mSeen = nullptr;
     void OnHidden() override { *mSeen = platform::Engine::Current(); }
   };
-  static const bool kRegistered = platform::RegisterComponent<Where>("EnginesWhere");
+  class Closer : public platform::Component {
+  public:
+    std::unique_ptr<test::Harness>* mOther = nullptr;
+    platform::Engine* mCurrentAfter = nullptr;
+    void OnFrame() override {
+      if (!*mOther) return;
+      mOther->reset();
+      mCurrentAfter = platform::Engine::Current();
+    }
+  };
+  static const bool kRegistered =
+      platform::RegisterComponent<Where>("EnginesWhere") && platform::RegisterComponent<Closer>("EnginesCloser");
   (void)kRegistered;
   platform::Engine* lSeen = nullptr;
   test::Harness lFirst;
-  platform::Engine* lFirstEngine = &lFirst.Engine();
-  {
-    auto lSecond = std::make_unique<test::Harness>();
-    lSecond->Create("W")->AddComponent<Where>()->mSeen = &lSeen;
-    platform::Engine* lSecondEngine = &lSecond->Engine();
-    lFirst.Step();  // the first engine is current again
-    ASSERT_EQ(platform::Engine::Current(), lFirstEngine);
-    lSecond.reset();
-    EXPECT_EQ(lSeen, lSecondEngine);
-  }
-  EXPECT_EQ(platform::Engine::Current(), lFirstEngine);
+  auto lSecond = std::make_unique<test::Harness>();
+  lSecond->Create("W")->AddComponent<Where>()->mSeen = &lSeen;
+  platform::Engine* lSecondEngine = &lSecond->Engine();
+  auto* lCloser = lFirst.Create("C")->AddComponent<Closer>();
+  lCloser->mOther = &lSecond;
+  lFirst.Step();
+  ASSERT_EQ(lSecond, nullptr);
+  EXPECT_EQ(lSeen, lSecondEngine);
+  EXPECT_EQ(lCloser->mCurrentAfter, &lFirst.Engine());
+  EXPECT_EQ(platform::Engine::Current(), &lFirst.Engine());
 }
 
 TEST(Engines, HooksRunWithTheirOwnEngineCurrentAndNoDestroyedEngineStaysCurrent) {
@@ -407,14 +456,15 @@ TEST(Engines, HooksRunWithTheirOwnEngineCurrentAndNoDestroyedEngineStaysCurrent)
   static const bool kRegistered = platform::RegisterComponent<Where>("EnginesCreatedIn");
   (void)kRegistered;
   auto lFirst = std::make_unique<test::Harness>();
-  auto lSecond = std::make_unique<test::Harness>();
-  lFirst->Step();  // the first is current
-  auto* lWhere = lSecond->Create("W")->AddComponent<Where>();
-  EXPECT_EQ(lWhere->mCreatedIn, &lSecond->Engine());
-  EXPECT_EQ(platform::Engine::Current(), &lFirst->Engine()) << "the current engine is given back";
-  lFirst.reset();
-  EXPECT_EQ(platform::Engine::Current(), &lSecond->Engine());
+  auto lSecond = std::make_unique<test::Harness>();  // the last one made: current
+  auto* lWhere = lFirst->Create("W")->AddComponent<Where>();
+  EXPECT_EQ(lWhere->mCreatedIn, &lFirst->Engine());
+  EXPECT_EQ(platform::Engine::Current(), &lSecond->Engine()) << "the current engine is given back";
+  lFirst->Step();
+  EXPECT_EQ(platform::Engine::Current(), &lSecond->Engine()) << "and after a frame";
   lSecond.reset();
+  EXPECT_EQ(platform::Engine::Current(), &lFirst->Engine());
+  lFirst.reset();
   EXPECT_EQ(platform::Engine::Current(), nullptr);
 }
 

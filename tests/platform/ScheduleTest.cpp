@@ -101,7 +101,7 @@ TEST_F(Schedule, CallsGoToTheComponentsOwnEngineWhicheverIsCurrent) {
   test::Harness lOther;  // made later: the current engine now
   mTimed->Schedule("A", 0.0f);
   EXPECT_TRUE(mTimed->IsScheduled("A"));
-  EXPECT_EQ(lOther.Engine().ScheduledCount(), 0u);
+  EXPECT_EQ(lOther.Engine().GetScheduler().Count(), 0u);
   mTimed->Schedule("B", 0.0f);
   mTimed->CancelScheduled("B");
   mHarness.Step();
@@ -111,14 +111,14 @@ TEST_F(Schedule, CallsGoToTheComponentsOwnEngineWhicheverIsCurrent) {
 TEST_F(Schedule, UnknownNameIsAnErrorAndSchedulesNothing) {
   mTimed->Schedule("Nope", 0.0f);
   EXPECT_TRUE(mHarness.LogHasError("Timed.Schedule(): no operation named \"Nope\""));
-  EXPECT_EQ(mHarness.Engine().ScheduledCount(), 0u);
+  EXPECT_EQ(mHarness.Engine().GetScheduler().Count(), 0u);
 }
 
 TEST_F(Schedule, CallsOfADestroyedComponentAreDropped) {
   mTimed->Schedule("A", 0.5f);
   mHarness.Engine().Destroy(&mTimed->GetObject());
   mHarness.Step(4);
-  EXPECT_EQ(mHarness.Engine().ScheduledCount(), 0u);
+  EXPECT_EQ(mHarness.Engine().GetScheduler().Count(), 0u);
 }
 
 // ---- tasks ------------------------------------------------------------------------------------------
@@ -233,9 +233,9 @@ TEST_F(Tasks, EndedMidWaitWithoutAnotherStepAndWithoutALeak) {
       EXPECT_TRUE(lTrace->empty()) << lCase.mName;
     } else {
       lHarness.Step();  // the frame ends with the object
-      EXPECT_EQ(lHarness.Engine().TaskCount(), 0u) << lCase.mName;
+      EXPECT_EQ(lHarness.Engine().GetTaskRunner().Count(), 0u) << lCase.mName;
     }
-    EXPECT_EQ(lHarness.Engine().TaskCount(), 0u) << lCase.mName;
+    EXPECT_EQ(lHarness.Engine().GetTaskRunner().Count(), 0u) << lCase.mName;
   }
 }
 
@@ -244,7 +244,7 @@ TEST_F(Tasks, TaskEndingItselfFinishesItsStepAndNoMore) {
   EXPECT_EQ(mWorker->mAlive, 0);
   mHarness.Step(2);
   EXPECT_EQ(mWorker->mTrace, (std::vector<std::string>{"before"}));
-  EXPECT_EQ(mHarness.Engine().TaskCount(), 0u);
+  EXPECT_EQ(mHarness.Engine().GetTaskRunner().Count(), 0u);
 }
 
 TEST_F(Tasks, AConditionThatEndsItsOwnTaskEndsItWithoutAnotherStep) {
@@ -275,7 +275,7 @@ TEST_F(Tasks, AConditionThatEndsItsOwnTaskEndsItWithoutAnotherStep) {
     EXPECT_TRUE(lWorker->mTrace.empty()) << lCase.mName;
     EXPECT_EQ(lWorker->mAlive, 0) << lCase.mName;
     EXPECT_EQ(lOther->mTrace, (std::vector<std::string>{"step0@0", "done@1"})) << lCase.mName;
-    EXPECT_EQ(lHarness.Engine().TaskCount(), 0u) << lCase.mName;
+    EXPECT_EQ(lHarness.Engine().GetTaskRunner().Count(), 0u) << lCase.mName;
   }
 }
 

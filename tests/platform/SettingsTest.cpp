@@ -37,12 +37,13 @@ TEST(Settings, AreReadFromTheContentFolderOnFirstUse) {
   lDir.Write("settings.json", kGood);
   test::Harness lHarness;
   lHarness.SetContentFolder(lDir.Path());
-  const Settings& lSettings = Settings::Get();
+  const Settings& lSettings = lHarness.Service<Settings>();
   EXPECT_EQ(lSettings.mPrimaryServer, "https://videos.example.org/videos/");
   EXPECT_EQ(lSettings.mBackupServer, "https://backup.example.org/ralo/videos/");
   EXPECT_EQ(lSettings.mBackupHost, "backup.example.org");
   EXPECT_EQ(lSettings.mWebsite, "https://www.example.org/");
-  EXPECT_EQ(&Settings::Get(), &lSettings);
+  EXPECT_FALSE(lSettings.mDebugOverlay) << "left out, it is false";
+  EXPECT_EQ(&lHarness.Service<Settings>(), &lSettings);
   EXPECT_EQ(lHarness.ErrorCount(), 0u);
 }
 
@@ -71,6 +72,9 @@ TEST(Settings, EveryProblemNamesTheFileAndTheKeyAndChangesNothing) {
       {R"({"primaryServer": "https://a.example.org/videos", "backupHost": "b c", "website": "https://e.org/"})",
        {lFile + ": primaryServer: \"https://a.example.org/videos\" does not end in \"/\"", lFile + ": backupServer: missing",
         lFile + ": backupHost: \"b c\" is not a host name"}},
+      {R"({"primaryServer": "https://a.example.org/videos/", "backupServer": "https://b.example.org/ralo/videos/",
+           "backupHost": "b", "website": "https://e.org/", "debugOverlay": "yes"})",
+       {lFile + ": debugOverlay: expected true or false, found \"yes\""}},
   };
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mText);
@@ -125,7 +129,7 @@ TEST_P(SettingsNotAFile, IsAnErrorNamingTheFile) {
   test::Harness lHarness;
   lHarness.SetContentFolder(lDir.Path());
   platform::Log::SetEcho(false);
-  EXPECT_EQ(Settings::Get().mWebsite, Settings().mWebsite);
+  EXPECT_EQ(lHarness.Service<Settings>().mWebsite, Settings().mWebsite);
   platform::Log::SetEcho(true);
   EXPECT_TRUE(lHarness.LogHasError("Settings: " + lExpected)) << lHarness.LogText();
 }
@@ -139,7 +143,7 @@ TEST(Settings, ABadFileInTheContentFolderIsLoggedAndTheBuiltInValuesStay) {
   test::Harness lHarness;
   lHarness.SetContentFolder(lDir.Path());
   platform::Log::SetEcho(false);
-  EXPECT_EQ(Settings::Get().mWebsite, Settings().mWebsite);
+  EXPECT_EQ(lHarness.Service<Settings>().mWebsite, Settings().mWebsite);
   platform::Log::SetEcho(true);
   EXPECT_TRUE(lHarness.LogHasError("Settings: " + (lDir / "settings.json").string() + ": website: expected a string, found 1"));
 }

@@ -2,6 +2,8 @@
 // the pressed object, clicks, controls, and what inactive or disabled parts receive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,7 @@ public:
   void OnPointerDown(const platform::PointerEventData& aData) override {
     mLog.push_back("down");
     mEvents.push_back(aData);
-    mPointerAtDown = platform::Input::Get().PointerPosition();
+    mPointerAtDown = platform::Services::Get<platform::Input>(*GetEngine()).PointerPosition();
   }
   void OnPointerUp(const platform::PointerEventData& aData) override {
     mLog.push_back("up");
@@ -111,7 +113,7 @@ constexpr Vector2 kOutside{900, 100};
 class EventDispatch : public ::testing::Test {
 protected:
   void SetUp() override {
-    platform::Device::Get().SetScreenSize(1000, 800);
+    mHarness.Service<platform::Device>().SetScreenSize(1000, 800);
     std::string lErrors;
     ASSERT_TRUE(mHarness.Load(kScene, &lErrors)) << lErrors;
     mRecorder = mHarness.Find("/Recorder")->GetComponent<UiRecorder>();
@@ -128,8 +130,8 @@ protected:
 };
 
 TEST_F(EventDispatch, TheTopmostTargetWinsAndHandlersAreFoundUpTheTree) {
-  EXPECT_EQ(platform::EventSystem::Get().RaycastTop(kOverlap), Find("/Canvas/Panel/Front"));
-  EXPECT_EQ(platform::EventSystem::Get().RaycastAll(kBackOnly),
+  EXPECT_EQ(mHarness.Service<platform::EventSystem>().RaycastTop(kOverlap), Find("/Canvas/Panel/Front"));
+  EXPECT_EQ(mHarness.Service<platform::EventSystem>().RaycastAll(kBackOnly),
             (std::vector<platform::SceneObject*>{Find("/Canvas/Panel/Back/Caption"), Find("/Canvas/Panel/Back"),
                                                  Find("/Canvas/Panel")}));
   test::Tap(mHarness, kOverlap);
@@ -257,7 +259,7 @@ TEST_F(EventDispatch, EachFingerPressesOnItsOwnAndTheMouseWorksWithoutTouches) {
 
 TEST(PointerHandlers, ReceiveDownDragAndUpWithTheirPositions) {
   test::Harness lHarness;
-  platform::Device::Get().SetScreenSize(1000, 800);
+  lHarness.Service<platform::Device>().SetScreenSize(1000, 800);
   platform::SceneObject* lCanvas = lHarness.Create("Canvas");
   lCanvas->AddComponent<platform::Canvas>();
   platform::SceneObject* lPiece = lHarness.Create("Piece", lCanvas);
@@ -282,7 +284,7 @@ TEST(PointerHandlers, ReceiveDownDragAndUpWithTheirPositions) {
 
 TEST(Slider, FollowsThePointerAlongItsArea) {
   test::Harness lHarness;
-  platform::Device::Get().SetScreenSize(1000, 800);
+  lHarness.Service<platform::Device>().SetScreenSize(1000, 800);
   std::string lErrors;
   ASSERT_TRUE(lHarness.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Volume", "components": [
@@ -328,7 +330,7 @@ TEST(Slider, FollowsThePointerAlongItsArea) {
 
 TEST(Toggle, FlipsOnAClickAndShowsItsGraphicWhileOn) {
   test::Harness lHarness;
-  platform::Device::Get().SetScreenSize(1000, 800);
+  lHarness.Service<platform::Device>().SetScreenSize(1000, 800);
   platform::SceneObject* lCanvas = lHarness.Create("Canvas");
   lCanvas->AddComponent<platform::Canvas>();
   platform::SceneObject* lObject = lHarness.Create("Mode", lCanvas);
@@ -358,7 +360,7 @@ TEST(Toggle, FlipsOnAClickAndShowsItsGraphicWhileOn) {
 // Every control keeps its press (and so its click) from a parent that handles the pointer.
 TEST(Controls, ClickUnderAPanelWithAPointerTrigger) {
   test::Harness lHarness;
-  platform::Device::Get().SetScreenSize(1000, 800);
+  lHarness.Service<platform::Device>().SetScreenSize(1000, 800);
   platform::SceneObject* lCanvas = lHarness.Create("Canvas");
   lCanvas->AddComponent<platform::Canvas>();
   platform::SceneObject* lPanel = lHarness.Create("Panel", lCanvas);
@@ -404,11 +406,11 @@ TEST(CanvasGroup, AlphaMultipliesDownTheTreeUnlessAGroupIgnoresItsParents) {
   EXPECT_FLOAT_EQ(lImage->GetColor().a, 0.8f) << "the image's own colour is unchanged";
 }
 
-TEST(Controls, OneThatCannotBePressedLooksDimmedAndAPressedButtonDarker) {
+TEST(Controls, OneThatCannotBePressedLooksGreyedAndAPressedButtonDarker) {
   test::Harness lHarness;
   std::string lErrors;
   ASSERT_TRUE(lHarness.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-      {"name": "Tile", "components": [{"type": "RectTransform", "mSizeDelta": [300, 200]}, {"type": "Image", "mColor": "#80808080"},
+      {"name": "Tile", "components": [{"type": "RectTransform", "mSizeDelta": [300, 200]}, {"type": "Image", "mColor": "#c0402080"},
           {"type": "Button"}],
        "children": [{"name": "Label", "components": [{"type": "Text", "mText": "1", "mRaycastTarget": false}]}]}]}]})",
                             &lErrors))
@@ -421,7 +423,16 @@ TEST(Controls, OneThatCannotBePressedLooksDimmedAndAPressedButtonDarker) {
   EXPECT_EQ(lFace->EffectiveColor(), lColor);
 
   lButton->SetInteractable(false);
-  EXPECT_FLOAT_EQ(lFace->EffectiveColor().a, lColor.a * platform::Graphic::kDisabledAlpha);
+  // Greyed at the same luminance (what a label is read against), neither faded nor darkened.
+  const platform::Color lGreyed = lFace->EffectiveColor();
+  auto lLuminance = [](const platform::Color& aColor) {
+    auto lLinear = [](float aValue) { return aValue <= 0.04045f ? aValue / 12.92f : std::pow((aValue + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lLinear(aColor.r) + 0.7152f * lLinear(aColor.g) + 0.0722f * lLinear(aColor.b);
+  };
+  EXPECT_NEAR(lLuminance(lGreyed), lLuminance(lColor), 1e-4f);
+  EXPECT_FLOAT_EQ(lGreyed.a, lColor.a);
+  auto lSpread = [](const platform::Color& aColor) { return std::max({aColor.r, aColor.g, aColor.b}) - std::min({aColor.r, aColor.g, aColor.b}); };
+  EXPECT_LT(lSpread(lGreyed), 0.5f * lSpread(lColor));
   EXPECT_EQ(lLabel->EffectiveColor(), lLabel->GetColor()) << "what lies on the control stays clear";
   lButton->SetEnabled(false);
   EXPECT_EQ(lFace->EffectiveColor(), lColor) << "a control that is switched off is no control";
@@ -434,6 +445,16 @@ TEST(Controls, OneThatCannotBePressedLooksDimmedAndAPressedButtonDarker) {
   EXPECT_FLOAT_EQ(lFace->EffectiveColor().a, lColor.a);
   test::TouchUp(lHarness);
   EXPECT_EQ(lFace->EffectiveColor(), lColor);
+
+  // A control that shows its state itself keeps its face as set.
+  lButton->mTransition = platform::Transition::None;
+  lButton->SetInteractable(false);
+  EXPECT_EQ(lFace->EffectiveColor(), lColor);
+  lButton->SetInteractable(true);
+  test::TouchDown(lHarness, "/Canvas/Tile");
+  ASSERT_TRUE(lButton->IsPressed());
+  EXPECT_EQ(lFace->EffectiveColor(), lColor);
+  test::TouchUp(lHarness);
 }
 
 }  // namespace

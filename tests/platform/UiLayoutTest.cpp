@@ -10,6 +10,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
 #include "support/Harness.h"
 
 namespace {
@@ -43,7 +44,7 @@ struct Ui {
   platform::SceneObject* mCanvas = nullptr;
 
   Ui(int aWidth, int aHeight) {
-    platform::Device::Get().SetScreenSize(aWidth, aHeight);
+    mHarness.Service<platform::Device>().SetScreenSize(aWidth, aHeight);
     mCanvas = mHarness.Create("Canvas");
     mCanvas->AddComponent<platform::Canvas>();
   }
@@ -306,7 +307,7 @@ TEST(Canvas, FollowsTheScreenSizeAndDrivesItsOwnRectangle) {
   ASSERT_NE(lCanvasRect, nullptr) << "a canvas adds its rectangle";
   lCanvasRect->SetAnchoredPosition({300, 300});  // ignored: the canvas covers the screen
   ExpectNear(Vector2(lCanvasRect->Position()), {500, 400}, "pivot at the centre");
-  platform::Device::Get().SetScreenSize(640, 480);
+  lUi.mHarness.Service<platform::Device>().SetScreenSize(640, 480);
   ExpectNear(Vector2(lCanvasRect->Position()), {320, 240}, "after a resize");
   ExpectNear(lCanvasRect->Size(), {640, 480}, "size after a resize");
 
@@ -334,6 +335,39 @@ TEST(Image, FillShowsABandFromItsEdge) {
   EXPECT_FLOAT_EQ(lImage->FillAmount(), 1.0f);
   lImage->mFillAmount = -1.0f;  // a bad value written to the field reads as empty
   EXPECT_FLOAT_EQ(lImage->FillAmount(), 0.0f);
+}
+
+TEST(Image, APictureThatKeepsItsShapeIsDrawnAsLargeAsFitsInTheMiddle) {
+  Ui lUi(1000, 800);
+  platform::SceneObject* lObject = lUi.mHarness.Create("Picture", lUi.mCanvas);
+  auto* lImage = lObject->AddComponent<platform::Image>();
+  RectTransform* lRect = lObject->GetComponent<RectTransform>();
+  std::string lError;
+  lImage->mSprite = platform::Sprite::FromEmoji("🪙", lError);  // 136 × 128
+  ASSERT_TRUE(lImage->mSprite) << lError;
+  struct Case {
+    const char* mName;
+    Vector2 mSize;
+    bool mPreserve;
+    platform::Rect mDrawn;
+  };
+  const Case lCases[] = {
+      {"stretched as set", {400, 64}, false, {-200, -32, 400, 64}},
+      {"wide: full height, centred across", {400, 64}, true, {-34, -32, 68, 64}},
+      {"tall: full width, centred up and down", {68, 400}, true, {-34, -32, 68, 64}},
+      {"its own shape: all of it", {136, 128}, true, {-68, -64, 136, 128}},
+  };
+  for (const Case& lCase : lCases) {
+    lRect->mSizeDelta = lCase.mSize;
+    lImage->mPreserveAspect = lCase.mPreserve;
+    ExpectRect(lImage->DrawnRect(), lCase.mDrawn, lCase.mName);
+  }
+  lImage->SetFillAmount(0.5f);
+  ExpectRect(lImage->FilledRect(), {-68, -64, 68, 128}, "a fill of the drawn part");
+  lImage->mSprite = nullptr;
+  lRect->mSizeDelta = {400, 64};
+  lImage->SetFillAmount(1.0f);
+  ExpectRect(lImage->DrawnRect(), {-200, -32, 400, 64}, "no sprite: no shape to keep");
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST(UiScene, EveryComponentLoadsFromASceneFileAndRuns) {
   lContent.Write("ui/button.png", PngHeader(256, 128));
   test::Harness lHarness;
   lHarness.SetContentFolder(lContent.Path());
-  platform::Device::Get().SetScreenSize(1920, 1080);
+  lHarness.Service<platform::Device>().SetScreenSize(1920, 1080);
   std::string lErrors;
   ASSERT_TRUE(lHarness.Load(kScene, &lErrors)) << lErrors;
 

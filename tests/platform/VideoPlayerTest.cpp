@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "MediaFiles.h"
+#include "platform/headless/AvVideoProbe.h"
 #include "platform/media/VideoPlayer.h"
 #include "support/Harness.h"
+#include "support/MediaFiles.h"
 #include "support/Process.h"
 
 namespace {
@@ -33,12 +34,14 @@ private:
   Videos() {
     mTwoSeconds = mDir / "videos/two.mp4";
     mMatroska = mDir / "videos/one.mkv";
-    mOk = test::MakeVideo(mTwoSeconds, 2.0, 25) && test::MakeVideo(mMatroska, 1.0, 30, "mpeg4");
+    mOk = test::MakeVideo(mTwoSeconds, {.mSeconds = 2.0, .mRate = 25}) &&
+          test::MakeVideo(mMatroska, {.mSeconds = 1.0, .mRate = 30, .mCodec = "mpeg4"});
   }
   test::TempDir mDir;
 };
 
 TEST(VideoClip, FrameCountRateAndLengthAreProbedFromTheFile) {
+  platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);  // as the app does at start-up
   const Videos& lVideos = Videos::Get();
   ASSERT_TRUE(lVideos.mOk);
   struct Case {
@@ -62,7 +65,7 @@ TEST(VideoClip, FrameCountRateAndLengthAreProbedFromTheFile) {
 TEST(VideoClip, AFileThatIsNoVideoIsALoadErrorNamingIt) {
   test::TempDir lDir;
   const auto lText = lDir.Write("videos/notes.mp4", "not a video at all");
-  ASSERT_TRUE(test::MakeTone(lDir / "videos/sound.wav", 0.5, 8000, 1));
+  ASSERT_TRUE(test::MakeTone(lDir / "videos/sound.wav", {.mSeconds = 0.5, .mRate = 8000}));
   test::Harness lHarness;
   lHarness.SetContentFolder(lDir.Path());
   for (const char* lName : {"notes.mp4", "sound.wav"}) {
@@ -334,8 +337,8 @@ TEST_F(VideoPlayerTest, AVideoWithoutAPictureSizeNotifiesEachFrameOnce) {
   // there is no picture to show; each frame is still notified once, not every step.
   test::TempDir lDir;
   const auto lFile = lDir / "nosize.avi";
-  ASSERT_TRUE(test::RunQuiet("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=16x16:rate=5 -t 1 -c:v rawvideo "
-                             "-pix_fmt bgr24 " + test::Quoted(lFile)));
+  ASSERT_TRUE(test::MakeVideo(
+      lFile, {.mSeconds = 1.0, .mRate = 5, .mWidth = 16, .mHeight = 16, .mCodec = "rawvideo", .mPixelFormat = "bgr24"}));
   std::string lBytes = test::ReadFile(lFile);
   const std::size_t lFormat = lBytes.find("strf");  // then its size, the header's size, width, height
   ASSERT_NE(lFormat, std::string::npos);

@@ -69,7 +69,7 @@ TEST_F(WebRequestTest, SimpleFetchGivesTheBodyInTheInputStageOfAFrame) {
   EXPECT_EQ(lRequest->ResponseCode(), 200);
   EXPECT_EQ(lRequest->Text(), "<videolist/>");
   EXPECT_FLOAT_EQ(lRequest->DownloadProgress(), 1.0f);
-  EXPECT_EQ(platform::HttpClient::Of(mHarness.Engine()).ActiveCount(), 0u);
+  EXPECT_EQ(platform::Services::Get<platform::HttpClient>(mHarness.Engine()).ActiveCount(), 0u);
 }
 
 TEST_F(WebRequestTest, FailuresAreNetworkOrHttpErrorsWithShortTexts) {
@@ -173,7 +173,7 @@ TEST_F(WebRequestTest, AFastBodyIsSpreadOverFramesAndArrivesWhole) {
   RecordingHandler* lHandler = lOwned.get();
   lRequest->SetDownloadHandler(std::move(lOwned));
   lRequest->Send();
-  auto& lClient = platform::HttpClient::Of(mHarness.Engine());
+  auto& lClient = platform::Services::Get<platform::HttpClient>(mHarness.Engine());
   std::int64_t lLargestFrame = 0;
   std::int64_t lBefore = 0;
   ASSERT_TRUE(mHarness.PumpUntil([&] {
@@ -205,7 +205,7 @@ TEST_F(WebRequestTest, AbortFromInsideTheHandlerEndsTheTransferAndDisposesTheHan
   EXPECT_EQ(lRequest->Error(), "Request aborted");
   EXPECT_EQ(lHandler->mChunks.size(), 2u);
   EXPECT_EQ(lHandler->mCalls, (std::vector<std::string>{"length 50000", "dispose"}));
-  EXPECT_EQ(platform::HttpClient::Of(mHarness.Engine()).ActiveCount(), 0u);
+  EXPECT_EQ(platform::Services::Get<platform::HttpClient>(mHarness.Engine()).ActiveCount(), 0u);
 }
 
 TEST_F(WebRequestTest, AHandlerThatRefusesAChunkEndsTheRequestAsANetworkError) {
@@ -235,7 +235,7 @@ TEST_F(WebRequestTest, AbortAndTimeOutOfAStalledRequest) {
     }
     EXPECT_TRUE(lRequest->IsDone());
     EXPECT_EQ(lRequest->Error(), lTimeOut ? "Request timeout" : "Request aborted");
-    EXPECT_EQ(platform::HttpClient::Of(mHarness.Engine()).ActiveCount(), 0u);
+    EXPECT_EQ(platform::Services::Get<platform::HttpClient>(mHarness.Engine()).ActiveCount(), 0u);
   }
 }
 

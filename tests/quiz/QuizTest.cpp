@@ -77,7 +77,7 @@ constexpr int kWrong = 0;
 class QuizScreen : public ::testing::Test {
 protected:
   void SetUp() override {
-    platform::Device::Get().SetPersistentDataPath(mData.Path());
+    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
     std::string lErrors;
     ASSERT_TRUE(mHarness.Load(kScene, &lErrors)) << lErrors;
     mMain = mHarness.Find("/Main")->GetComponent<app::Main>();

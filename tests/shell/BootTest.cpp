@@ -15,7 +15,7 @@ using test::ReadFile;
 TEST(Boot, SplashLeadsToTheMainSceneWithTheLibraryShown) {
   test::TempDir lData;
   test::Harness lHarness;
-  platform::Device::Get().SetPersistentDataPath(lData.Path());
+  lHarness.Service<platform::Device>().SetPersistentDataPath(lData.Path());
   platform::SceneLoader lLoader(lHarness.Engine().ContentFolder());
   platform::LoadedScene lSplash = lLoader.LoadFile(lHarness.Engine().SceneFile("splash"));
   ASSERT_TRUE(lSplash.Ok()) << lSplash.ErrorText();

@@ -15,6 +15,8 @@
 #include "platform/media/VideoPlayer.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/PointerTrigger.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -33,13 +35,10 @@ using app::ApplicationState;
 class AppScreens : public ::testing::Test {
 protected:
   void SetUp() override {
-    platform::Device::Get().SetPersistentDataPath(mData.Path());
-    platform::Device::Get().SetScreenSize(1280, 720);
-    platform::SceneLoader lLoader(mHarness.Engine().ContentFolder());
-    platform::LoadedScene lScene = lLoader.LoadFile(mHarness.Engine().SceneFile("main"));
-    ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();
-    mHarness.Engine().StartScene(std::move(lScene));
-    mHarness.Step();
+    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
+    mHarness.Service<platform::Device>().SetScreenSize(1280, 720);
+    std::string lErrors;
+    ASSERT_TRUE(mHarness.LoadSceneFile("main", &lErrors)) << lErrors;
     ASSERT_TRUE(app::Main::Instance && app::Video::Instance && app::Quiz::Instance && app::Library::Instance);
     mAudio = platform::HeadlessAudioDevice::Of(mHarness.Engine());
   }
@@ -63,6 +62,15 @@ protected:
       Tap(aAnswers + "/A" + std::to_string(lIndex < aRight ? lValid : (lValid + 1) % 3));
       mHarness.StepSeconds(aInGame ? 2.5 : app::Quiz::kContinueDelay);
     }
+  }
+  // A picture of the emoji library inside aObject (a tile's picture above its number and name).
+  static bool HasEmojiPicture(const platform::SceneObject& aObject) {
+    for (std::size_t lIndex = 0; lIndex < aObject.ChildCount(); ++lIndex) {
+      const platform::SceneObject& lChild = *aObject.GetChild(lIndex);
+      const auto* lImage = lChild.GetComponent<platform::Image>();
+      if ((lImage != nullptr && lImage->GetSprite() && !lImage->GetSprite()->Emoji().empty()) || HasEmojiPicture(lChild)) return true;
+    }
+    return false;
   }
   // Every control under aRoot: large, a picture first on its face, a sound first when pressed.
   int CheckControls(const std::string& aRoot) {
@@ -89,6 +97,7 @@ protected:
       if (lPress->mListeners.empty()) continue;
       EXPECT_EQ(lPress->mListeners.front().mOperation->mName, "PlayEffect");
       if (lObject->GetComponent<platform::Slider>() != nullptr) continue;  // the slider is its own picture
+      if (HasEmojiPicture(*lObject)) continue;
       const auto* lLabel = lObject->GetComponentInChildren<platform::Text>(true);
       EXPECT_TRUE(lLabel != nullptr && !lLabel->GetText().empty());
       if (lLabel == nullptr || lLabel->GetText().empty()) continue;
@@ -114,7 +123,9 @@ TEST_F(AppScreens, FifteenTilesEachWithAPictureNumberNameAndProgressBar) {
     EXPECT_EQ(lItem->mEpisodeIndex, lIndex);
     EXPECT_EQ(lItem->mData, lEpisodes[static_cast<std::size_t>(lIndex)]);
     EXPECT_EQ(lItem->mData->mId, "E" + lNumber);
-    EXPECT_GE(static_cast<unsigned char>(TextOf(lTile + "/Picture").front()), 0xE0u);
+    const auto* lPicture = mHarness.Find(lTile + "/Picture")->GetComponent<platform::Image>();
+    ASSERT_TRUE(lPicture != nullptr && lPicture->GetSprite());
+    EXPECT_FALSE(lPicture->GetSprite()->Emoji().empty()) << "a picture from the emoji library";
     EXPECT_EQ(TextOf(lTile + "/Number"), std::to_string(lIndex + 1));
     EXPECT_EQ(TextOf(lTile + "/Name"), lItem->mData->mName);
     ASSERT_TRUE(lItem->mImageProgress);

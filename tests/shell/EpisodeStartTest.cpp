@@ -10,7 +10,6 @@
 
 #include "catalogue/Library.h"
 #include "games/framework/Game.h"
-#include "platform/MediaFiles.h"
 #include "platform/device/Device.h"
 #include "platform/device/Trace.h"
 #include "platform/headless/HeadlessAudioDevice.h"
@@ -20,6 +19,7 @@
 #include "quiz/Quiz.h"
 #include "shell/Main.h"
 #include "support/Harness.h"
+#include "support/MediaFiles.h"
 #include "video/Video.h"
 
 namespace {
@@ -55,9 +55,9 @@ std::string Scene() {
 class EpisodeStart : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(test::MakeVideo(mContent / "videos/clip.mp4", 0.2, 25));
+    ASSERT_TRUE(test::MakeVideo(mContent / "videos/clip.mp4", {.mSeconds = 0.2, .mRate = 25}));
     mHarness.SetContentFolder(mContent.Path());
-    platform::Device::Get().SetPersistentDataPath(mData.Path());
+    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
     std::string lErrors;
     ASSERT_TRUE(mHarness.Load(Scene(), &lErrors)) << lErrors;
     mMain = mHarness.Find("/Main")->GetComponent<app::Main>();

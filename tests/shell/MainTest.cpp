@@ -1,7 +1,6 @@
 // Main: screen scaling, screen roots and their announcements, effects and music, the website.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,36 +11,9 @@
 #include "platform/ui/CanvasScaler.h"
 #include "shell/Main.h"
 #include "support/Harness.h"
+#include "support/MediaFiles.h"
 
 namespace {
-
-// A mono 16-bit PCM WAV file of aSeconds of silence at 8 kHz.
-std::string SilentWav(double aSeconds) {
-  const std::uint32_t lSamples = static_cast<std::uint32_t>(aSeconds * 8000.0);
-  const std::uint32_t lDataBytes = lSamples * 2;
-  std::string lFile;
-  auto lPut32 = [&](std::uint32_t aValue) {
-    for (int lByte = 0; lByte < 4; ++lByte) lFile.push_back(static_cast<char>((aValue >> (8 * lByte)) & 0xff));
-  };
-  auto lPut16 = [&](std::uint16_t aValue) {
-    lFile.push_back(static_cast<char>(aValue & 0xff));
-    lFile.push_back(static_cast<char>(aValue >> 8));
-  };
-  lFile += "RIFF";
-  lPut32(36 + lDataBytes);
-  lFile += "WAVEfmt ";
-  lPut32(16);
-  lPut16(1);
-  lPut16(1);
-  lPut32(8000);
-  lPut32(16000);
-  lPut16(2);
-  lPut16(16);
-  lFile += "data";
-  lPut32(lDataBytes);
-  lFile.append(lDataBytes, '\0');
-  return lFile;
-}
 
 constexpr const char* kScene = R"({"objects": [
   {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "CanvasScaler", "mMatchWidthOrHeight": 0.25}],
@@ -57,9 +29,9 @@ constexpr const char* kScene = R"({"objects": [
 class MainTest : public ::testing::Test {
 protected:
   void Load(int aWidth = 1920, int aHeight = 1080) {
-    mContent.Write("sounds/start.wav", SilentWav(1.0));
+    mContent.Write("sounds/start.wav", test::SilentWav(1.0));
     mHarness.SetContentFolder(mContent.Path());
-    platform::Device::Get().SetScreenSize(aWidth, aHeight);
+    mHarness.Service<platform::Device>().SetScreenSize(aWidth, aHeight);
     std::string lErrors;
     ASSERT_TRUE(mHarness.Load(kScene, &lErrors)) << lErrors;
     mMain = mHarness.Find("/Main")->GetComponent<app::Main>();
@@ -88,7 +60,7 @@ class MainScaling : public MainTest, public ::testing::WithParamInterface<Screen
 TEST_P(MainScaling, MatchWeightFollowsTheWholeNumberAspectRatio) {
   Load(GetParam().mWidth, GetParam().mHeight);
   EXPECT_EQ(mHarness.Find("/Canvas")->GetComponent<platform::CanvasScaler>()->MatchWidthOrHeight(), GetParam().mWeight);
-  EXPECT_EQ(platform::Device::Get().SleepTimeout(), platform::Device::kSleepNever);
+  EXPECT_EQ(mHarness.Service<platform::Device>().SleepTimeout(), platform::Device::kSleepNever);
   EXPECT_EQ(app::Main::Instance.Get(), mMain);
 }
 
@@ -96,6 +68,26 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainScaling,
                          ::testing::Values(ScreenCase{2000, 1000, 0.5f}, ScreenCase{1999, 1000, 0.0f},
                                            ScreenCase{2340, 1080, 0.5f}, ScreenCase{1920, 1080, 0.0f},
                                            ScreenCase{1080, 2340, 0.0f}, ScreenCase{1280, 0, 0.0f}));
+
+TEST_F(MainTest, AResizedScreenIsFittedAgainByTheSameRule) {
+  mHarness.SetContentFolder(mContent.Path());
+  mContent.Write("sounds/start.wav", test::SilentWav(1.0));
+  mHarness.Service<platform::Device>().SetScreenSize(1920, 1080);
+  std::string lScene = kScene;
+  const std::string lMain = R"("mClipStartEpisode": "sounds/start.wav"})";
+  lScene.replace(lScene.find(lMain), lMain.size(), lMain + R"(, {"type": "FitOnResize"})");
+  std::string lErrors;
+  ASSERT_TRUE(mHarness.Load(lScene, &lErrors)) << lErrors;
+  auto* lScaler = mHarness.Find("/Canvas")->GetComponent<platform::CanvasScaler>();
+  mHarness.Step();
+  EXPECT_EQ(lScaler->MatchWidthOrHeight(), 0.0f);
+  const ScreenCase lCases[] = {{2340, 1080, 0.5f}, {1280, 300, 0.5f}, {1280, 720, 0.0f}, {1080, 2340, 0.0f}};
+  for (const ScreenCase& lCase : lCases) {
+    mHarness.Service<platform::Device>().SetScreenSize(lCase.mWidth, lCase.mHeight);
+    mHarness.Step();
+    EXPECT_EQ(lScaler->MatchWidthOrHeight(), lCase.mWeight) << lCase.mWidth << "x" << lCase.mHeight;
+  }
+}
 
 TEST_F(MainTest, ShowsOneScreenRootAndAnnouncesEverySwitch) {
   Load();
@@ -150,7 +142,8 @@ TEST_F(MainTest, EffectsOverlapOnTheEffectsSourceAndMusicLoopsOnItsOwn) {
 TEST_F(MainTest, GoToWebsiteOpensTheWebsiteSetting) {
   Load();
   mMain->GoToWebsite();
-  EXPECT_EQ(platform::Device::Get().OpenedUrls(), std::vector<std::string>{platform::Settings::Get().mWebsite});
+  const std::string& lWebsite = mHarness.Service<platform::Settings>().mWebsite;
+  EXPECT_EQ(mHarness.Service<platform::Device>().OpenedUrls(), std::vector<std::string>{lWebsite});
 }
 
 }  // namespace

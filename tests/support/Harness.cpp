@@ -5,6 +5,8 @@
 #include <random>
 #include <thread>
 
+#include "platform/headless/AvVideoProbe.h"
+
 #ifndef MT_CONTENT_DIR
 #define MT_CONTENT_DIR "content"
 #endif
@@ -35,6 +37,8 @@ std::filesystem::path TempDir::Write(const std::string& aName, std::string_view 
 }
 
 Harness::Harness(double aStep) : mBackend(aStep) {
+  // As the app does at start-up: video clips are read with libavformat.
+  platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);
   platform::Log::ClearCapture();
   Engine().SetContentFolder(MT_CONTENT_DIR);
   Engine().GetRandom().Seed(12345);
@@ -54,6 +58,18 @@ bool Harness::Load(std::string_view aJson, std::string* aErrors) {
     return false;
   }
   Engine().StartScene(std::move(lScene));
+  return true;
+}
+
+bool Harness::LoadSceneFile(const std::string& aName, std::string* aErrors) {
+  platform::SceneLoader lLoader(Engine().ContentFolder());
+  platform::LoadedScene lScene = lLoader.LoadFile(Engine().SceneFile(aName));
+  if (!lScene.Ok()) {
+    if (aErrors != nullptr) *aErrors = lScene.ErrorText();
+    return false;
+  }
+  Engine().StartScene(std::move(lScene));
+  Step();
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -38,6 +39,11 @@ public:
   platform::Engine& Engine() { return mBackend.GetEngine(); }
   platform::HeadlessBackend& Backend() { return mBackend; }
   platform::VirtualClock& Clock() { return mBackend.GetClock(); }
+  // The engine's service T (Input, Device, Settings…), made on first use.
+  template <class T>
+  T& Service() {
+    return platform::Services::Get<T>(Engine());
+  }
 
   platform::SceneObject* Create(std::string aName, platform::SceneObject* aParent = nullptr) {
     return Engine().CreateObject(std::move(aName), aParent);
@@ -50,6 +56,9 @@ public:
   platform::LoadedScene Parse(std::string_view aJson, std::string aFileName = "test.json");
   // Parses and starts a scene; false (and the errors in aErrors) when it has errors.
   bool Load(std::string_view aJson, std::string* aErrors = nullptr);
+  // Loads the content folder's scene aName as the app does, starts it and runs its first frame;
+  // false (and the errors in aErrors) when it has errors.
+  bool LoadSceneFile(const std::string& aName, std::string* aErrors = nullptr);
 
   void Step(int aFrames = 1);
   void StepFrame(double aDelta) { mBackend.StepFrame(aDelta); }

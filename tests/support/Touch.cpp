@@ -10,8 +10,8 @@
 namespace test {
 namespace {
 
-bool FingerPosition(int aFinger, platform::Vector2& aPosition) {
-  for (const platform::Touch& lTouch : platform::Input::Get().Touches()) {
+bool FingerPosition(Harness& aHarness, int aFinger, platform::Vector2& aPosition) {
+  for (const platform::Touch& lTouch : aHarness.Service<platform::Input>().Touches()) {
     if (lTouch.mFingerId == aFinger) {
       aPosition = lTouch.mPosition;
       return true;
@@ -37,7 +37,7 @@ platform::Vector2 ScreenCenter(Harness& aHarness, std::string_view aPath) {
 }
 
 void TouchDown(Harness& aHarness, platform::Vector2 aPoint, int aFinger) {
-  platform::Input::Get().PressTouch(aFinger, aPoint);
+  aHarness.Service<platform::Input>().PressTouch(aFinger, aPoint);
   aHarness.Step();
 }
 
@@ -47,14 +47,14 @@ void TouchDown(Harness& aHarness, std::string_view aPath, int aFinger) {
 
 void TouchMove(Harness& aHarness, platform::Vector2 aTo, int aFinger, int aFrames) {
   platform::Vector2 lFrom;
-  if (!FingerPosition(aFinger, lFrom)) {
+  if (!FingerPosition(aHarness, aFinger, lFrom)) {
     ADD_FAILURE() << "finger " << aFinger << " is not down";
     return;
   }
   const int lFrames = aFrames < 1 ? 1 : aFrames;
   for (int lFrame = 1; lFrame <= lFrames; ++lFrame) {
     const float lFraction = static_cast<float>(lFrame) / static_cast<float>(lFrames);
-    platform::Input::Get().MoveTouch(aFinger, lFrom + (aTo - lFrom) * lFraction);
+    aHarness.Service<platform::Input>().MoveTouch(aFinger, lFrom + (aTo - lFrom) * lFraction);
     aHarness.Step();
   }
 }
@@ -64,12 +64,12 @@ void TouchMove(Harness& aHarness, std::string_view aPath, int aFinger, int aFram
 }
 
 void TouchUp(Harness& aHarness, int aFinger) {
-  platform::Input::Get().ReleaseTouch(aFinger);
+  aHarness.Service<platform::Input>().ReleaseTouch(aFinger);
   aHarness.Step();
 }
 
 void TouchCancel(Harness& aHarness, int aFinger) {
-  platform::Input::Get().CancelTouch(aFinger);
+  aHarness.Service<platform::Input>().CancelTouch(aFinger);
   aHarness.Step();
 }
 
@@ -87,22 +87,22 @@ void Drag(Harness& aHarness, platform::Vector2 aFrom, platform::Vector2 aTo, int
 }
 
 void TouchDownAll(Harness& aHarness, std::initializer_list<Finger> aFingers) {
-  for (const Finger& lFinger : aFingers) platform::Input::Get().PressTouch(lFinger.mId, lFinger.mPoint);
+  for (const Finger& lFinger : aFingers) aHarness.Service<platform::Input>().PressTouch(lFinger.mId, lFinger.mPoint);
   aHarness.Step();
 }
 
 void TouchUpAll(Harness& aHarness, std::initializer_list<int> aFingers) {
-  for (int lFinger : aFingers) platform::Input::Get().ReleaseTouch(lFinger);
+  for (int lFinger : aFingers) aHarness.Service<platform::Input>().ReleaseTouch(lFinger);
   aHarness.Step();
 }
 
 void MouseMove(Harness& aHarness, platform::Vector2 aPoint) {
-  platform::Input::Get().MovePointer(aPoint);
+  aHarness.Service<platform::Input>().MovePointer(aPoint);
   aHarness.Step();
 }
 
 void MouseButton(Harness& aHarness, bool aHeld, int aButton) {
-  platform::Input::Get().SetPointerButton(aButton, aHeld);
+  aHarness.Service<platform::Input>().SetPointerButton(aButton, aHeld);
   aHarness.Step();
 }
 

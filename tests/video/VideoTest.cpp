@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "games/framework/Game.h"
-#include "platform/MediaFiles.h"
 #include "platform/device/Device.h"
 #include "platform/device/Trace.h"
 #include "platform/media/VideoClip.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "shell/Main.h"
 #include "support/Harness.h"
+#include "support/MediaFiles.h"
 #include "video/Video.h"
 
 namespace {
@@ -45,7 +45,8 @@ private:
   Videos() {
     mShort = mDir / "videos/short.mp4";
     mLong = mDir / "videos/long.mp4";
-    mOk = test::MakeVideo(mShort, 2.0, 25) && test::MakeVideo(mLong, 60.0, 5);
+    mOk = test::MakeVideo(mShort, {.mSeconds = 2.0, .mRate = 25}) &&
+          test::MakeVideo(mLong, {.mSeconds = 60.0, .mRate = 5});
   }
   test::TempDir mDir;
 };
@@ -84,7 +85,7 @@ protected:
   }
   void TearDown() override {
     platform::Trace::Close();
-    platform::Device::Get().SetOperatingSystemOverride(std::nullopt);
+    mHarness.Service<platform::Device>().SetOperatingSystemOverride(std::nullopt);
   }
 
   platform::SceneObject* Object(const std::string& aName) { return mHarness.Find("/Canvas/Video/" + aName); }
@@ -267,14 +268,14 @@ TEST_F(VideoScreen, SeeksOnAndroidGoBackwardsInStepsAndEverywhereElseAtOnce) {
   for (const Case& lCase : {Case{"Android 14", 40.0, 10.0, true}, Case{"Android 14", 10.0, 40.0, false},
                             Case{"Linux 6.1", 40.0, 10.0, false}}) {
     SCOPED_TRACE(std::string(lCase.mSystem) + " from " + std::to_string(lCase.mFrom));
-    platform::Device::Get().SetOperatingSystemOverride(std::nullopt);
+    mHarness.Service<platform::Device>().SetOperatingSystemOverride(std::nullopt);
     mMain->ShowLibrary();
     EnterWithPath(Videos::Get().mLong);
     ASSERT_TRUE(UntilPlaying());
     SeekTo(lCase.mFrom);
     ASSERT_NEAR(mPlayer->Time(), lCase.mFrom, 0.5);
 
-    platform::Device::Get().SetOperatingSystemOverride(lCase.mSystem);
+    mHarness.Service<platform::Device>().SetOperatingSystemOverride(lCase.mSystem);
     mVideo->OnVideoSeek(true);
     mSlider->SetValue(static_cast<float>(lCase.mTo / 60.0));
     mVideo->OnVideoSeek(false);

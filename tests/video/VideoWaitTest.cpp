@@ -4,11 +4,11 @@
 #include <string>
 
 #include "catalogue/Library.h"
-#include "platform/MediaFiles.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Text.h"
 #include "shell/Main.h"
 #include "support/Harness.h"
+#include "support/MediaFiles.h"
 #include "video/VideoWait.h"
 
 namespace {
@@ -34,9 +34,9 @@ constexpr const char* kScene = R"({"objects": [
 class LoadingWords : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(test::MakeVideo(mContent / "videos/clip.mp4", 1.0, 25));
+    ASSERT_TRUE(test::MakeVideo(mContent / "videos/clip.mp4", {.mSeconds = 1.0, .mRate = 25}));
     mHarness.SetContentFolder(mContent.Path());
-    platform::Device::Get().SetPersistentDataPath(mData.Path());
+    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
     std::string lErrors;
     ASSERT_TRUE(mHarness.Load(kScene, &lErrors)) << lErrors;
     mMain = mHarness.Find("/Main")->GetComponent<app::Main>();

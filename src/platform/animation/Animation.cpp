@@ -37,7 +37,7 @@ void Animation::OnCreate() {
 }
 
 void Animation::OnShown() {
-  mSystem = &AnimationSystem::Get();
+  mSystem = &Services::Get<AnimationSystem>(*GetEngine());
   mSystem->Add(*this);
 }
 

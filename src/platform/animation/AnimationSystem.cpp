@@ -6,24 +6,11 @@
 
 namespace platform {
 
-AnimationSystem& AnimationSystem::Get() {
-  Engine* lEngine = Engine::Current();
-  if (lEngine == nullptr) {
-    static AnimationSystem lDetached;
-    return lDetached;
-  }
-  if (AnimationSystem* lSystem = lEngine->GetService<AnimationSystem>()) return *lSystem;
-  AnimationSystem& lSystem = lEngine->SetService(std::make_unique<AnimationSystem>());
-  lSystem.mEngine = lEngine;
-  lEngine->AddSystem(&lSystem);
-  return lSystem;
-}
-
 void AnimationSystem::RunStage(FrameStage aStage) {
-  if (aStage != FrameStage::Animation || mEngine == nullptr) return;
+  if (aStage != FrameStage::Animation) return;
   // A snapshot: sampling an active flag shows and hides components.
   std::vector<Ref<Animation>> lAnimations(mAnimations.begin(), mAnimations.end());
-  const float lDelta = mEngine->DeltaTime();
+  const float lDelta = mEngine.DeltaTime();
   for (const Ref<Animation>& lRef : lAnimations) {
     Animation* lAnimation = lRef.Get();
     if (lAnimation != nullptr && lAnimation->IsShown() && !lAnimation->IsDestroyPending()) lAnimation->Advance(lDelta);

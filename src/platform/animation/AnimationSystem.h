@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Services.h"
 
 namespace platform {
 
@@ -12,14 +13,14 @@ class Animation;
 // were shown.
 class AnimationSystem : public Service, public FrameSystem {
 public:
-  static AnimationSystem& Get();
+  explicit AnimationSystem(Engine& aEngine) : mEngine(aEngine) {}
 
   void RunStage(FrameStage aStage) override;
   void Add(Animation& aAnimation);
   void Remove(Animation& aAnimation);
 
 private:
-  Engine* mEngine = nullptr;
+  Engine& mEngine;
   std::vector<Animation*> mAnimations;
 };
 

@@ -20,7 +20,7 @@ MT_COMPONENT(BoxTrigger)
 void BoxTrigger::OnCreate() { RectTransform::Of(GetObject()); }
 
 void BoxTrigger::OnShown() {
-  mSystem = &ContactSystem::Get();
+  mSystem = &Services::Get<ContactSystem>(*GetEngine());
   mSystem->Add(*this);
 }
 

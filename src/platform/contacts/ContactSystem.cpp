@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <utility>
 
 #include <glm/geometric.hpp>
 
@@ -43,6 +45,26 @@ float Area(const std::array<Vector2, 4>& aCorners) {
   return 0.5f * std::abs(lTwice);
 }
 
+// The two objects of a pair in one order, so that a pair is found whichever object comes first.
+std::pair<const SceneObject*, const SceneObject*> Key(const SceneObject* aA, const SceneObject* aB) {
+  return std::less<const SceneObject*>{}(aA, aB) ? std::make_pair(aA, aB) : std::make_pair(aB, aA);
+}
+
+struct Bounds {
+  float mMinX, mMinY, mMaxX, mMaxY;
+};
+
+Bounds BoundsOf(const std::array<Vector2, 4>& aCorners) {
+  Bounds lBounds{aCorners[0].x, aCorners[0].y, aCorners[0].x, aCorners[0].y};
+  for (const Vector2& lCorner : aCorners) {
+    lBounds.mMinX = std::min(lBounds.mMinX, lCorner.x);
+    lBounds.mMinY = std::min(lBounds.mMinY, lCorner.y);
+    lBounds.mMaxX = std::max(lBounds.mMaxX, lCorner.x);
+    lBounds.mMaxY = std::max(lBounds.mMaxY, lCorner.y);
+  }
+  return lBounds;
+}
+
 bool Usable(const BoxTrigger& aTrigger) {
   return aTrigger.IsShown() && !aTrigger.IsDestroyPending() && aTrigger.GetObject().IsActiveInHierarchy();
 }
@@ -58,18 +80,6 @@ void Notify(SceneObject& aObject, SceneObject& aOther) {
 }
 
 }  // namespace
-
-ContactSystem& ContactSystem::Get() {
-  Engine* lEngine = Engine::Current();
-  if (lEngine == nullptr) {
-    static ContactSystem lDetached;
-    return lDetached;
-  }
-  if (ContactSystem* lSystem = lEngine->GetService<ContactSystem>()) return *lSystem;
-  ContactSystem& lSystem = lEngine->SetService(std::make_unique<ContactSystem>());
-  lEngine->AddSystem(&lSystem);
-  return lSystem;
-}
 
 void ContactSystem::Add(BoxTrigger& aTrigger) {
   if (std::find(mTriggers.begin(), mTriggers.end(), &aTrigger) == mTriggers.end()) mTriggers.push_back(&aTrigger);
@@ -98,25 +108,34 @@ void ContactSystem::RunStage(FrameStage aStage) {
     lTriggers.push_back(lTrigger);
     lCorners.push_back(lTrigger->ScreenCorners());
   }
+  // Pairs are looked up in sets and areas whose bounds do not meet are skipped, so that many
+  // triggers, and many of them overlapping at once, cost no more than their pairs.
+  std::vector<Bounds> lBounds;
+  lBounds.reserve(lCorners.size());
+  for (const auto& lCorner : lCorners) lBounds.push_back(BoundsOf(lCorner));
   std::vector<Pair> lNow;
-  auto lKnown = [](const std::vector<Pair>& aPairs, const SceneObject* aA, const SceneObject* aB) {
-    return std::any_of(aPairs.begin(), aPairs.end(), [&](const Pair& aPair) {
-      const SceneObject* lA = aPair.mA.Get();
-      const SceneObject* lB = aPair.mB.Get();
-      return (lA == aA && lB == aB) || (lA == aB && lB == aA);
-    });
-  };
+  std::set<std::pair<const SceneObject*, const SceneObject*>> lNowKeys;
   for (std::size_t lFirst = 0; lFirst < lTriggers.size(); ++lFirst) {
     for (std::size_t lSecond = lFirst + 1; lSecond < lTriggers.size(); ++lSecond) {
+      const Bounds& lP = lBounds[lFirst];
+      const Bounds& lQ = lBounds[lSecond];
+      if (lP.mMaxX <= lQ.mMinX || lQ.mMaxX <= lP.mMinX || lP.mMaxY <= lQ.mMinY || lQ.mMaxY <= lP.mMinY) continue;
       SceneObject* lA = &lTriggers[lFirst]->GetObject();
       SceneObject* lB = &lTriggers[lSecond]->GetObject();
-      if (lA == lB || lKnown(lNow, lA, lB)) continue;
-      if (Overlap(lCorners[lFirst], lCorners[lSecond])) lNow.push_back({Ref<SceneObject>(lA), Ref<SceneObject>(lB)});
+      if (lA == lB || lNowKeys.count(Key(lA, lB)) > 0) continue;
+      if (Overlap(lCorners[lFirst], lCorners[lSecond])) {
+        lNow.push_back({Ref<SceneObject>(lA), Ref<SceneObject>(lB)});
+        lNowKeys.insert(Key(lA, lB));
+      }
     }
+  }
+  std::set<std::pair<const SceneObject*, const SceneObject*>> lBefore;
+  for (const Pair& lPair : mContacts) {
+    if (lPair.mA && lPair.mB) lBefore.insert(Key(lPair.mA.Get(), lPair.mB.Get()));
   }
   std::vector<Pair> lBegun;
   for (const Pair& lPair : lNow) {
-    if (!lKnown(mContacts, lPair.mA.Get(), lPair.mB.Get())) lBegun.push_back(lPair);
+    if (lBefore.count(Key(lPair.mA.Get(), lPair.mB.Get())) == 0) lBegun.push_back(lPair);
   }
   mContacts = std::move(lNow);
   for (const Pair& lPair : lBegun) {

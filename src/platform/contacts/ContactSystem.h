@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Services.h"
 
 namespace platform {
 
@@ -18,9 +19,6 @@ class BoxTrigger;
 // after the two have separated, or one of them was hidden, in between.
 class ContactSystem : public Service, public FrameSystem {
 public:
-  // The contact system of the current engine, installed on first use.
-  static ContactSystem& Get();
-
   void RunStage(FrameStage aStage) override;
 
   void Add(BoxTrigger& aTrigger);

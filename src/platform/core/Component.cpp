@@ -27,37 +27,37 @@ Engine* EngineOf(const Component& aComponent, Engine* aEngine, const char* aOper
 }  // namespace
 
 // Calls and tasks belong to the engine that runs the component, whichever engine is current.
-Engine* Component::OwnEngine() const { return mOwner != nullptr ? mOwner->mEngine : nullptr; }
+Engine* Component::GetEngine() const { return mOwner != nullptr ? mOwner->mEngine : nullptr; }
 
 void Component::Schedule(std::string_view aOperation, float aSeconds) {
-  if (Engine* lEngine = EngineOf(*this, OwnEngine(), "Schedule")) lEngine->Schedule(*this, aOperation, aSeconds);
+  if (Engine* lEngine = EngineOf(*this, GetEngine(), "Schedule")) lEngine->GetScheduler().Schedule(*this, aOperation, aSeconds);
 }
 
 void Component::CancelScheduled(std::string_view aOperation) {
-  if (Engine* lEngine = OwnEngine()) lEngine->CancelScheduled(*this, aOperation);
+  if (Engine* lEngine = GetEngine()) lEngine->GetScheduler().Cancel(*this, aOperation);
 }
 
 bool Component::IsScheduled(std::string_view aOperation) const {
-  Engine* lEngine = OwnEngine();
-  return lEngine != nullptr && lEngine->IsScheduled(*this, aOperation);
+  const Engine* lEngine = GetEngine();
+  return lEngine != nullptr && lEngine->GetScheduler().IsScheduled(*this, aOperation);
 }
 
 TaskId Component::StartTask(Task aTask) {
-  if (Engine* lEngine = EngineOf(*this, OwnEngine(), "StartTask")) return lEngine->StartTask(*this, std::move(aTask));
+  if (Engine* lEngine = EngineOf(*this, GetEngine(), "StartTask")) return lEngine->GetTaskRunner().Start(*this, std::move(aTask));
   return 0;
 }
 
 void Component::StopTask(TaskId aTask) {
-  if (Engine* lEngine = OwnEngine()) lEngine->StopTask(aTask);
+  if (Engine* lEngine = GetEngine()) lEngine->GetTaskRunner().Stop(aTask);
 }
 
 void Component::StopAllTasks() {
-  if (Engine* lEngine = OwnEngine()) lEngine->StopTasksOf(*this);
+  if (Engine* lEngine = GetEngine()) lEngine->GetTaskRunner().StopAllOf(*this);
 }
 
 bool Component::IsTaskRunning(TaskId aTask) const {
-  Engine* lEngine = OwnEngine();
-  return lEngine != nullptr && lEngine->IsTaskRunning(aTask);
+  const Engine* lEngine = GetEngine();
+  return lEngine != nullptr && lEngine->GetTaskRunner().IsRunning(aTask);
 }
 
 }  // namespace platform

@@ -44,6 +44,9 @@ public:
   virtual void OnParentChanged(SceneObject* aOldParent) { (void)aOldParent; }
 
   SceneObject& GetObject() const { return *mOwner; }
+  // The engine that runs this component (reach its services with Services::Get); null while the
+  // component is not in a running scene. Hooks always have it.
+  Engine* GetEngine() const;
   const TypeInfo& GetType() const { return *mType; }
   const std::string& TypeName() const;
 
@@ -76,8 +79,6 @@ public:
 private:
   friend class Engine;
   friend class SceneObject;
-
-  Engine* OwnEngine() const;  // the engine that runs this component, null while detached
 
   SceneObject* mOwner = nullptr;
   const TypeInfo* mType = nullptr;

@@ -6,6 +6,7 @@
 
 #include "platform/core/LoadedScene.h"
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 #include "platform/core/TypeInfo.h"
 
 namespace platform {
@@ -17,52 +18,40 @@ std::vector<Engine*>& LiveEngines() {
   return lEngines;
 }
 
-// Makes an engine current while it runs hooks, so that components reach their own engine's
-// services even when code drives another engine in between.
-class CurrentScope {
-public:
-  explicit CurrentScope(Engine* aEngine) : mPrevious(std::exchange(gCurrent, aEngine)) {}
-  ~CurrentScope() { gCurrent = mPrevious; }
-  CurrentScope(const CurrentScope&) = delete;
-  CurrentScope& operator=(const CurrentScope&) = delete;
+// The objects of aRoot's tree in scene order (each before its children, children in order): the one
+// walk of a subtree. A snapshot: the hooks then run for them may add, move or deactivate objects.
+std::vector<SceneObject*> SubtreeOf(SceneObject& aRoot) {
+  std::vector<SceneObject*> lObjects;
+  std::vector<SceneObject*> lStack{&aRoot};
+  while (!lStack.empty()) {
+    SceneObject* lObject = lStack.back();
+    lStack.pop_back();
+    lObjects.push_back(lObject);
+    for (std::size_t lIndex = lObject->ChildCount(); lIndex-- > 0;) lStack.push_back(lObject->GetChild(lIndex));
+  }
+  return lObjects;
+}
 
-private:
-  Engine* mPrevious;
-};
-// Counts the hooks running: while any does, nothing is deleted at once.
-class HookScope {
-public:
-  explicit HookScope(int& aDepth) : mDepth(aDepth) { ++mDepth; }
-  ~HookScope() { --mDepth; }
-  HookScope(const HookScope&) = delete;
-  HookScope& operator=(const HookScope&) = delete;
-
-private:
-  int& mDepth;
-};
-// Tolerance for comparing due times with the frame clock, which sums many small steps.
-constexpr double kTimeEpsilon = 1e-9;
+// The components of aObjects as they are now, in order; weak, as the hooks called for them may
+// destroy some.
+std::vector<Ref<Component>> ComponentsOf(const std::vector<SceneObject*>& aObjects) {
+  std::vector<Ref<Component>> lComponents;
+  for (SceneObject* lObject : aObjects) {
+    for (std::size_t lIndex = 0; lIndex < lObject->ComponentCount(); ++lIndex) {
+      lComponents.emplace_back(lObject->GetComponentAt(lIndex));
+    }
+  }
+  return lComponents;
+}
 }  // namespace
 
-struct Engine::ScheduledCall {
-  Ref<Component> mTarget;
-  const Component* mTargetAddress = nullptr;
-  const OperationInfo* mOperation = nullptr;
-  double mDue = 0.0;
-  std::uint64_t mSeq = 0;
-  bool mCancelled = false;
-};
+Engine::CurrentScope::CurrentScope(Engine* aEngine) : mPrevious(std::exchange(gCurrent, aEngine)) {}
 
-struct Engine::TaskEntry {
-  TaskId mId = 0;
-  Task::Handle mHandle;
-  Ref<Component> mOwner;
-  const Component* mOwnerAddress = nullptr;
-  std::int64_t mStartFrame = 0;
-  bool mRunning = false;
-  bool mEnded = false;
-  bool mStopRequested = false;
-};
+Engine::CurrentScope::~CurrentScope() {
+  const auto& lLive = LiveEngines();
+  const bool lPreviousLives = std::find(lLive.begin(), lLive.end(), mPrevious) != lLive.end();
+  gCurrent = lPreviousLives ? mPrevious : (lLive.empty() ? nullptr : lLive.back());
+}
 
 Engine::Engine(ClockSource& aClock) : mClock(aClock), mRandom(std::random_device{}()) {
   LiveEngines().push_back(this);
@@ -70,17 +59,14 @@ Engine::Engine(ClockSource& aClock) : mClock(aClock), mRandom(std::random_device
 }
 
 Engine::~Engine() {
-  // Components going now reach their services through Engine::Current(): that is this engine.
-  Engine* lOther = gCurrent != this ? gCurrent : nullptr;
-  gCurrent = this;
+  // What runs while the scene goes (OnHidden, the ends of tasks) sees this engine as the current one.
+  // It leaves the live ones before the scope ends, so that it does not stay current.
+  CurrentScope lScope(this);
   ClearScene();
-  for (auto& lEntry : mTasks) {
-    if (!lEntry->mEnded && lEntry->mHandle) lEntry->mHandle.destroy();
-  }
-  mTasks.clear();
+  mTaskRunner.Clear();
+  mSystems.clear();
   mServices.clear();
   std::erase(LiveEngines(), this);
-  gCurrent = lOther != nullptr ? lOther : (LiveEngines().empty() ? nullptr : LiveEngines().back());
 }
 
 Engine* Engine::Current() { return gCurrent; }
@@ -88,8 +74,27 @@ Engine* Engine::Current() { return gCurrent; }
 // ---------------------------------------------------------------------------------------------------
 // Frame loop
 
+// The OnFrame and OnAfterFrame passes, the hot loop of a frame: one test an element, as in a bare
+// loop but for it. Components that the hooks register meanwhile join the lists once the pass is over
+// (none has had its first frame, so none would run in it): the list stays where it is, and the loop
+// keeps its start in a register rather than reading it again after every call. The hook comes as a
+// member pointer: GCC then makes a plain virtual call, where for a call written out it first compared
+// the target with the empty base hook at every element (speculative devirtualisation).
+template <void (Component::*kHook)()>
+void Engine::RunHookPass(const std::vector<Component*>& aList) {
+  const bool lNested = std::exchange(mInHookPass, true);
+  Component* const* const lData = aList.data();
+  for (std::size_t lIndex = 0, lCount = aList.size(); lIndex < lCount; ++lIndex) {
+    Component* lComponent = lData[lIndex];
+    if (lComponent->mRunsFrame) (lComponent->*kHook)();
+  }
+  mInHookPass = lNested;
+  if (lNested) return;
+  for (Component* lComponent : std::exchange(mJoining, {})) AddToHookLists(*lComponent);
+}
+
 void Engine::RunFrame(double aDeltaSeconds) {
-  gCurrent = this;
+  CurrentScope lScope(this);
   mInPass = true;
 
   // 1. clocks
@@ -104,26 +109,19 @@ void Engine::RunFrame(double aDeltaSeconds) {
   RunStage(FrameStage::Contacts);
   RunStage(FrameStage::UiEvents);
   // 6. OnFrame
-  for (std::size_t lIndex = 0, lCount = mFrameList.size(); lIndex < lCount; ++lIndex) {
-    Component* lComponent = mFrameList[lIndex];
-    if (lComponent != nullptr && lComponent->mRunsFrame) lComponent->OnFrame();
-  }
+  RunHookPass<&Component::OnFrame>(mFrameList);
   // 7. scheduled calls, 8. tasks
-  RunScheduled();
-  RunTasks();
+  mScheduler.RunDue();
+  mTaskRunner.RunAll();
   // 9. animation
   RunStage(FrameStage::Animation);
   // 10. OnAfterFrame
-  for (std::size_t lIndex = 0, lCount = mAfterFrameList.size(); lIndex < lCount; ++lIndex) {
-    Component* lComponent = mAfterFrameList[lIndex];
-    if (lComponent != nullptr && lComponent->mRunsFrame) lComponent->OnAfterFrame();
-  }
+  RunHookPass<&Component::OnAfterFrame>(mAfterFrameList);
   // 11. render, destroys, scene load
   RunStage(FrameStage::Render);
   mInPass = false;
   RunDestroys();
   RunSceneLoad();
-
 }
 
 void Engine::RunStage(FrameStage aStage) {
@@ -166,6 +164,24 @@ void Engine::UpdateRunsFrame(Component& aComponent) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Services
+
+Service* Engine::FindService(std::type_index aType) const {
+  auto lIt = mServices.find(aType);
+  return lIt == mServices.end() ? nullptr : lIt->second.get();
+}
+
+Service& Engine::AddService(std::type_index aType, std::unique_ptr<Service> aService) {
+  Service& lAdded = *aService;
+  std::unique_ptr<Service>& lSlot = mServices[aType];
+  if (auto* lSystem = dynamic_cast<FrameSystem*>(lSlot.get())) RemoveSystem(lSystem);
+  // The one replaced goes only once the new one is in place.
+  const std::unique_ptr<Service> lReplaced = std::exchange(lSlot, std::move(aService));
+  if (auto* lSystem = dynamic_cast<FrameSystem*>(&lAdded)) AddSystem(lSystem);
+  return lAdded;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Objects and components
 
 SceneObject* Engine::CreateObject(std::string aName, SceneObject* aParent) {
@@ -186,28 +202,32 @@ SceneObject* Engine::Attach(std::unique_ptr<SceneObject> aRoot, SceneObject* aPa
   } else {
     mRoots.push_back(std::move(aRoot));
   }
-  // Register every component in scene order, then start them in the same order.
-  std::vector<SceneObject*> lObjects;
-  std::vector<SceneObject*> lStack{lRoot};
-  while (!lStack.empty()) {
-    SceneObject* lObject = lStack.back();
-    lStack.pop_back();
-    lObjects.push_back(lObject);
-    for (auto lIt = lObject->mChildren.rbegin(); lIt != lObject->mChildren.rend(); ++lIt) lStack.push_back(lIt->get());
-  }
-  for (SceneObject* lObject : lObjects) {
-    lObject->mEngine = this;
-    for (auto& lComponent : lObject->mComponents) Register(*lComponent);
-  }
+  Adopt(*lRoot);
   // Placed under an object that is going away: it goes with it and never starts.
   if (aParent != nullptr && aParent->mDestroyPending) MarkDestroyPending(*lRoot);
   RefreshSubtree(*lRoot);
   return lRoot;
 }
 
+// Every component of the tree is registered in scene order, before any of them starts.
+void Engine::Adopt(SceneObject& aRoot) {
+  for (SceneObject* lObject : SubtreeOf(aRoot)) {
+    lObject->mEngine = this;
+    for (auto& lComponent : lObject->mComponents) Register(*lComponent);
+  }
+}
+
 void Engine::Register(Component& aComponent) {
   aComponent.mOrder = mNextOrder++;
   if (aComponent.mOwner->mDestroyPending) aComponent.mDestroyPending = true;
+  if (mInHookPass) {
+    mJoining.push_back(&aComponent);
+  } else {
+    AddToHookLists(aComponent);
+  }
+}
+
+void Engine::AddToHookLists(Component& aComponent) {
   const unsigned lHooks = aComponent.mType->Hooks();
   if (lHooks & kHookFrame) mFrameList.push_back(&aComponent);
   if (lHooks & kHookAfterFrame) mAfterFrameList.push_back(&aComponent);
@@ -218,7 +238,7 @@ void Engine::Refresh(Component& aComponent) {
   HookScope lHooks(mHookDepth);
   SceneObject& lObject = *aComponent.mOwner;
   auto lActive = [&] { return lObject.mEngine == this && lObject.mActiveInHierarchy && !aComponent.mDestroyPending; };
-  if (!lObject.mActiveInHierarchy) StopTasksOf(aComponent);
+  if (!lObject.mActiveInHierarchy) mTaskRunner.StopAllOf(aComponent);
   if (lActive() && !aComponent.mCreated) {
     aComponent.mCreated = true;
     aComponent.OnCreate();
@@ -241,24 +261,12 @@ void Engine::Refresh(Component& aComponent) {
 
 void Engine::RefreshSubtree(SceneObject& aObject) {
   CurrentScope lScope(this);
-  // A snapshot of the subtree: hooks may add, move or deactivate objects while it is walked.
-  std::vector<SceneObject*> lObjects;
-  std::vector<SceneObject*> lStack{&aObject};
-  while (!lStack.empty()) {
-    SceneObject* lObject = lStack.back();
-    lStack.pop_back();
-    lObjects.push_back(lObject);
-    for (auto lIt = lObject->mChildren.rbegin(); lIt != lObject->mChildren.rend(); ++lIt) lStack.push_back(lIt->get());
-  }
+  const std::vector<SceneObject*> lObjects = SubtreeOf(aObject);
   for (SceneObject* lObject : lObjects) {
     const bool lParentActive = lObject->mParent == nullptr || lObject->mParent->mActiveInHierarchy;
     lObject->mActiveInHierarchy = lObject->mEngine == this && lObject->mActiveSelf && lParentActive;
   }
-  std::vector<Ref<Component>> lComponents;
-  for (SceneObject* lObject : lObjects) {
-    for (auto& lComponent : lObject->mComponents) lComponents.emplace_back(lComponent.get());
-  }
-  for (auto& lComponent : lComponents) {
+  for (const Ref<Component>& lComponent : ComponentsOf(lObjects)) {
     if (Component* lLive = lComponent.Get()) Refresh(*lLive);
   }
 }
@@ -311,12 +319,13 @@ SceneObject* Engine::Instantiate(const SceneObject& aTemplate, SceneObject* aPar
 }
 
 void Engine::MarkDestroyPending(SceneObject& aObject) {
-  aObject.mDestroyPending = true;
-  for (auto& lComponent : aObject.mComponents) {
-    lComponent->mDestroyPending = true;
-    UpdateRunsFrame(*lComponent);
+  for (SceneObject* lObject : SubtreeOf(aObject)) {
+    lObject->mDestroyPending = true;
+    for (auto& lComponent : lObject->mComponents) {
+      lComponent->mDestroyPending = true;
+      UpdateRunsFrame(*lComponent);
+    }
   }
-  for (auto& lChild : aObject.mChildren) MarkDestroyPending(*lChild);
 }
 
 void Engine::Destroy(SceneObject* aObject) {
@@ -336,20 +345,12 @@ void Engine::Destroy(Component* aComponent) {
 }
 
 void Engine::HideForDestroy(SceneObject& aObject) {
-  // A snapshot of the subtree: OnHidden may move a child out (it is queued on its own then) or add
-  // components, and every component that was there still gets its OnHidden.
-  std::vector<Ref<Component>> lComponents;
-  std::vector<SceneObject*> lStack{&aObject};
-  while (!lStack.empty()) {
-    SceneObject* lObject = lStack.back();
-    lStack.pop_back();
-    for (auto& lComponent : lObject->mComponents) lComponents.emplace_back(lComponent.get());
-    for (auto lIt = lObject->mChildren.rbegin(); lIt != lObject->mChildren.rend(); ++lIt) lStack.push_back(lIt->get());
-  }
-  for (auto& lRef : lComponents) {
+  // OnHidden may move a child out (it is queued on its own then) or add components; every component
+  // that was there still gets its OnHidden.
+  for (const Ref<Component>& lRef : ComponentsOf(SubtreeOf(aObject))) {
     Component* lComponent = lRef.Get();
     if (lComponent == nullptr) continue;
-    StopTasksOf(*lComponent);
+    mTaskRunner.StopAllOf(*lComponent);
     if (lComponent->mShown) {
       lComponent->mShown = false;
       lComponent->OnHidden();
@@ -370,7 +371,7 @@ void Engine::RunDestroys() {
       if (auto* lObject = dynamic_cast<SceneObject*>(lTarget)) {
         HideForDestroy(*lObject);
       } else if (auto* lComponent = dynamic_cast<Component*>(lTarget)) {
-        StopTasksOf(*lComponent);
+        mTaskRunner.StopAllOf(*lComponent);
         if (lComponent->mShown) {
           lComponent->mShown = false;
           lComponent->OnHidden();
@@ -379,7 +380,7 @@ void Engine::RunDestroys() {
       lDoomed.push_back(lRef);
     }
   }
-  auto lDead = [](const Component* aComponent) { return aComponent == nullptr || aComponent->mDestroyPending; };
+  auto lDead = [](const Component* aComponent) { return aComponent->mDestroyPending; };
   std::erase_if(mFrameList, lDead);
   std::erase_if(mAfterFrameList, lDead);
   std::erase_if(mFirstFramePending, lDead);
@@ -393,7 +394,7 @@ void Engine::RunDestroys() {
       std::erase_if(lList, [lComponent](const auto& aItem) { return aItem.get() == lComponent; });
     }
   }
-  std::erase_if(mScheduled, [](const auto& aCall) { return aCall->mCancelled || !aCall->mTarget; });
+  mScheduler.Prune();
 }
 
 void Engine::DeleteObject(SceneObject& aObject) {
@@ -482,208 +483,8 @@ void Engine::StartScene(LoadedScene aScene) {
     lRoots.push_back(lRoot.get());
     mRoots.push_back(std::move(lRoot));
   }
-  for (SceneObject* lRoot : lRoots) {
-    std::vector<SceneObject*> lStack{lRoot};
-    while (!lStack.empty()) {
-      SceneObject* lObject = lStack.back();
-      lStack.pop_back();
-      lObject->mEngine = this;
-      for (auto& lComponent : lObject->mComponents) Register(*lComponent);
-      for (auto lIt = lObject->mChildren.rbegin(); lIt != lObject->mChildren.rend(); ++lIt) lStack.push_back(lIt->get());
-    }
-  }
+  for (SceneObject* lRoot : lRoots) Adopt(*lRoot);
   for (SceneObject* lRoot : lRoots) RefreshSubtree(*lRoot);
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Scheduled calls
-
-void Engine::Schedule(Component& aComponent, std::string_view aOperation, float aSeconds) {
-  const OperationInfo* lOperation = aComponent.GetType().FindOperation(aOperation);
-  if (lOperation == nullptr) {
-    Log::Error(aComponent.TypeName() + ".Schedule(): no operation named \"" + std::string(aOperation) + "\"");
-    return;
-  }
-  if (lOperation->mHasParameter) {
-    Log::Error(aComponent.TypeName() + ".Schedule(): the operation \"" + std::string(aOperation) +
-               "\" takes an argument and cannot be scheduled");
-    return;
-  }
-  auto lCall = std::make_shared<ScheduledCall>();
-  lCall->mTarget = &aComponent;
-  lCall->mTargetAddress = &aComponent;
-  lCall->mOperation = lOperation;
-  lCall->mDue = mFrameTime + std::max(0.0f, aSeconds);
-  lCall->mSeq = mNextScheduleSeq++;
-  mScheduled.push_back(std::move(lCall));
-}
-
-void Engine::CancelScheduled(const Component& aComponent, std::string_view aOperation) {
-  for (auto& lCall : mScheduled) {
-    if (lCall->mTargetAddress == &aComponent && lCall->mOperation->mName == aOperation) lCall->mCancelled = true;
-  }
-}
-
-bool Engine::IsScheduled(const Component& aComponent, std::string_view aOperation) const {
-  for (const auto& lCall : mScheduled) {
-    if (!lCall->mCancelled && lCall->mTargetAddress == &aComponent && lCall->mTarget &&
-        lCall->mOperation->mName == aOperation) {
-      return true;
-    }
-  }
-  return false;
-}
-
-std::size_t Engine::ScheduledCount() const {
-  return static_cast<std::size_t>(
-      std::count_if(mScheduled.begin(), mScheduled.end(), [](const auto& aCall) { return !aCall->mCancelled && aCall->mTarget; }));
-}
-
-void Engine::RunScheduled() {
-  if (mScheduled.empty()) return;
-  // Calls scheduled while this pass runs wait for the next frame, even with no delay.
-  std::vector<std::shared_ptr<ScheduledCall>> lDue;
-  for (auto& lCall : mScheduled) {
-    if (!lCall->mCancelled && lCall->mDue <= mFrameTime + kTimeEpsilon) lDue.push_back(lCall);
-  }
-  if (lDue.empty()) return;
-  std::sort(lDue.begin(), lDue.end(), [](const auto& aA, const auto& aB) {
-    return aA->mDue != aB->mDue ? aA->mDue < aB->mDue : aA->mSeq < aB->mSeq;
-  });
-  // A due call stays pending, and cancellable, until it runs.
-  for (auto& lCall : lDue) {
-    if (lCall->mCancelled) continue;
-    lCall->mCancelled = true;  // taken: no longer pending
-    Component* lTarget = lCall->mTarget.Get();
-    if (lTarget == nullptr || lTarget->mDestroyPending) continue;
-    lCall->mOperation->mInvoke(*lTarget, OperationArgument{});
-  }
-  std::erase_if(mScheduled, [](const auto& aCall) { return aCall->mCancelled || !aCall->mTarget; });
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Tasks
-
-TaskId Engine::StartTask(Component& aOwner, Task aTask) {
-  CurrentScope lScope(this);
-  if (!aTask.IsValid()) return 0;
-  if (aOwner.mDestroyPending || !aOwner.mOwner->mActiveInHierarchy) {
-    Log::Error(aOwner.TypeName() + ".StartTask(): the component is inactive or being destroyed");
-    return 0;
-  }
-  auto lEntry = std::make_unique<TaskEntry>();
-  lEntry->mId = mNextTaskId++;
-  lEntry->mHandle = aTask.Release();
-  lEntry->mOwner = &aOwner;
-  lEntry->mOwnerAddress = &aOwner;
-  lEntry->mStartFrame = mFrameCount;
-  TaskEntry& lRef = *lEntry;
-  const TaskId lId = lEntry->mId;
-  mTasks.push_back(std::move(lEntry));
-  ResumeTask(lRef);
-  return lId;
-}
-
-bool Engine::ResumeTask(TaskEntry& aEntry) {
-  HookScope lHooks(mHookDepth);
-  aEntry.mRunning = true;
-  aEntry.mHandle.promise().mWait = TaskWait{};
-  aEntry.mHandle.resume();
-  aEntry.mRunning = false;
-  if (aEntry.mHandle.done() || aEntry.mStopRequested) {
-    EndTask(aEntry);
-    return false;
-  }
-  return true;
-}
-
-void Engine::EndTask(TaskEntry& aEntry) {
-  if (aEntry.mEnded) return;
-  if (aEntry.mRunning) {
-    // Ending a task from inside its own step: its frame is destroyed once the step returns.
-    aEntry.mStopRequested = true;
-    return;
-  }
-  aEntry.mEnded = true;
-  if (aEntry.mHandle) aEntry.mHandle.destroy();
-  aEntry.mHandle = {};
-  mTasksDirty = true;
-}
-
-void Engine::StopTask(TaskId aTask) {
-  CurrentScope lScope(this);
-  for (auto& lEntry : mTasks) {
-    if (lEntry->mId == aTask) EndTask(*lEntry);
-  }
-  CompactTasks();
-}
-
-void Engine::StopTasksOf(const Component& aOwner) {
-  CurrentScope lScope(this);
-  if (mTasks.empty()) return;
-  for (auto& lEntry : mTasks) {
-    if (lEntry->mOwnerAddress == &aOwner) EndTask(*lEntry);
-  }
-  CompactTasks();
-}
-
-bool Engine::IsTaskRunning(TaskId aTask) const {
-  for (const auto& lEntry : mTasks) {
-    if (lEntry->mId == aTask) return !lEntry->mEnded && !lEntry->mStopRequested;
-  }
-  return false;
-}
-
-std::size_t Engine::TaskCount() const {
-  return static_cast<std::size_t>(std::count_if(mTasks.begin(), mTasks.end(), [](const auto& aEntry) {
-    return !aEntry->mEnded && !aEntry->mStopRequested;
-  }));
-}
-
-void Engine::CompactTasks() {
-  if (!mTasksDirty) return;
-  // Entries being stepped stay until the pass ends (the pass holds references to them).
-  for (const auto& lEntry : mTasks) {
-    if (lEntry->mRunning) return;
-  }
-  std::erase_if(mTasks, [](const auto& aEntry) { return aEntry->mEnded; });
-  mTasksDirty = false;
-}
-
-void Engine::RunTasks() {
-  const std::size_t lCount = mTasks.size();
-  for (std::size_t lIndex = 0; lIndex < lCount && lIndex < mTasks.size(); ++lIndex) {
-    TaskEntry* lEntry = mTasks[lIndex].get();
-    if (lEntry->mEnded || lEntry->mStartFrame == mFrameCount) continue;
-    Component* lOwner = lEntry->mOwner.Get();
-    if (lOwner == nullptr || lOwner->mDestroyPending) {
-      EndTask(*lEntry);
-      continue;
-    }
-    const TaskWait& lWait = lEntry->mHandle.promise().mWait;
-    bool lReady = true;
-    switch (lWait.mKind) {
-      case TaskWait::Kind::None:
-      case TaskWait::Kind::NextFrame:
-        break;
-      case TaskWait::Kind::Seconds:
-        lReady = mFrameTime + kTimeEpsilon >= lWait.mResumeAt;
-        break;
-      case TaskWait::Kind::Until:
-        // The condition lives in the task's frame: while it runs, ending the task only asks for it.
-        lEntry->mRunning = true;
-        lReady = !lWait.mCondition || lWait.mCondition();
-        lEntry->mRunning = false;
-        break;
-    }
-    // The condition may have ended this very task.
-    if (lEntry->mStopRequested) {
-      EndTask(*lEntry);
-      continue;
-    }
-    if (lReady && !lEntry->mEnded) ResumeTask(*lEntry);
-  }
-  CompactTasks();
 }
 
 // ---------------------------------------------------------------------------------------------------

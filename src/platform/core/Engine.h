@@ -11,12 +11,12 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Component.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Task.h"
+#include "platform/core/TaskRunner.h"
 
 namespace platform {
 
-struct OperationInfo;
 struct LoadedScene;
 
 // Reads a scene file into detached trees; the scene layer provides it, so that the core does not
@@ -40,13 +40,10 @@ public:
   virtual void RunStage(FrameStage aStage) = 0;
 };
 
-// Engine-owned services (input, audio, HTTP…) looked up by type.
-class Service {
-public:
-  virtual ~Service() = default;
-};
+class Service;
 
-// The runtime: the scene, the frame loop, clocks, chance, scheduled calls and resumable tasks.
+// The runtime: the scene, the frame loop, clocks, chance, and the engine's parts: its scheduled
+// calls, its resumable tasks and its services (core/Services.h).
 //
 // One frame, in this order:
 //   1 clocks advance                 2 Input stage              3 OnFirstFrame, scene order
@@ -64,7 +61,8 @@ public:
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine that system code reaches through the static helpers (the last one made).
+  // The engine that system code reaches through the static helpers: the last one made. While an
+  // engine runs a frame or hooks, it is the current one; the one before is current again afterwards.
   static Engine* Current();
 
   // ---- frame loop
@@ -105,47 +103,62 @@ public:
   // Installed once by the scene layer at start-up.
   static void SetSceneFileReader(SceneFileReader aReader);
 
-  // ---- services
-  void AddSystem(FrameSystem* aSystem);  // not owned; runs in every stage
+  // ---- parts (Component's helpers reach them through the component's own engine)
+  Scheduler& GetScheduler() { return mScheduler; }
+  const Scheduler& GetScheduler() const { return mScheduler; }
+  TaskRunner& GetTaskRunner() { return mTaskRunner; }
+  const TaskRunner& GetTaskRunner() const { return mTaskRunner; }
+  // Systems that run in every stage, in the order added (not owned). Services that are frame systems
+  // are added by the service lookup, which owns them.
+  void AddSystem(FrameSystem* aSystem);
   void RemoveSystem(FrameSystem* aSystem);
-  template <class T>
-  T* GetService() const {
-    auto lIt = mServices.find(std::type_index(typeid(T)));
-    return lIt == mServices.end() ? nullptr : static_cast<T*>(lIt->second.get());
-  }
-  template <class T>
-  T& SetService(std::unique_ptr<T> aService) {
-    T& lRef = *aService;
-    mServices[std::type_index(typeid(T))] = std::move(aService);
-    return lRef;
-  }
 
-  // ---- scheduled calls and tasks (Component's helpers forward here)
-  void Schedule(Component& aComponent, std::string_view aOperation, float aSeconds);
-  void CancelScheduled(const Component& aComponent, std::string_view aOperation);
-  bool IsScheduled(const Component& aComponent, std::string_view aOperation) const;
-  std::size_t ScheduledCount() const;
-  TaskId StartTask(Component& aOwner, Task aTask);
-  void StopTask(TaskId aTask);
-  void StopTasksOf(const Component& aOwner);
-  bool IsTaskRunning(TaskId aTask) const;
-  std::size_t TaskCount() const;
+private:
+  friend class SceneObject;
+  friend class Component;
+  friend class Services;
+  friend class TaskRunner;
 
-  // ---- used by SceneObject and Component
+  // Makes an engine current for as long as it lives, so that code run for that engine (hooks, task
+  // steps) reaches its services even when another engine is driven in between. Afterwards the engine
+  // current before is current again, or the newest live one when that one went meanwhile.
+  class CurrentScope {
+  public:
+    explicit CurrentScope(Engine* aEngine);
+    ~CurrentScope();
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+  private:
+    Engine* mPrevious;
+  };
+  // Counts the hooks running: while any does, nothing is deleted at once.
+  class HookScope {
+  public:
+    explicit HookScope(int& aDepth) : mDepth(aDepth) { ++mDepth; }
+    ~HookScope() { --mDepth; }
+    HookScope(const HookScope&) = delete;
+    HookScope& operator=(const HookScope&) = delete;
+
+  private:
+    int& mDepth;
+  };
+
+  // ---- used by SceneObject and Component when objects and components come, change and go
   void Register(Component& aComponent);
   void Refresh(Component& aComponent);
   void RefreshSubtree(SceneObject& aObject);
   void NotifyParentChanged(SceneObject& aObject, SceneObject* aOldParent);
 
-private:
-  friend class SceneObject;
+  // ---- used by Services
+  Service* FindService(std::type_index aType) const;
+  Service& AddService(std::type_index aType, std::unique_ptr<Service> aService);
 
-  struct ScheduledCall;
-  struct TaskEntry;
-
+  template <void (Component::*kHook)()>
+  void RunHookPass(const std::vector<Component*>& aList);
+  void AddToHookLists(Component& aComponent);
+  void Adopt(SceneObject& aRoot);
   void RunFirstFrames();
-  void RunScheduled();
-  void RunTasks();
   void RunStage(FrameStage aStage);
   void RunDestroys();
   void RunSceneLoad();
@@ -153,9 +166,6 @@ private:
   void DeleteObject(SceneObject& aObject);
   void HideForDestroy(SceneObject& aObject);
   void UpdateRunsFrame(Component& aComponent);
-  void EndTask(TaskEntry& aEntry);
-  void CompactTasks();
-  bool ResumeTask(TaskEntry& aEntry);
 
   ClockSource& mClock;
   Random mRandom;
@@ -173,18 +183,17 @@ private:
   bool mInPass = false;  // between the start of a frame and its destroys
   int mHookDepth = 0;    // hooks running now (a frame's passes, or OnCreate while a scene starts)
 
-  // Components whose class overrides the hook, in creation order; nulls are compacted at frame end.
+  // Components whose class overrides the hook, in creation order. Never null: a destroyed one is
+  // dropped at the end of the frame, before it is deleted.
   std::vector<Component*> mFrameList;
   std::vector<Component*> mAfterFrameList;
   std::vector<Component*> mFirstFramePending;
+  std::vector<Component*> mJoining;  // registered while a pass over the lists runs
+  bool mInHookPass = false;
   std::vector<Ref<Object>> mDestroyQueue;
-  bool mHasDestroyed = false;
 
-  std::vector<std::shared_ptr<ScheduledCall>> mScheduled;
-  std::uint64_t mNextScheduleSeq = 1;
-  std::vector<std::unique_ptr<TaskEntry>> mTasks;
-  TaskId mNextTaskId = 1;
-  bool mTasksDirty = false;
+  Scheduler mScheduler{*this};
+  TaskRunner mTaskRunner{*this};
 
   std::vector<FrameSystem*> mSystems;
   int mStageDepth = 0;

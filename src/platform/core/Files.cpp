@@ -113,27 +113,35 @@ bool Files::IsAbsent(const std::filesystem::path& aPath) {
 }
 
 bool Files::ReadRegularFile(const std::filesystem::path& aPath, std::string& aOut, std::string& aError,
-                            std::uintmax_t aMaxBytes) {
+                            std::uintmax_t aMaxBytes, int* aSystemError) {
+  int lSystemError = 0;
+  auto lFailed = [&](int aErrno) {
+    lSystemError = aErrno;
+    aError = ErrnoText(aErrno);
+  };
   // The kind is checked before opening, since opening a device can already act on it, and again on
   // what was opened, without blocking: a FIFO in the place of a file would hold the start for ever.
   struct stat lStatus {};
   if (::stat(aPath.c_str(), &lStatus) != 0) {
-    aError = ErrnoText(errno);
+    lFailed(errno);
+    if (aSystemError != nullptr) *aSystemError = lSystemError;
     return false;
   }
   if (!S_ISREG(lStatus.st_mode)) {
     aError = std::string("it is ") + KindOf(lStatus.st_mode) + ", not a regular file";
+    if (aSystemError != nullptr) *aSystemError = 0;
     return false;
   }
   const int lFile = ::open(aPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (lFile < 0) {
-    aError = ErrnoText(errno);
+    lFailed(errno);
+    if (aSystemError != nullptr) *aSystemError = lSystemError;
     return false;
   }
   std::string lBytes;
   bool lOk = ::fstat(lFile, &lStatus) == 0;
   if (!lOk) {
-    aError = ErrnoText(errno);
+    lFailed(errno);
   } else if (!S_ISREG(lStatus.st_mode)) {
     aError = std::string("it is ") + KindOf(lStatus.st_mode) + ", not a regular file";
     lOk = false;
@@ -143,7 +151,7 @@ bool Files::ReadRegularFile(const std::filesystem::path& aPath, std::string& aOu
     const ssize_t lRead = ::read(lFile, lBuffer, sizeof(lBuffer));
     if (lRead < 0) {
       if (errno == EINTR) continue;
-      aError = ErrnoText(errno);
+      lFailed(errno);
       lOk = false;
     } else if (lRead == 0) {
       break;
@@ -155,6 +163,7 @@ bool Files::ReadRegularFile(const std::filesystem::path& aPath, std::string& aOu
     }
   }
   ::close(lFile);
+  if (aSystemError != nullptr) *aSystemError = lSystemError;
   if (lOk) aOut = std::move(lBytes);
   return lOk;
 }

@@ -39,8 +39,10 @@ public:
   // The whole of a regular file (symbolic links followed), at most aMaxBytes. Anything else is
   // refused without waiting: a FIFO or a device is never read. False with aError saying what is
   // there or what failed ("it is a folder, not a regular file", "it is larger than 10 bytes").
+  // aSystemError, when given, receives the errno of the call that failed, or 0 when the file was
+  // refused for what it is (its kind or size).
   static bool ReadRegularFile(const std::filesystem::path& aPath, std::string& aOut, std::string& aError,
-                              std::uintmax_t aMaxBytes = UINTMAX_MAX);
+                              std::uintmax_t aMaxBytes = UINTMAX_MAX, int* aSystemError = nullptr);
 };
 
 }  // namespace platform

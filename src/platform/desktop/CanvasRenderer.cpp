@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +17,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/desktop/EmojiRuns.h"
 #include "platform/media/RenderTexture.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/ui/Canvas.h"
@@ -30,6 +32,8 @@ namespace {
 constexpr std::int64_t kTextKeepDraws = 300;  // unused text pictures are dropped after this many draws
 constexpr int kMaxFontPixels = 512;
 constexpr int kEmojiFontPixels = 109;
+constexpr int kMinFitPixels = 8;          // a text of best fit is never drawn smaller
+constexpr std::size_t kMaxFits = 4096;    // sizes of best fit remembered (then forgotten all at once)
 
 Uint8 Channel(float aValue) { return static_cast<Uint8>(std::clamp(aValue, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color ToSdl(const Color& aColor) { return {Channel(aColor.r), Channel(aColor.g), Channel(aColor.b), Channel(aColor.a)}; }
@@ -50,6 +54,84 @@ struct Placement {
   }
 };
 
+// aSource (ARGB8888) at aWidth × aHeight: shrunk by averaging the pixels each new one covers
+// (weighted by their alpha, so that transparent edges do not darken), grown linearly.
+SDL_Surface* Scaled(SDL_Surface* aSource, int aWidth, int aHeight) {
+  SDL_Surface* lOut = SDL_CreateRGBSurfaceWithFormat(0, aWidth, aHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (lOut == nullptr) return nullptr;
+  if (aWidth >= aSource->w || aHeight >= aSource->h) {
+    SDL_SoftStretchLinear(aSource, nullptr, lOut, nullptr);
+    return lOut;
+  }
+  // For each new column (row), the old ones it covers and by how much.
+  struct Span {
+    int mFirst;
+    std::vector<double> mWeights;
+  };
+  auto lSpans = [](int aFrom, int aTo) {
+    std::vector<Span> lResult(static_cast<std::size_t>(aTo));
+    const double lStep = static_cast<double>(aFrom) / aTo;
+    for (int lIndex = 0; lIndex < aTo; ++lIndex) {
+      const double lBegin = lIndex * lStep;
+      const double lEnd = std::min(static_cast<double>(aFrom), (lIndex + 1) * lStep);
+      Span& lSpan = lResult[static_cast<std::size_t>(lIndex)];
+      lSpan.mFirst = static_cast<int>(lBegin);
+      for (int lOld = lSpan.mFirst; lOld < lEnd; ++lOld) lSpan.mWeights.push_back(std::min(lEnd, lOld + 1.0) - std::max(lBegin, static_cast<double>(lOld)));
+    }
+    return lResult;
+  };
+  const std::vector<Span> lColumns = lSpans(aSource->w, aWidth);
+  const std::vector<Span> lRows = lSpans(aSource->h, aHeight);
+  for (int lY = 0; lY < aHeight; ++lY) {
+    const Span& lRow = lRows[static_cast<std::size_t>(lY)];
+    auto* lTarget = reinterpret_cast<Uint32*>(static_cast<Uint8*>(lOut->pixels) + static_cast<std::ptrdiff_t>(lY) * lOut->pitch);
+    for (int lX = 0; lX < aWidth; ++lX) {
+      const Span& lColumn = lColumns[static_cast<std::size_t>(lX)];
+      double lA = 0.0, lR = 0.0, lG = 0.0, lB = 0.0, lArea = 0.0;
+      for (std::size_t lJ = 0; lJ < lRow.mWeights.size(); ++lJ) {
+        const auto* lLine = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(aSource->pixels) +
+                                                            static_cast<std::ptrdiff_t>(lRow.mFirst + static_cast<int>(lJ)) * aSource->pitch);
+        for (std::size_t lI = 0; lI < lColumn.mWeights.size(); ++lI) {
+          const Uint32 lPixel = lLine[lColumn.mFirst + static_cast<int>(lI)];
+          const double lWeight = lRow.mWeights[lJ] * lColumn.mWeights[lI];
+          const double lAlpha = static_cast<double>(lPixel >> 24) * lWeight;
+          lA += lAlpha;
+          lR += static_cast<double>((lPixel >> 16) & 0xFF) * lAlpha;
+          lG += static_cast<double>((lPixel >> 8) & 0xFF) * lAlpha;
+          lB += static_cast<double>(lPixel & 0xFF) * lAlpha;
+          lArea += lWeight;
+        }
+      }
+      if (lA <= 0.0 || lArea <= 0.0) {
+        lTarget[lX] = 0;
+        continue;
+      }
+      auto lByte = [](double aValue) { return static_cast<Uint32>(std::clamp(std::lround(aValue), 0L, 255L)); };
+      lTarget[lX] = (lByte(lA / lArea) << 24) | (lByte(lR / lA) << 16) | (lByte(lG / lA) << 8) | lByte(lB / lA);
+    }
+  }
+  return lOut;
+}
+
+// FNV-1a over the bytes of what a picture is made of.
+class Signature {
+public:
+  template <class T>
+  void Add(const T& aValue) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* lBytes = reinterpret_cast<const unsigned char*>(&aValue);
+    for (std::size_t lIndex = 0; lIndex < sizeof(T); ++lIndex) mHash = (mHash ^ lBytes[lIndex]) * 1099511628211ull;
+  }
+  void AddText(const std::string& aText) {
+    Add(aText.size());
+    for (const char lChar : aText) Add(lChar);
+  }
+  std::uint64_t Value() const { return mHash; }
+
+private:
+  std::uint64_t mHash = 14695981039346656037ull;
+};
+
 }  // namespace
 
 struct CanvasRenderer::State {
@@ -67,6 +149,7 @@ struct CanvasRenderer::State {
     SDL_Texture* mTexture = nullptr;  // null for a text with nothing to show
     int mWidth = 0, mHeight = 0;
     std::int64_t mLastUsed = 0;
+    bool mColoured = false;  // drawn in the text's colour already: tinted by its alpha only
   };
 
   SDL_Renderer* mRenderer = nullptr;
@@ -79,9 +162,13 @@ struct CanvasRenderer::State {
   std::unordered_map<const Sprite*, SpriteEntry> mSprites;
   std::unordered_map<const RenderTexture*, VideoEntry> mVideos;
   std::unordered_map<std::string, TextEntry> mTexts;
+  std::unordered_map<std::string, int> mFits;  // the sizes that texts of best fit were found to fit at
   std::int64_t mDraws = 0;
   std::size_t mDrawn = 0;
   float mHeight = 0.0f;
+  std::vector<Graphic*> mGraphics;  // in draw order, every root canvas's after the one below
+  std::uint64_t mDrawnSignature = 0;
+  bool mHasDrawn = false;
 
   ~State() {
     for (auto& [lKey, lEntry] : mSprites) SDL_DestroyTexture(lEntry.mTexture);
@@ -116,7 +203,9 @@ struct CanvasRenderer::State {
     return mEmojiFont;
   }
 
-  SDL_Texture* EmojiTexture(const std::string& aEmoji) {
+  // The emoji at the picture font's one size, in its own colours (ARGB8888); null when it cannot be
+  // drawn (said in the log).
+  SDL_Surface* EmojiSurface(const std::string& aEmoji) {
     TTF_Font* lFont = EmojiFont();
     if (lFont == nullptr) return nullptr;
     SDL_Surface* lSurface = TTF_RenderUTF8_Blended(lFont, aEmoji.c_str(), SDL_Color{255, 255, 255, 255});
@@ -124,6 +213,17 @@ struct CanvasRenderer::State {
       Log::Error("CanvasRenderer.Draw(): cannot draw the emoji \"" + aEmoji + "\": " + TTF_GetError());
       return nullptr;
     }
+    if (lSurface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+      SDL_Surface* lConverted = SDL_ConvertSurfaceFormat(lSurface, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(lSurface);
+      lSurface = lConverted;
+    }
+    return lSurface;
+  }
+
+  SDL_Texture* EmojiTexture(const std::string& aEmoji) {
+    SDL_Surface* lSurface = EmojiSurface(aEmoji);
+    if (lSurface == nullptr) return nullptr;
     SDL_Texture* lTexture = SDL_CreateTextureFromSurface(mRenderer, lSurface);
     SDL_FreeSurface(lSurface);
     return lTexture;
@@ -168,14 +268,20 @@ struct CanvasRenderer::State {
       SDL_SetTextureScaleMode(lEntry.mTexture, SDL_ScaleModeLinear);
     }
     if (lEntry.mTexture != nullptr && lEntry.mSerial != aSource->Serial()) {
-      SDL_UpdateTexture(lEntry.mTexture, nullptr, aSource->Pixels(), lEntry.mWidth * 4);
+      SDL_UpdateTexture(lEntry.mTexture, nullptr, aSource->Pixels(), aSource->Stride());
       lEntry.mSerial = aSource->Serial();
     }
     return lEntry.mTexture;
   }
 
-  const TextEntry* TextTexture(const std::string& aText, int aPixels, int aWrap, int aColumn) {
-    std::string lKey = std::to_string(aPixels) + ':' + std::to_string(aWrap) + ':' + std::to_string(aColumn) + ':' + aText;
+  // A text that may hold emoji is drawn in its own colour (the pictures keep theirs); any other in
+  // white, tinted when it is drawn.
+  const TextEntry* TextTexture(const std::string& aText, int aPixels, int aWrap, int aColumn, const Color& aColor) {
+    const bool lColoured = MayHoldEmoji(aText);
+    const SDL_Color lInk = lColoured ? SDL_Color{Channel(aColor.r), Channel(aColor.g), Channel(aColor.b), 255} : SDL_Color{255, 255, 255, 255};
+    std::string lKey = std::to_string(aPixels) + ':' + std::to_string(aWrap) + ':' + std::to_string(aColumn) + ':';
+    if (lColoured) lKey += std::to_string(lInk.r) + ',' + std::to_string(lInk.g) + ',' + std::to_string(lInk.b) + ':';
+    lKey += aText;
     if (auto lIt = mTexts.find(lKey); lIt != mTexts.end()) {
       lIt->second.mLastUsed = mDraws;
       return &lIt->second;
@@ -184,7 +290,8 @@ struct CanvasRenderer::State {
     if (lFont == nullptr) return nullptr;
     TextEntry lEntry;
     lEntry.mLastUsed = mDraws;
-    if (SDL_Surface* lSurface = RenderLines(lFont, WrapLines(lFont, aText, aWrap), aColumn)) {
+    lEntry.mColoured = lColoured;
+    if (SDL_Surface* lSurface = RenderLines(lFont, WrapLines(lFont, aText, aWrap), aColumn, lInk)) {
       lEntry.mTexture = SDL_CreateTextureFromSurface(mRenderer, lSurface);
       lEntry.mWidth = lSurface->w;
       lEntry.mHeight = lSurface->h;
@@ -197,16 +304,56 @@ struct CanvasRenderer::State {
     return &(mTexts[std::move(lKey)] = lEntry);
   }
 
-  static int WidthOf(TTF_Font* aFont, const std::string& aText) {
+  // The runs of aText: one for the text font unless it holds emoji (and the picture font is there).
+  std::vector<TextRun> Runs(TTF_Font* aFont, const std::string& aText) {
+    if (!MayHoldEmoji(aText) || EmojiFont() == nullptr) return {TextRun{aText, false}};
+    return SplitEmoji(aText, [&](char32_t aCode) {
+      return TTF_GlyphIsProvided32(aFont, aCode) == 0 && TTF_GlyphIsProvided32(mEmojiFont, aCode) != 0;
+    });
+  }
+
+  // An emoji is as high as a line of aFont and as wide as its picture at that height.
+  int EmojiWidth(TTF_Font* aFont, const std::string& aEmoji) {
     int lWidth = 0;
     int lHeight = 0;
-    if (aText.empty() || TTF_SizeUTF8(aFont, aText.c_str(), &lWidth, &lHeight) != 0) return 0;
+    if (TTF_SizeUTF8(mEmojiFont, aEmoji.c_str(), &lWidth, &lHeight) != 0 || lHeight <= 0) return 0;
+    return std::max(1, static_cast<int>(std::lround(static_cast<double>(lWidth) * TTF_FontHeight(aFont) / lHeight)));
+  }
+
+  int RunWidth(TTF_Font* aFont, const TextRun& aRun) {
+    if (aRun.mEmoji) return EmojiWidth(aFont, aRun.mText);
+    int lWidth = 0;
+    int lHeight = 0;
+    if (aRun.mText.empty() || TTF_SizeUTF8(aFont, aRun.mText.c_str(), &lWidth, &lHeight) != 0) return 0;
     return lWidth;
+  }
+
+  int WidthOf(TTF_Font* aFont, const std::string& aText) {
+    int lWidth = 0;
+    for (const TextRun& lRun : Runs(aFont, aText)) lWidth += RunWidth(aFont, lRun);
+    return lWidth;
+  }
+
+  // Where a word may be cut: between the characters of its text, never inside an emoji.
+  std::vector<std::size_t> CutPoints(TTF_Font* aFont, const std::string& aWord) {
+    std::vector<std::size_t> lPoints;
+    std::size_t lStart = 0;
+    for (const TextRun& lRun : Runs(aFont, aWord)) {
+      if (lRun.mEmoji) {
+        lPoints.push_back(lStart + lRun.mText.size());
+      } else {
+        for (std::size_t lIndex = 1; lIndex <= lRun.mText.size(); ++lIndex) {
+          if (lIndex == lRun.mText.size() || (static_cast<unsigned char>(lRun.mText[lIndex]) & 0xC0) != 0x80) lPoints.push_back(lStart + lIndex);
+        }
+      }
+      lStart += lRun.mText.size();
+    }
+    return lPoints;
   }
 
   // The lines of aText at most aWrap pixels wide: broken at spaces, a word wider than that broken
   // between its characters; a newline always ends a line.
-  static std::vector<std::string> WrapLines(TTF_Font* aFont, const std::string& aText, int aWrap) {
+  std::vector<std::string> WrapLines(TTF_Font* aFont, const std::string& aText, int aWrap) {
     std::vector<std::string> lLines;
     std::size_t lStart = 0;
     for (;;) {
@@ -231,16 +378,13 @@ struct CanvasRenderer::State {
         lLine.clear();
         // A word too wide for a line of its own goes on over several, cut between characters.
         while (WidthOf(aFont, lWord) > aWrap) {
-          std::size_t lCut = 0;
-          for (std::size_t lNext = 1; lNext <= lWord.size(); ++lNext) {
-            if (lNext < lWord.size() && (static_cast<unsigned char>(lWord[lNext]) & 0xC0) == 0x80) continue;
-            if (WidthOf(aFont, lWord.substr(0, lNext)) > aWrap) break;
-            lCut = lNext;
+          const std::vector<std::size_t> lPoints = CutPoints(aFont, lWord);
+          std::size_t lCut = lPoints.front();  // not even one character fits: one all the same
+          for (const std::size_t lPoint : lPoints) {
+            if (WidthOf(aFont, lWord.substr(0, lPoint)) > aWrap) break;
+            lCut = lPoint;
           }
-          if (lCut == 0) {  // not even one character fits
-            lCut = 1;
-            while (lCut < lWord.size() && (static_cast<unsigned char>(lWord[lCut]) & 0xC0) == 0x80) ++lCut;
-          }
+          if (lCut >= lWord.size()) break;
           lLines.push_back(lWord.substr(0, lCut));
           lWord.erase(0, lCut);
         }
@@ -253,13 +397,69 @@ struct CanvasRenderer::State {
     return lLines;
   }
 
-  // The lines in white, one below the other, each placed by the column (left, centre, right).
-  static SDL_Surface* RenderLines(TTF_Font* aFont, const std::vector<std::string>& aLines, int aColumn) {
+  // The largest size up to aPixels at which aText, wrapped at aWrap, fits aHeight pixels (and no
+  // line is wider than aWrap: a picture is never cut); kMinFitPixels when none does.
+  int FittingPixels(const std::string& aText, int aPixels, int aWrap, int aHeight) {
+    const std::string lKey = std::to_string(aPixels) + ':' + std::to_string(aWrap) + ':' + std::to_string(aHeight) + ':' + aText;
+    if (auto lIt = mFits.find(lKey); lIt != mFits.end()) return lIt->second;
+    int lPixels = aPixels;
+    while (lPixels > kMinFitPixels) {
+      TTF_Font* lFont = Font(lPixels);
+      if (lFont == nullptr) break;
+      const std::vector<std::string> lLines = WrapLines(lFont, aText, aWrap);
+      int lWidest = 0;
+      for (const std::string& lLine : lLines) lWidest = std::max(lWidest, WidthOf(lFont, lLine));
+      if (TTF_FontLineSkip(lFont) * static_cast<int>(lLines.size()) <= aHeight && lWidest <= aWrap) break;
+      // Sizes a tenth apart: few fonts opened, and a text at most a tenth smaller than it could be.
+      lPixels = std::max(kMinFitPixels, std::min(lPixels - 1, lPixels * 9 / 10));
+    }
+    if (mFits.size() > kMaxFits) mFits.clear();
+    mFits[lKey] = lPixels;
+    return lPixels;
+  }
+
+  // One line in aInk: its text from aFont, its emoji from the picture font scaled to the line's height.
+  SDL_Surface* RenderLine(TTF_Font* aFont, const std::string& aLine, SDL_Color aInk) {
+    const std::vector<TextRun> lRuns = Runs(aFont, aLine);
+    if (lRuns.size() == 1 && !lRuns.front().mEmoji) return TTF_RenderUTF8_Blended(aFont, aLine.c_str(), aInk);
+    const int lHeight = TTF_FontHeight(aFont);
+    std::vector<SDL_Surface*> lParts;
+    int lWidth = 0;
+    for (const TextRun& lRun : lRuns) {
+      SDL_Surface* lPart = nullptr;
+      if (lRun.mEmoji) {
+        if (SDL_Surface* lPicture = EmojiSurface(lRun.mText)) {
+          lPart = Scaled(lPicture, EmojiWidth(aFont, lRun.mText), lHeight);
+          SDL_FreeSurface(lPicture);
+        }
+      } else {
+        lPart = TTF_RenderUTF8_Blended(aFont, lRun.mText.c_str(), aInk);
+      }
+      if (lPart != nullptr) lWidth += lPart->w;
+      lParts.push_back(lPart);
+    }
+    SDL_Surface* lLine = lWidth > 0 ? SDL_CreateRGBSurfaceWithFormat(0, lWidth, lHeight, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    int lX = 0;
+    for (SDL_Surface* lPart : lParts) {
+      if (lPart == nullptr) continue;
+      if (lLine != nullptr) {
+        SDL_Rect lTarget{lX, 0, lPart->w, lPart->h};
+        SDL_SetSurfaceBlendMode(lPart, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(lPart, nullptr, lLine, &lTarget);
+      }
+      lX += lPart->w;
+      SDL_FreeSurface(lPart);
+    }
+    return lLine;
+  }
+
+  // The lines one below the other, each placed by the column (left, centre, right).
+  SDL_Surface* RenderLines(TTF_Font* aFont, const std::vector<std::string>& aLines, int aColumn, SDL_Color aInk) {
     const int lSkip = TTF_FontLineSkip(aFont);
     std::vector<SDL_Surface*> lRendered;
     int lWidth = 0;
     for (const std::string& lLine : aLines) {
-      SDL_Surface* lSurface = lLine.empty() ? nullptr : TTF_RenderUTF8_Blended(aFont, lLine.c_str(), SDL_Color{255, 255, 255, 255});
+      SDL_Surface* lSurface = lLine.empty() ? nullptr : RenderLine(aFont, lLine, aInk);
       if (lSurface != nullptr) lWidth = std::max(lWidth, lSurface->w);
       lRendered.push_back(lSurface);
     }
@@ -397,6 +597,75 @@ struct CanvasRenderer::State {
     }
   }
 
+  void Collect(const Engine& aEngine) {
+    mGraphics.clear();
+    for (const Canvas* lCanvas : Canvas::RootCanvases(aEngine)) lCanvas->CollectGraphics(mGraphics);
+  }
+
+  // Everything the draw functions below read, so that an unchanged signature means an unchanged
+  // picture.
+  std::uint64_t SignatureOf(const Color& aClear) const {
+    Signature lSignature;
+    int lWidth = 0;
+    int lHeight = 0;
+    SDL_GetRendererOutputSize(mRenderer, &lWidth, &lHeight);
+    lSignature.Add(lWidth);
+    lSignature.Add(lHeight);
+    lSignature.Add(aClear);
+    for (const Graphic* lGraphic : mGraphics) {
+      lSignature.Add(lGraphic);
+      const RectTransform* lRect = lGraphic->GetRectTransform();
+      if (lRect == nullptr) continue;
+      lSignature.Add(lGraphic->EffectiveColor());
+      lSignature.Add(lRect->LocalToWorld());
+      lSignature.Add(lRect->GetRect());
+      if (const auto* lImage = dynamic_cast<const Image*>(lGraphic)) {
+        lSignature.Add(lImage->FillAmount());
+        lSignature.Add(lImage->mFillDirection);
+        lSignature.Add(lImage->mPreserveAspect);
+        lSignature.Add(lImage->FilledRect());
+        lSignature.Add(lImage->mSprite.get());
+        const auto* lPlayer = lImage->GetObject().GetComponent<VideoPlayer>();
+        if (lPlayer != nullptr && lPlayer->TargetTexture()) {
+          const RenderTexture& lTexture = *lPlayer->TargetTexture();
+          lSignature.Add(&lTexture);
+          lSignature.Add(lTexture.HasContents());
+          lSignature.Add(lTexture.Serial());
+        }
+      } else if (const auto* lText = dynamic_cast<const Text*>(lGraphic)) {
+        lSignature.AddText(lText->mText);
+        lSignature.Add(lText->mFontSize);
+        lSignature.Add(lText->mAlignment);
+        lSignature.Add(lText->mBestFit);
+      }
+    }
+    return lSignature.Value();
+  }
+
+  void DrawCollected(const Color& aClear) {
+    ++mDraws;
+    mDrawn = 0;
+    int lWidth = 0;
+    int lHeight = 0;
+    SDL_GetRendererOutputSize(mRenderer, &lWidth, &lHeight);
+    mHeight = static_cast<float>(lHeight);
+    const SDL_Color lClear = ToSdl(aClear);
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(mRenderer, lClear.r, lClear.g, lClear.b, lClear.a);
+    SDL_RenderClear(mRenderer);
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+    for (const Graphic* lGraphic : mGraphics) {
+      bool lDrawn = false;
+      if (const auto* lImage = dynamic_cast<const Image*>(lGraphic)) {
+        lDrawn = DrawImage(*lImage);
+      } else if (const auto* lText = dynamic_cast<const Text*>(lGraphic)) {
+        lDrawn = DrawText(*lText);
+      }
+      if (lDrawn) ++mDrawn;
+    }
+    Evict();
+  }
+
   bool DrawImage(const Image& aImage) {
     const RectTransform* lRect = aImage.GetRectTransform();
     if (lRect == nullptr) return false;
@@ -407,11 +676,13 @@ struct CanvasRenderer::State {
     const auto* lPlayer = aImage.GetObject().GetComponent<VideoPlayer>();
     if (lPlayer != nullptr && lPlayer->TargetTexture() && lPlayer->TargetTexture()->HasContents()) {
       lTexture = VideoTexture(lPlayer->TargetTexture());
+      // A video's pictures are opaque: blending them only costs (much, with the software renderer).
+      if (lTexture != nullptr) SDL_SetTextureBlendMode(lTexture, lColor.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     } else if (aImage.mSprite) {
       lTexture = SpriteTexture(aImage.mSprite);
     }
     const Placement lPlace{lRect->LocalToWorld(), mHeight};
-    const Rect lLocal = lRect->GetRect();
+    const Rect lLocal = aImage.DrawnRect();
     if (lLocal.Width() == 0.0f || lLocal.Height() == 0.0f) return false;
     const SDL_Color lTint = ToSdl(lColor);
     if (lFill < 1.0f && aImage.mFillDirection == FillDirection::RadialClockwise) {
@@ -441,18 +712,20 @@ struct CanvasRenderer::State {
     const float lScaleY = glm::length(glm::vec3(lSpace[1]));
     if (!(lScaleX > 1e-6f) || !(lScaleY > 1e-6f)) return false;
     const Rect lLocal = lRect->GetRect();
-    const int lPixels = std::clamp(static_cast<int>(std::lround(static_cast<float>(aText.mFontSize) * lScaleY)), 1, kMaxFontPixels);
+    int lPixels = std::clamp(static_cast<int>(std::lround(static_cast<float>(aText.mFontSize) * lScaleY)), 1, kMaxFontPixels);
     const int lWrap = std::max(1, static_cast<int>(std::floor(lLocal.Width() * lScaleX + 1e-3f)));
+    if (aText.mBestFit) lPixels = FittingPixels(aText.mText, lPixels, lWrap, static_cast<int>(std::floor(lLocal.Height() * lScaleY + 1e-3f)));
     const int lAlignment = static_cast<int>(aText.mAlignment);
     const int lColumn = lAlignment % 3;  // left, centre, right
     const int lRow = lAlignment / 3;     // upper, middle, lower
-    const TextEntry* lEntry = TextTexture(aText.mText, lPixels, lWrap, lColumn);
+    const TextEntry* lEntry = TextTexture(aText.mText, lPixels, lWrap, lColumn, lColor);
     if (lEntry == nullptr || lEntry->mTexture == nullptr) return false;
     const float lWidth = static_cast<float>(lEntry->mWidth) / lScaleX;
     const float lHeight = static_cast<float>(lEntry->mHeight) / lScaleY;
     const float lX = lColumn == 0 ? lLocal.XMin() : lColumn == 1 ? lLocal.XMin() + (lLocal.Width() - lWidth) * 0.5f : lLocal.XMax() - lWidth;
     const float lY = lRow == 0 ? lLocal.YMax() - lHeight : lRow == 1 ? lLocal.YMin() + (lLocal.Height() - lHeight) * 0.5f : lLocal.YMin();
-    DrawQuad(Placement{lSpace, mHeight}, Rect{lX, lY, lWidth, lHeight}, lEntry->mTexture, UvRect{}, ToSdl(lColor), true);
+    const SDL_Color lTint = lEntry->mColoured ? SDL_Color{255, 255, 255, Channel(lColor.a)} : ToSdl(lColor);
+    DrawQuad(Placement{lSpace, mHeight}, Rect{lX, lY, lWidth, lHeight}, lEntry->mTexture, UvRect{}, lTint, true);
     return true;
   }
 };
@@ -473,34 +746,44 @@ CanvasRenderer::~CanvasRenderer() = default;
 
 std::size_t CanvasRenderer::DrawnCount() const { return mState->mDrawn; }
 
+SDL_Surface* CanvasRenderer::EmojiPicture(const std::string& aEmoji, int aSize) {
+  SDL_Surface* lPicture = mState->EmojiSurface(aEmoji);
+  if (lPicture == nullptr || aSize <= 0) {
+    SDL_FreeSurface(lPicture);
+    return nullptr;
+  }
+  const double lScale = static_cast<double>(aSize) / std::max(lPicture->w, lPicture->h);
+  const int lWidth = std::max(1, static_cast<int>(std::lround(lPicture->w * lScale)));
+  const int lHeight = std::max(1, static_cast<int>(std::lround(lPicture->h * lScale)));
+  SDL_Surface* lScaled = Scaled(lPicture, lWidth, lHeight);
+  SDL_FreeSurface(lPicture);
+  SDL_Surface* lSquare = lScaled != nullptr ? SDL_CreateRGBSurfaceWithFormat(0, aSize, aSize, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+  if (lSquare != nullptr) {
+    SDL_Rect lTarget{(aSize - lWidth) / 2, (aSize - lHeight) / 2, lWidth, lHeight};
+    SDL_SetSurfaceBlendMode(lScaled, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(lScaled, nullptr, lSquare, &lTarget);
+  }
+  SDL_FreeSurface(lScaled);
+  return lSquare;
+}
+
 void CanvasRenderer::Draw(const Engine& aEngine) {
   State& lState = *mState;
-  ++lState.mDraws;
-  lState.mDrawn = 0;
-  int lWidth = 0;
-  int lHeight = 0;
-  SDL_GetRendererOutputSize(lState.mRenderer, &lWidth, &lHeight);
-  lState.mHeight = static_cast<float>(lHeight);
-  const SDL_Color lClear = ToSdl(mClearColor);
-  SDL_SetRenderDrawBlendMode(lState.mRenderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(lState.mRenderer, lClear.r, lClear.g, lClear.b, lClear.a);
-  SDL_RenderClear(lState.mRenderer);
-  SDL_SetRenderDrawBlendMode(lState.mRenderer, SDL_BLENDMODE_BLEND);
-  std::vector<Graphic*> lGraphics;
-  for (const Canvas* lCanvas : Canvas::RootCanvases(aEngine)) {
-    lGraphics.clear();
-    lCanvas->CollectGraphics(lGraphics);
-    for (const Graphic* lGraphic : lGraphics) {
-      bool lDrawn = false;
-      if (const auto* lImage = dynamic_cast<const Image*>(lGraphic)) {
-        lDrawn = lState.DrawImage(*lImage);
-      } else if (const auto* lText = dynamic_cast<const Text*>(lGraphic)) {
-        lDrawn = lState.DrawText(*lText);
-      }
-      if (lDrawn) ++lState.mDrawn;
-    }
-  }
-  lState.Evict();
+  lState.Collect(aEngine);
+  lState.mDrawnSignature = lState.SignatureOf(mClearColor);
+  lState.mHasDrawn = true;
+  lState.DrawCollected(mClearColor);
+}
+
+bool CanvasRenderer::DrawChanges(const Engine& aEngine) {
+  State& lState = *mState;
+  lState.Collect(aEngine);
+  const std::uint64_t lSignature = lState.SignatureOf(mClearColor);
+  if (lState.mHasDrawn && lSignature == lState.mDrawnSignature) return false;
+  lState.mDrawnSignature = lSignature;
+  lState.mHasDrawn = true;
+  lState.DrawCollected(mClearColor);
+  return true;
 }
 
 }  // namespace platform

@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/core/Math.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace platform {
 
@@ -21,7 +23,8 @@ class Engine;
 // top). An image on an object with a VideoPlayer shows the player's output texture while it holds a
 // picture. Text: the font at the text's size in screen pixels, in its colour, wrapped at the
 // rectangle's width and placed in it by the alignment (lines beyond the rectangle's height overflow
-// it). Every graphic follows its rectangle on the screen: rotation about z turns the quad, rotations
+// it); its emoji (see EmojiRuns.h) come from the picture font in their own colours, as high as a
+// line, and count in its width. Every graphic follows its rectangle on the screen: rotation about z turns the quad, rotations
 // about x and y show it projected. Canvas group alphas multiply the colours.
 class CanvasRenderer {
 public:
@@ -36,8 +39,16 @@ public:
 
   // Clears the target to mClearColor and draws the engine's canvases over it.
   void Draw(const Engine& aEngine);
+  // Draws as Draw does only when the picture would differ from the one the last draw made (any
+  // graphic's place, size, colour, fill, sprite, text or video picture, the target's size): true
+  // then. A still screen costs no drawing; the target still holds the last picture.
+  bool DrawChanges(const Engine& aEngine);
   // Graphics drawn by the last Draw.
   std::size_t DrawnCount() const;
+
+  // aEmoji from the picture font on a new aSize × aSize surface (in proportion, centred), which the
+  // caller frees; null when it cannot be drawn (logged).
+  SDL_Surface* EmojiPicture(const std::string& aEmoji, int aSize);
 
   Color mClearColor{0.0f, 0.0f, 0.0f, 1.0f};
 

@@ -1,9 +1,13 @@
 #include "platform/desktop/DesktopBackend.h"
 
 #include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -18,14 +22,22 @@ namespace platform {
 namespace {
 
 constexpr double kMaxDelta = 1.0 / 3.0;     // a longer stall counts as this much frame time
-constexpr double kFallbackRate = 60.0;      // the cap without vsync, and the rate of an unknown display
-constexpr long kVsyncCheckFrames = 30;      // frames over which presenting is timed
+constexpr double kFallbackRate = 60.0;      // the frame rate's cap, and the rate of an unknown display
+constexpr int kIconPixels = 128;
 
-// A service of aEngine: made on the current engine, which is aEngine while the backend starts.
-template <class T>
-T& ServiceOf(Engine& aEngine) {
-  if (T* lService = aEngine.GetService<T>()) return *lService;
-  return T::Get();
+// The machine's keys that stand for the app's keys.
+bool KeyOf(SDL_Scancode aCode, Key& aKey) {
+  switch (aCode) {
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK:
+      aKey = Key::Back;
+      return true;
+    case SDL_SCANCODE_F3:
+      aKey = Key::F3;
+      return true;
+    default:
+      return false;
+  }
 }
 
 int ButtonIndex(Uint8 aButton) {
@@ -65,13 +77,34 @@ DesktopBackend::DesktopBackend(Options aOptions) : mOptions(std::move(aOptions))
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // A click on a window without focus still counts (a child's first tap).
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // A phone's back key comes to the app as a key (SDL_SCANCODE_AC_BACK) instead of closing it.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error(std::string("DesktopBackend: no video: ") + SDL_GetError());
     return;
   }
   mSdl->mVideoInit = true;
-  const int lWidth = std::max(1, mOptions.mWidth);
-  const int lHeight = std::max(1, mOptions.mHeight);
+  // With no display to talk to (a stale DISPLAY), SDL falls back to drivers that draw nowhere: a
+  // window no one would see.
+  const std::string lDriver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  const char* lAsked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((lDriver == "offscreen" || lDriver == "dummy") && (lAsked == nullptr || std::strstr(lAsked, lDriver.c_str()) == nullptr)) {
+    const char* lDisplay = std::getenv("DISPLAY");
+    Log::Error("DesktopBackend: no display could be opened" +
+               (lDisplay != nullptr && *lDisplay != '\0' ? " (DISPLAY=" + std::string(lDisplay) + " does not answer)" : std::string()));
+    return;
+  }
+  int lWidth = std::max(1, mOptions.mWidth);
+  int lHeight = std::max(1, mOptions.mHeight);
+  // A window larger than the screen would open with its bottom and its controls out of reach.
+  SDL_Rect lUsable{};
+  if (SDL_GetDisplayUsableBounds(0, &lUsable) == 0 && lUsable.w > 0 && lUsable.h > 0 && (lWidth > lUsable.w || lHeight > lUsable.h)) {
+    const std::string lAsked = std::to_string(lWidth) + "x" + std::to_string(lHeight);
+    lWidth = std::min(lWidth, lUsable.w);
+    lHeight = std::min(lHeight, lUsable.h);
+    Log::Info("DesktopBackend: a window of " + lAsked + " is larger than the screen; it opens at " + std::to_string(lWidth) + "x" +
+              std::to_string(lHeight));
+  }
   mSdl->mWindow = SDL_CreateWindow(mOptions.mTitle.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, lWidth, lHeight,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
   if (mSdl->mWindow == nullptr) {
@@ -97,12 +130,16 @@ DesktopBackend::DesktopBackend(Options aOptions) : mOptions(std::move(aOptions))
   if (lDisplay >= 0 && SDL_GetCurrentDisplayMode(lDisplay, &lMode) == 0 && lMode.refresh_rate > 0) mRefreshRate = lMode.refresh_rate;
   SDL_DisableScreenSaver();
   mCanvas = std::make_unique<CanvasRenderer>(mSdl->mRenderer);
+  if (!mOptions.mIcon.empty()) {
+    if (SDL_Surface* lIcon = mCanvas->EmojiPicture(mOptions.mIcon, kIconPixels)) {
+      SDL_SetWindowIcon(mSdl->mWindow, lIcon);
+      SDL_FreeSurface(lIcon);
+    }
+  }
 
-  Input::Get();  // installed now, on this engine
-  Device& lDevice = Device::Get();
-  lDevice.mOpenUrlHandler = [](const std::string& aUrl) {
-    if (SDL_OpenURL(aUrl.c_str()) != 0) Log::Error("Device.OpenUrl(): cannot open " + aUrl + ": " + SDL_GetError());
-  };
+  Services::Get<Input>(*mEngine);  // made now, so that it runs in the frame stages from the first frame
+  Device& lDevice = Services::Get<Device>(*mEngine);
+  lDevice.mOpenUrlHandler = [this](const std::string& aUrl) { OpenUrl(aUrl); };
   lDevice.mApplySleepTimeout = [](int aTimeout) {
     if (aTimeout == Device::kSleepNever) {
       SDL_DisableScreenSaver();
@@ -111,8 +148,8 @@ DesktopBackend::DesktopBackend(Options aOptions) : mOptions(std::move(aOptions))
     }
   };
   UpdateScreenSize();
-  if (mOptions.mSound) AudioDevice::Install(*mEngine, std::make_unique<MixerAudioDevice>(*mEngine));
-  if (mOptions.mVideo) VideoBackend::Install(*mEngine, std::make_unique<MpvVideoBackend>(mOptions.mVideoSound));
+  if (mOptions.mSound) Services::Install<AudioDevice>(*mEngine, std::make_unique<MixerAudioDevice>());
+  if (mOptions.mVideo) Services::Install<VideoBackend>(*mEngine, std::make_unique<MpvVideoBackend>(mOptions.mVideoSound));
   Log::Info("DesktopBackend: window " + std::to_string(mPixelWidth) + "x" + std::to_string(mPixelHeight) + ", " + RendererName() +
             (mVsync ? ", vsync" : ", no vsync") + " at " + std::to_string(static_cast<int>(mRefreshRate)) + " Hz");
 }
@@ -142,7 +179,7 @@ void DesktopBackend::UpdateScreenSize() {
   if (lWidth <= 0 || lHeight <= 0) return;
   mPixelWidth = lWidth;
   mPixelHeight = lHeight;
-  ServiceOf<Device>(*mEngine).SetScreenSize(lWidth, lHeight);
+  Services::Get<Device>(*mEngine).SetScreenSize(lWidth, lHeight);
 }
 
 Vector2 DesktopBackend::ToScreen(float aWindowX, float aWindowY) const {
@@ -167,16 +204,24 @@ int DesktopBackend::FingerIdFor(std::int64_t aSdlFinger, bool aCreate) {
 }
 
 void DesktopBackend::HandleEvents() {
-  Input& lInput = ServiceOf<Input>(*mEngine);
+  Input& lInput = Services::Get<Input>(*mEngine);
   SDL_Event lEvent;
   while (SDL_PollEvent(&lEvent) != 0) {
     switch (lEvent.type) {
       case SDL_QUIT:
         mQuit = true;
         break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        mRedraw = true;
+        break;
       case SDL_WINDOWEVENT:
         if (lEvent.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || lEvent.window.event == SDL_WINDOWEVENT_RESIZED) {
           UpdateScreenSize();
+          mRedraw = true;
+        } else if (lEvent.window.event == SDL_WINDOWEVENT_EXPOSED || lEvent.window.event == SDL_WINDOWEVENT_SHOWN ||
+                   lEvent.window.event == SDL_WINDOWEVENT_RESTORED) {
+          mRedraw = true;
         } else if (lEvent.window.event == SDL_WINDOWEVENT_CLOSE) {
           mQuit = true;
         }
@@ -208,6 +253,18 @@ void DesktopBackend::HandleEvents() {
         }
         break;
       }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        Key lKey{};
+        // Held keys repeat their press: only the first counts.
+        if (lEvent.key.repeat != 0 || !KeyOf(lEvent.key.keysym.scancode, lKey)) break;
+        if (lEvent.type == SDL_KEYDOWN) {
+          lInput.PressKey(lKey);
+        } else {
+          lInput.ReleaseKey(lKey);
+        }
+        break;
+      }
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
@@ -232,9 +289,51 @@ void DesktopBackend::HandleEvents() {
   }
 }
 
+#if defined(__linux__) && !defined(__ANDROID__)
+// SDL_OpenURL says yes here as soon as it has started xdg-open, whether or not a browser opens; the
+// backend runs xdg-open itself and hears how it ends (see WatchBrowsers).
+void DesktopBackend::OpenUrl(const std::string& aUrl) {
+  pid_t lPid = -1;
+  char lProgram[] = "xdg-open";
+  std::string lUrl = aUrl;
+  char* lArguments[] = {lProgram, lUrl.data(), nullptr};
+  if (const int lError = posix_spawnp(&lPid, lProgram, nullptr, nullptr, lArguments, environ); lError != 0) {
+    Log::Error("Device.OpenUrl(): no browser opens " + aUrl + ": xdg-open cannot be run (" + std::strerror(lError) + ")");
+    return;
+  }
+  mBrowsers.emplace_back(lPid, aUrl);
+}
+
+void DesktopBackend::WatchBrowsers() {
+  std::erase_if(mBrowsers, [](const std::pair<int, std::string>& aBrowser) {
+    int lStatus = 0;
+    const pid_t lDone = waitpid(aBrowser.first, &lStatus, WNOHANG);
+    if (lDone == 0) return false;  // still opening (or it is the browser itself, running)
+    if (lDone < 0) return true;
+    if (WIFEXITED(lStatus) && WEXITSTATUS(lStatus) == 0) return true;
+    const std::string lHow = WIFEXITED(lStatus) ? "exited with " + std::to_string(WEXITSTATUS(lStatus)) : "was stopped by a signal";
+    Log::Error("Device.OpenUrl(): no browser opened " + aBrowser.second + " (xdg-open " + lHow + ")");
+    return true;
+  });
+}
+#else
+void DesktopBackend::OpenUrl(const std::string& aUrl) {
+  if (SDL_OpenURL(aUrl.c_str()) != 0) Log::Error("Device.OpenUrl(): no browser opens " + aUrl + ": " + SDL_GetError());
+}
+
+void DesktopBackend::WatchBrowsers() {}
+#endif
+
 void DesktopBackend::RunStage(FrameStage aStage) {
   if (aStage != FrameStage::Render || !IsOpen()) return;
-  mCanvas->Draw(*mEngine);
+  // A capture reads the picture, and an exposed window has lost it.
+  if (mCaptureNext || mRedraw) {
+    mCanvas->Draw(*mEngine);
+    mDrawn = true;
+  } else {
+    mDrawn = mCanvas->DrawChanges(*mEngine);
+  }
+  mRedraw = false;
 }
 
 bool DesktopBackend::RunFrame() {
@@ -243,10 +342,19 @@ bool DesktopBackend::RunFrame() {
   const double lDelta = mLastFrameStart < 0.0 ? 1.0 / mRefreshRate : std::min(lStart - mLastFrameStart, kMaxDelta);
   mLastFrameStart = lStart;
   HandleEvents();
+  if (!mBrowsers.empty()) WatchBrowsers();
+  mDrawn = false;
   mEngine->RunFrame(lDelta);
   if (mCaptureNext) Capture();
-  SDL_RenderPresent(mSdl->mRenderer);
-  mLastWork = mClock.SecondsSinceStart() - lStart;
+  // A frame that changed nothing is not presented: the window keeps showing the last picture.
+  const double lPresentStart = mClock.SecondsSinceStart();
+  if (mDrawn) {
+    SDL_RenderPresent(mSdl->mRenderer);
+    ++mPresented;
+  }
+  const double lEnd = mClock.SecondsSinceStart();
+  mLastPresent = mDrawn ? lEnd - lPresentStart : 0.0;
+  mLastWork = lEnd - lStart;
   if (mOptions.mPacing) Pace(lStart);
   return !mQuit;
 }
@@ -261,20 +369,11 @@ long DesktopBackend::Run(long aMaxFrames) {
 }
 
 void DesktopBackend::Pace(double aFrameStart) {
+  // Frames follow deadlines one period apart, whether presenting waited for the display or not: a
+  // driver may say it waits and not do it (no display at all, as under a virtual X server), a slow
+  // present is no sign of a wait, and a frame that was not presented did not wait at all. Where
+  // presenting does wait, it brings the frame to its deadline and the wait here is short or none.
   const double lNow = mClock.SecondsSinceStart();
-  if (mVsync) {
-    // A driver that says it waits for the display but does not (no display at all, as under a
-    // virtual X server) would let frames run unchecked: time the first frames and pace them here.
-    if (mVsyncChecks == 0) mVsyncCheckStart = aFrameStart;
-    if (++mVsyncChecks == kVsyncCheckFrames) {
-      const double lAverage = (lNow - mVsyncCheckStart) / static_cast<double>(kVsyncCheckFrames);
-      if (lAverage < 0.5 / mRefreshRate) {
-        mVsync = false;
-        Log::Info("DesktopBackend: presenting does not wait for the display; frames are paced at 60 a second");
-      }
-    }
-    if (mVsync) return;
-  }
   const double lPeriod = 1.0 / std::min(mRefreshRate, kFallbackRate);
   // Deadlines follow one another so that the rate holds on average; far behind, they start again.
   mNextDeadline = mNextDeadline <= 0.0 ? aFrameStart + lPeriod : mNextDeadline + lPeriod;

@@ -11,12 +11,9 @@ namespace {
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 }  // namespace
 
-MixerAudioDevice::MixerAudioDevice(Engine& aEngine) : mEngine(aEngine), mMixer(std::make_unique<MixerAudio>()) {
-  mEngine.AddSystem(this);
-}
+MixerAudioDevice::MixerAudioDevice() : mMixer(std::make_unique<MixerAudio>()) {}
 
 MixerAudioDevice::~MixerAudioDevice() {
-  mEngine.RemoveSystem(this);
   mVoices.clear();
   mMixer.reset();
 }

@@ -13,7 +13,8 @@ namespace platform {
 // a voice playing once plays it again from the start when its round ends (checked once a frame).
 class MixerAudioDevice : public AudioDevice, public FrameSystem {
 public:
-  explicit MixerAudioDevice(Engine& aEngine);
+  // Runs in the frame stages once installed as an engine's audio device.
+  MixerAudioDevice();
   ~MixerAudioDevice() override;
 
   MixerAudio& Mixer() { return *mMixer; }
@@ -45,7 +46,6 @@ private:
   bool ChannelAlive(const Entry& aEntry) const;
   void Restart(Entry& aEntry);
 
-  Engine& mEngine;
   std::unique_ptr<MixerAudio> mMixer;
   std::unordered_map<Voice, Entry> mVoices;
   Voice mNextVoice = 1;

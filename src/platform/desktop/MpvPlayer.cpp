@@ -7,10 +7,15 @@
 #include <atomic>
 #include <charconv>
 #include <clocale>
+#include <condition_variable>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -31,19 +36,89 @@ std::string FormatSeconds(double aSeconds) {
 
 }  // namespace
 
+// libmpv and the render thread. mpv asks for a render through the update callback (from any of its
+// threads, where no mpv function may be called); the render thread then renders the frame into a
+// buffer of its own and leaves it as the ready frame, which the main thread takes. Buffers go round
+// between the two (the ready frame, the spare ones) under mLock and are never copied; mpv is never
+// called while mLock is held, so neither side waits on the other while mpv works.
 struct MpvPlayer::Mpv {
   mpv_handle* mHandle = nullptr;
   mpv_render_context* mRender = nullptr;
-  std::atomic<bool> mRenderPending{false};
+
+  std::mutex mLock;
+  std::condition_variable mWake;
+  bool mUpdate = false;  // mpv asked for a render
+  bool mQuit = false;
+  int mWidth = 0;   // the picture's size as the main thread knows it (0: not yet)
+  int mHeight = 0;
+  std::uint64_t mGeneration = 0;  // a stop drops what was rendered before it
+  PixelBuffer mReady;
+  bool mHasReady = false;
+  std::vector<PixelBuffer> mSpare;
+  int mRenderError = 0;  // the last render's error, for the main thread to tell
+  std::thread mThread;
+
+  void Render() {
+    std::unique_lock lGuard(mLock);
+    for (;;) {
+      // Without a size there is nothing to render into yet: the update waits for it.
+      mWake.wait(lGuard, [this] { return mQuit || (mUpdate && mWidth > 0 && mHeight > 0); });
+      if (mQuit) return;
+      mUpdate = false;
+      const int lWidth = mWidth;
+      const int lHeight = mHeight;
+      const std::uint64_t lGeneration = mGeneration;
+      PixelBuffer lTarget;
+      if (!mSpare.empty()) {
+        lTarget = std::move(mSpare.back());
+        mSpare.pop_back();
+      }
+      lGuard.unlock();
+      int lError = 0;
+      bool lRendered = false;
+      if ((mpv_render_context_update(mRender) & MPV_RENDER_UPDATE_FRAME) != 0) {
+        if (lTarget.Resize(lWidth, lHeight)) {
+          int lSize[2] = {lWidth, lHeight};
+          std::size_t lStride = static_cast<std::size_t>(lTarget.Stride());
+          mpv_render_param lParams[] = {
+              {MPV_RENDER_PARAM_SW_SIZE, lSize},
+              {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgba")},
+              {MPV_RENDER_PARAM_SW_STRIDE, &lStride},
+              {MPV_RENDER_PARAM_SW_POINTER, lTarget.Data()},
+              {MPV_RENDER_PARAM_INVALID, nullptr},
+          };
+          lError = mpv_render_context_render(mRender, lParams);
+          lRendered = lError >= 0;
+        } else {
+          lError = MPV_ERROR_NOMEM;
+        }
+      }
+      lGuard.lock();
+      if (lError < 0) mRenderError = lError;
+      if (lRendered && lGeneration == mGeneration) {
+        if (mHasReady) mSpare.push_back(std::move(mReady));
+        mReady = std::move(lTarget);
+        mHasReady = true;
+      } else if (!lTarget.Empty()) {
+        mSpare.push_back(std::move(lTarget));
+      }
+    }
+  }
 
   ~Mpv() {
+    if (mThread.joinable()) {
+      {
+        std::lock_guard lGuard(mLock);
+        mQuit = true;
+      }
+      mWake.notify_all();
+      mThread.join();
+    }
     // The render context goes first: mpv's core waits for it otherwise.
     if (mRender != nullptr) mpv_render_context_free(mRender);
     if (mHandle != nullptr) mpv_terminate_destroy(mHandle);
   }
 };
-
-void MpvPlayer::FreeAligned::operator()(std::uint8_t* aPointer) const { std::free(aPointer); }
 
 MpvPlayer::MpvPlayer() : MpvPlayer(Options{}) {}
 
@@ -69,6 +144,17 @@ MpvPlayer::MpvPlayer(Options aOptions) {
       {"pause", "yes"},
       {"ytdl", "no"},
       {"load-scripts", "no"},
+      // A file is played as the media it is and nothing more: no playlist, reference, chapter
+      // file or archive inside it is followed, and no file beside it is taken as its subtitles,
+      // sound or cover, so that a hostile download cannot make the player open other files or
+      // addresses.
+      {"access-references", "no"},
+      {"load-unsafe-playlists", "no"},
+      {"ordered-chapters", "no"},
+      {"sub-auto", "no"},
+      {"audio-file-auto", "no"},
+      {"cover-art-auto", "no"},
+      {"load-auto-profiles", "no"},
       // Rendering must not wait for the frame's display time: the frame loop paces itself.
       {"video-timing-offset", "0"},
       // mpv's own outputs, never its SDL one (SDL_mixer holds SDL's audio device); without any
@@ -95,7 +181,17 @@ MpvPlayer::MpvPlayer(Options aOptions) {
     return;
   }
   mpv_render_context_set_update_callback(
-      lMpv->mRender, [](void* aContext) { static_cast<Mpv*>(aContext)->mRenderPending.store(true); }, lMpv.get());
+      lMpv->mRender,
+      [](void* aContext) {
+        auto* lOwn = static_cast<Mpv*>(aContext);
+        {
+          std::lock_guard lGuard(lOwn->mLock);
+          lOwn->mUpdate = true;
+        }
+        lOwn->mWake.notify_one();
+      },
+      lMpv.get());
+  lMpv->mThread = std::thread([lOwn = lMpv.get()] { lOwn->Render(); });
   mpv_request_log_messages(lMpv->mHandle, "error");
   mpv_observe_property(lMpv->mHandle, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
   mpv_observe_property(lMpv->mHandle, kDuration, "duration", MPV_FORMAT_DOUBLE);
@@ -188,8 +284,15 @@ void MpvPlayer::Stop() {
   mCurrentEntry = -1;
   mLoaded = false;
   ResetPlayback();
-  mPixels.reset();
-  mWidth = mHeight = mStride = 0;
+  {
+    std::lock_guard lGuard(mMpv->mLock);
+    ++mMpv->mGeneration;
+    if (mMpv->mHasReady) mMpv->mSpare.push_back(std::move(mMpv->mReady));
+    mMpv->mHasReady = false;
+    if (!mPicture.Empty()) mMpv->mSpare.push_back(std::move(mPicture));
+  }
+  mPicture = PixelBuffer();
+  mShowing = false;
 }
 
 void MpvPlayer::Seek(double aSeconds) {
@@ -230,7 +333,7 @@ void MpvPlayer::SetLooping(bool aLooping) {
 double MpvPlayer::Position() const { return mSeekPending ? mSeekTarget : mPosition; }
 
 std::int64_t MpvPlayer::FrameIndex() const {
-  if (!mPixels || mFrameRate <= 0.0) return -1;
+  if (!mShowing || mFrameRate <= 0.0) return -1;
   const auto lIndex = static_cast<std::int64_t>(std::floor(Position() * mFrameRate + 1e-3));
   const std::int64_t lCount = FrameCount();
   return lCount > 0 ? std::min(lIndex, lCount - 1) : lIndex;
@@ -239,6 +342,16 @@ std::int64_t MpvPlayer::FrameIndex() const {
 std::int64_t MpvPlayer::FrameCount() const {
   if (mFrameRate <= 0.0 || mLength <= 0.0) return 0;
   return static_cast<std::int64_t>(std::llround(mLength * mFrameRate));
+}
+
+std::int64_t MpvPlayer::DroppedFrames() const {
+  if (!mMpv) return 0;
+  std::int64_t lTotal = 0;
+  for (const char* lName : {"frame-drop-count", "decoder-frame-drop-count"}) {
+    std::int64_t lCount = 0;
+    if (mpv_get_property(mMpv->mHandle, lName, MPV_FORMAT_INT64, &lCount) == 0) lTotal += lCount;
+  }
+  return lTotal;
 }
 
 void MpvPlayer::SetPause(bool aPause) {
@@ -270,9 +383,7 @@ void MpvPlayer::Update(double aDeltaSeconds) {
     HandleEvent(lEvent);
     if (!mMpv) return;
   }
-  if (mMpv->mRenderPending.exchange(false)) {
-    if ((mpv_render_context_update(mMpv->mRender) & MPV_RENDER_UPDATE_FRAME) != 0) RenderFrame();
-  }
+  TakeFrame();
 }
 
 void MpvPlayer::HandleEvent(const void* aEvent) {
@@ -336,9 +447,11 @@ void MpvPlayer::HandleEvent(const void* aEvent) {
           break;
         case kWidth:
           mVideoWidth = static_cast<int>(lInt);
+          SetPictureSize();
           break;
         case kHeight:
           mVideoHeight = static_cast<int>(lInt);
+          SetPictureSize();
           break;
         case kEof: {
           const bool lEof = lHas && *static_cast<int*>(lProperty->data) != 0;
@@ -399,45 +512,47 @@ void MpvPlayer::HandleEvent(const void* aEvent) {
   }
 }
 
-void MpvPlayer::ResizePicture(int aWidth, int aHeight) {
-  if (aWidth == mWidth && aHeight == mHeight && mPixels) return;
-  // Rows and the buffer 64-byte aligned, as mpv's software renderer wants them.
-  const int lStride = (aWidth * 4 + 63) / 64 * 64;
-  const std::size_t lSize = static_cast<std::size_t>(lStride) * static_cast<std::size_t>(aHeight);
-  mPixels.reset(static_cast<std::uint8_t*>(std::aligned_alloc(64, lSize)));
-  if (!mPixels) {
-    mWidth = mHeight = mStride = 0;
-    return;
+void MpvPlayer::SetPictureSize() {
+  {
+    std::lock_guard lGuard(mMpv->mLock);
+    mMpv->mWidth = mVideoWidth;
+    mMpv->mHeight = mVideoHeight;
   }
-  std::memset(mPixels.get(), 0, lSize);
-  mWidth = aWidth;
-  mHeight = aHeight;
-  mStride = lStride;
+  // A render that waited for the size goes ahead.
+  mMpv->mWake.notify_one();
 }
 
-void MpvPlayer::RenderFrame() {
-  if (mVideoWidth <= 0 || mVideoHeight <= 0) {
-    // The size arrives with the next events: render then.
-    mMpv->mRenderPending.store(true);
-    return;
+void MpvPlayer::TakeFrame() {
+  int lError = 0;
+  bool lNew = false;
+  {
+    std::lock_guard lGuard(mMpv->mLock);
+    std::swap(lError, mMpv->mRenderError);
+    if (mMpv->mHasReady) {
+      if (!mPicture.Empty()) mMpv->mSpare.push_back(std::move(mPicture));
+      mPicture = std::move(mMpv->mReady);
+      mMpv->mHasReady = false;
+      lNew = true;
+    }
   }
-  ResizePicture(mVideoWidth, mVideoHeight);
-  if (!mPixels) return;
-  int lSize[2] = {mWidth, mHeight};
-  std::size_t lStride = static_cast<std::size_t>(mStride);
-  mpv_render_param lParams[] = {
-      {MPV_RENDER_PARAM_SW_SIZE, lSize},
-      {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgba")},
-      {MPV_RENDER_PARAM_SW_STRIDE, &lStride},
-      {MPV_RENDER_PARAM_SW_POINTER, mPixels.get()},
-      {MPV_RENDER_PARAM_INVALID, nullptr},
-  };
-  if (const int lError = mpv_render_context_render(mMpv->mRender, lParams); lError < 0) {
-    Log::Error(std::string("MpvPlayer.Update(): rendering failed: ") + mpv_error_string(lError));
-    return;
-  }
+  if (lError < 0) Log::Error(std::string("MpvPlayer.Update(): rendering failed: ") + mpv_error_string(lError));
+  if (!lNew) return;
+  mShowing = true;
   ++mFrameSerial;
   if (mOnFrameReady) mOnFrameReady();
+}
+
+bool MpvPlayer::SwapPicture(RenderTexture& aTexture) {
+  if (!mMpv || mPicture.Empty()) return false;
+  aTexture.Swap(mPicture);
+  // The texture's old buffer is rendered into next.
+  PixelBuffer lOld = std::move(mPicture);
+  mPicture = PixelBuffer();
+  if (!lOld.Empty()) {
+    std::lock_guard lGuard(mMpv->mLock);
+    mMpv->mSpare.push_back(std::move(lOld));
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -10,10 +10,13 @@
 namespace platform {
 
 // One video played through libmpv (the desktop backend's VideoPlayback): decoding and audio in mpv's
-// own threads, frames rendered with its software renderer into an RGBA buffer (rows 64-byte aligned).
+// own threads, and each frame rendered with mpv's software renderer into an RGBA buffer (rows 64-byte
+// aligned) on a render thread of the player's own, as soon as mpv has it: the app's frames never
+// wait for a video frame to be rendered, and a frame that comes between two of them is not lost to
+// mpv's timing.
 //
-// Everything is driven from the main thread: Update() (once a frame) drains mpv's events, renders a
-// new frame when mpv has one, and raises the notifications. A file is loaded paused; it is prepared
+// Everything else is driven from the main thread: Update() (once a frame) drains mpv's events, takes
+// the newest rendered frame (by swapping buffers, not copying), and raises the notifications. A file is loaded paused; it is prepared
 // when its first frame is decoded. Play() before that prepares it and starts once prepared. At the
 // end of a file that does not loop the last picture stays and the file stays prepared; Play() then
 // starts again from the beginning.
@@ -58,13 +61,19 @@ public:
   double FrameRate() const override { return mFrameRate; }
   double Length() const override { return mLength; }
 
-  // The picture: Width() × Height() RGBA pixels, Stride() bytes a row; empty until the first frame.
-  int Width() const override { return mWidth; }
-  int Height() const override { return mHeight; }
-  int Stride() const override { return mStride; }
-  const std::uint8_t* Pixels() const override { return mPixels.get(); }
-  // Counts the frames rendered into the picture (a renderer re-uploads when it changes).
+  // The picture: Width() × Height() RGBA pixels, Stride() bytes a row; empty until the first frame,
+  // and once SwapPicture has handed it over.
+  int Width() const override { return mPicture.Width(); }
+  int Height() const override { return mPicture.Height(); }
+  int Stride() const override { return mPicture.Stride(); }
+  const std::uint8_t* Pixels() const override { return mPicture.Data(); }
+  // Counts the frames taken into the picture (a renderer re-uploads when it changes).
   std::uint64_t FrameSerial() const override { return mFrameSerial; }
+  bool SwapPicture(RenderTexture& aTexture) override;
+
+  // Frames that mpv dropped so far, in decoding or because they were late for their time on the
+  // screen (0 without libmpv).
+  std::int64_t DroppedFrames() const;
 
   // Drains mpv's events, renders a new frame when there is one, raises the notifications (mpv keeps
   // its own time: aDeltaSeconds is not used).
@@ -72,16 +81,13 @@ public:
 
 private:
   struct Mpv;
-  struct FreeAligned {
-    void operator()(std::uint8_t* aPointer) const;
-  };
 
   void Load(bool aPlayWhenPrepared);
   void SetPause(bool aPause);
   void SendSeek(double aSeconds);
   void HandleEvent(const void* aEvent);
-  void RenderFrame();
-  void ResizePicture(int aWidth, int aHeight);
+  void TakeFrame();
+  void SetPictureSize();
   void ResetPlayback();
   void RaiseError(const std::string& aText);
 
@@ -100,10 +106,8 @@ private:
   double mFrameRate = 0.0;
   int mVideoWidth = 0;
   int mVideoHeight = 0;
-  int mWidth = 0;
-  int mHeight = 0;
-  int mStride = 0;
-  std::unique_ptr<std::uint8_t[], FreeAligned> mPixels;
+  PixelBuffer mPicture;  // the newest frame taken from the render thread
+  bool mShowing = false;  // a frame of the file loaded has been taken (and may have been handed over)
   std::uint64_t mFrameSerial = 0;
   // Events of a file that was replaced or stopped are ignored. mpv names each load by a playlist
   // entry id, given in the reply to the load: the id of the file now loaded (-1: none or not known

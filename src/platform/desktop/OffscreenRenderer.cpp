@@ -10,10 +10,14 @@
 
 namespace platform {
 namespace {
-// The screen size comes from the engine's own device when it has one.
-const Device& DeviceOf(const Engine& aEngine) {
-  const Device* lService = aEngine.GetService<Device>();
-  return lService != nullptr ? *lService : Device::Get();
+struct ScreenSize {
+  int mWidth = Device::kDefaultScreenWidth;
+  int mHeight = Device::kDefaultScreenHeight;
+};
+// The engine's own device's, the default size when it has none yet.
+ScreenSize ScreenSizeOf(const Engine& aEngine) {
+  const Device* lDevice = Services::Find<Device>(&aEngine);
+  return lDevice != nullptr ? ScreenSize{lDevice->ScreenWidth(), lDevice->ScreenHeight()} : ScreenSize{};
 }
 }  // namespace
 
@@ -55,8 +59,8 @@ void OffscreenRenderer::Make(int aWidth, int aHeight) {
 }
 
 void OffscreenRenderer::Draw(const Engine& aEngine) {
-  const Device& lDevice = DeviceOf(aEngine);
-  if (lDevice.ScreenWidth() != mWidth || lDevice.ScreenHeight() != mHeight) Make(lDevice.ScreenWidth(), lDevice.ScreenHeight());
+  const ScreenSize lScreen = ScreenSizeOf(aEngine);
+  if (lScreen.mWidth != mWidth || lScreen.mHeight != mHeight) Make(lScreen.mWidth, lScreen.mHeight);
   if (!IsValid()) return;
   mCanvas->Draw(aEngine);
   SDL_RenderPresent(mTarget->mRenderer);
@@ -76,8 +80,8 @@ ScreenshotSystem::~ScreenshotSystem() { mEngine.RemoveSystem(this); }
 
 void ScreenshotSystem::RunStage(FrameStage aStage) {
   if (aStage != FrameStage::Render || mWritten || mEngine.FrameCount() != mFrame) return;
-  const Device& lDevice = DeviceOf(mEngine);
-  OffscreenRenderer lRenderer(lDevice.ScreenWidth(), lDevice.ScreenHeight());
+  const ScreenSize lScreen = ScreenSizeOf(mEngine);
+  OffscreenRenderer lRenderer(lScreen.mWidth, lScreen.mHeight);
   lRenderer.Draw(mEngine);
   std::string lError;
   if (!lRenderer.IsValid() || !SavePng(mFile, lRenderer.Read(), lError)) {

@@ -131,20 +131,6 @@ std::vector<Device::NetworkInterface> Device::ListInterfaces() {
   return lResult;
 }
 
-Device& Device::Get() {
-  Engine* lEngine = Engine::Current();
-  if (lEngine == nullptr) {
-    static Device lDetached;
-    return lDetached;
-  }
-  return Of(*lEngine);
-}
-
-Device& Device::Of(Engine& aEngine) {
-  if (Device* lDevice = aEngine.GetService<Device>()) return *lDevice;
-  return aEngine.SetService(std::make_unique<Device>());
-}
-
 std::filesystem::path Device::PersistentDataPath() {
   if (mDataPath.empty()) {
     if (const char* lXdg = std::getenv("XDG_DATA_HOME"); lXdg != nullptr && *lXdg != '\0') {

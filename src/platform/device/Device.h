@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Services.h"
 
 namespace platform {
 
@@ -18,12 +19,14 @@ enum class NetworkReachability {
   ReachableViaLocalAreaNetwork = 2,
 };
 
-// Device services of the running engine: the persistent data folder, free space, network
-// reachability, keep-awake, screen size, web addresses and the operating system's name.
-// One per engine (Device::Get() makes it on first use), so every test starts from the defaults.
+// Device services of an engine: the persistent data folder, free space, network reachability,
+// keep-awake, screen size, web addresses and the operating system's name.
+// One per engine (made on first use), so every test starts from the defaults.
 class Device : public Service {
 public:
   static constexpr int kSleepNever = -1;
+  static constexpr int kDefaultScreenWidth = 1280;
+  static constexpr int kDefaultScreenHeight = 720;
   // The file in the data folder whose lock says that an app uses the folder.
   static constexpr const char* kLockFileName = "moneytales.lock";
 
@@ -31,9 +34,6 @@ public:
   ~Device() override;
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
-
-  static Device& Get();
-  static Device& Of(Engine& aEngine);
 
   // The persistent data folder: set by the app (--data-dir), else $XDG_DATA_HOME/moneytales, else
   // ~/.local/share/moneytales. Created when missing.
@@ -95,8 +95,8 @@ private:
   std::optional<std::int64_t> mFreeSpace;
   std::optional<NetworkReachability> mReachability;
   int mSleepTimeout = 0;
-  int mScreenWidth = 1280;
-  int mScreenHeight = 720;
+  int mScreenWidth = kDefaultScreenWidth;
+  int mScreenHeight = kDefaultScreenHeight;
   std::vector<std::string> mOpenedUrls;
   std::optional<std::string> mOperatingSystem;
 };

@@ -7,18 +7,6 @@
 
 namespace platform {
 
-Input& Input::Get() {
-  Engine* lEngine = Engine::Current();
-  if (lEngine == nullptr) {
-    static Input lDetached;
-    return lDetached;
-  }
-  if (Input* lInput = lEngine->GetService<Input>()) return *lInput;
-  Input& lInput = lEngine->SetService(std::make_unique<Input>());
-  lEngine->AddSystem(&lInput);
-  return lInput;
-}
-
 void Input::RunStage(FrameStage aStage) {
   if (aStage == FrameStage::Input) TakeSnapshot();
 }
@@ -75,6 +63,25 @@ bool Input::IsFingerDown(int aFingerId) const {
   return std::find(mRawFingers.begin(), mRawFingers.end(), aFingerId) != mRawFingers.end();
 }
 
+namespace {
+
+// A press or release of a button or key into this frame's state; false when it has to wait for the
+// next frame (it would undo what this frame reports, or an earlier one for the same button waits).
+template <std::size_t N>
+bool Toggle(bool aDown, std::size_t aIndex, std::array<bool, N>& aHeld, std::array<bool, N>& aWentDown, std::array<bool, N>& aWentUp,
+            std::array<bool, N>& aWaiting) {
+  if (aWaiting[aIndex] || (aDown ? aWentUp[aIndex] : aWentDown[aIndex])) {
+    aWaiting[aIndex] = true;
+    return false;
+  }
+  if (aHeld[aIndex] == aDown) return true;
+  aHeld[aIndex] = aDown;
+  (aDown ? aWentDown : aWentUp)[aIndex] = true;
+  return true;
+}
+
+}  // namespace
+
 Touch* Input::FindTouch(int aFingerId) {
   for (Touch& lTouch : mTouches) {
     if (lTouch.mFingerId == aFingerId) return &lTouch;
@@ -93,12 +100,15 @@ void Input::TakeSnapshot() {
   }
   mButtonsDown.fill(false);
   mButtonsUp.fill(false);
+  mKeysDown.fill(false);
+  mKeysUp.fill(false);
 
-  // An event that would undo what this frame already reports for its finger or button (a lift of a
+  // An event that would undo what this frame already reports for its finger, button or key (a lift of a
   // touch that began in this frame, a press of a button that came up in it) waits for the next
   // frame, and so does everything after it for the same finger or button.
   std::vector<int> lHeldFingers;
   std::array<bool, kButtonCount> lHeldButtons{};
+  std::array<bool, kKeyCount> lHeldKeys{};
   std::deque<RawEvent> lLater;
   bool lMouseMoved = false;
   auto lFingerHeld = [&](int aId) { return std::find(lHeldFingers.begin(), lHeldFingers.end(), aId) != lHeldFingers.end(); };
@@ -142,19 +152,18 @@ void Input::TakeSnapshot() {
         lMouseMoved = true;
         break;
       case RawKind::ButtonDown:
-      case RawKind::ButtonUp: {
-        const auto lButton = static_cast<std::size_t>(lEvent.mId);
-        const bool lDown = lEvent.mKind == RawKind::ButtonDown;
-        if (lHeldButtons[lButton] || (lDown ? mButtonsUp[lButton] : mButtonsDown[lButton])) {
-          lHeldButtons[lButton] = true;
+      case RawKind::ButtonUp:
+        if (!Toggle(lEvent.mKind == RawKind::ButtonDown, static_cast<std::size_t>(lEvent.mId), mButtons, mButtonsDown, mButtonsUp,
+                    lHeldButtons)) {
           lLater.push_back(lEvent);
-          break;
         }
-        if (mButtons[lButton] == lDown) break;
-        mButtons[lButton] = lDown;
-        (lDown ? mButtonsDown : mButtonsUp)[lButton] = true;
         break;
-      }
+      case RawKind::KeyDown:
+      case RawKind::KeyUp:
+        if (!Toggle(lEvent.mKind == RawKind::KeyDown, static_cast<std::size_t>(lEvent.mId), mKeys, mKeysDown, mKeysUp, lHeldKeys)) {
+          lLater.push_back(lEvent);
+        }
+        break;
     }
   }
   mQueue.swap(lLater);

@@ -11,27 +11,17 @@
 
 namespace platform {
 
-Settings& Settings::Get() {
-  Engine* lEngine = Engine::Current();
-  if (lEngine == nullptr) {
-    static Settings lDetached;
-    return lDetached;
+Settings::Settings(const Engine& aEngine) {
+  const std::filesystem::path lFile = aEngine.ContentFolder() / kFileName;
+  if (Files::IsAbsent(lFile)) return;
+  std::string lErrors;
+  if (LoadFile(lFile, lErrors)) return;
+  std::size_t lStart = 0;
+  while (lStart <= lErrors.size()) {
+    const std::size_t lEnd = std::min(lErrors.find('\n', lStart), lErrors.size());
+    Log::Error("Settings: " + lErrors.substr(lStart, lEnd - lStart));
+    lStart = lEnd + 1;
   }
-  if (Settings* lSettings = lEngine->GetService<Settings>()) return *lSettings;
-  Settings& lSettings = lEngine->SetService(std::make_unique<Settings>());
-  const std::filesystem::path lFile = lEngine->ContentFolder() / kFileName;
-  if (!Files::IsAbsent(lFile)) {
-    std::string lErrors;
-    if (!lSettings.LoadFile(lFile, lErrors)) {
-      std::size_t lStart = 0;
-      while (lStart <= lErrors.size()) {
-        const std::size_t lEnd = std::min(lErrors.find('\n', lStart), lErrors.size());
-        Log::Error("Settings: " + lErrors.substr(lStart, lEnd - lStart));
-        lStart = lEnd + 1;
-      }
-    }
-  }
-  return lSettings;
 }
 
 const char* Settings::Name(Key aKey) {
@@ -113,13 +103,22 @@ bool Settings::LoadFile(const std::filesystem::path& aFile, std::string& aErrors
       lValues[static_cast<std::size_t>(lKey)] = lIt->get<std::string>();
     }
   }
+  bool lDebugOverlay = false;
+  if (auto lIt = lDocument.find(kDebugOverlayName); lIt != lDocument.end()) {
+    if (lIt->is_boolean()) {
+      lDebugOverlay = lIt->get<bool>();
+    } else {
+      lAdd(kDebugOverlayName, "expected true or false, found " + lIt->dump());
+    }
+  }
   for (const auto& [lKeyName, lValue] : lDocument.items()) {
-    bool lKnown = false;
+    bool lKnown = lKeyName == kDebugOverlayName;
     for (Key lKey : kKeys) lKnown = lKnown || lKeyName == Name(lKey);
     if (!lKnown) lAdd(lKeyName, "unknown setting");
   }
   if (!aErrors.empty()) return false;
   for (Key lKey : kKeys) this->*Member(lKey) = std::move(lValues[static_cast<std::size_t>(lKey)]);
+  mDebugOverlay = lDebugOverlay;
   return true;
 }
 

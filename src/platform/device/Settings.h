@@ -7,25 +7,29 @@
 #include <string_view>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Services.h"
 
 namespace platform {
 
 // The app's settings: the base addresses of the primary and the backup video server, the backup
-// server's host name and the product website. They come from <content>/settings.json, a JSON object
-// with exactly these keys, and the command line may override each:
+// server's host name and the product website, and whether the debug overlay shows from the start.
+// They come from <content>/settings.json, a JSON object with exactly these keys (debugOverlay may be
+// left out: false), and the command line may override each:
 //   { "primaryServer": "https://…/videos/", "backupServer": "https://…/ralo/videos/",
-//     "backupHost": "…", "website": "https://…" }
-// One per engine; Get() reads the content folder's file on first use.
+//     "backupHost": "…", "website": "https://…", "debugOverlay": false }
+// One per engine, made on first use by the service lookup.
 class Settings : public Service {
 public:
   enum class Key { PrimaryServer, BackupServer, BackupHost, Website };
   static constexpr std::array<Key, 4> kKeys = {Key::PrimaryServer, Key::BackupServer, Key::BackupHost, Key::Website};
   static constexpr const char* kFileName = "settings.json";
 
-  // The current engine's settings; on first use read from its content folder's settings.json (a
-  // missing file leaves the built-in values; a bad one, or anything there but a regular file, is
-  // logged and leaves them too).
-  static Settings& Get();
+  // The built-in values.
+  Settings() = default;
+  // As the service lookup makes them: read from aEngine's content folder's settings.json (a missing
+  // file leaves the built-in values; a bad one, or anything there but a regular file, is logged and
+  // leaves them too).
+  explicit Settings(const Engine& aEngine);
 
   // Reads a settings file. Every problem is reported, one line each, naming the file and the key
   // ("content/settings.json: website: …"); then nothing is changed and false is returned. A key
@@ -37,6 +41,8 @@ public:
   std::string mBackupServer = "http://localhost:8081/ralo/videos/";
   std::string mBackupHost = "localhost";
   std::string mWebsite = "https://www.example.org/moneytales/";
+  bool mDebugOverlay = false;  // the diagnostics panel shows from the start (F3 shows and hides it)
+  static constexpr const char* kDebugOverlayName = "debugOverlay";
 
   const std::string& Value(Key aKey) const;
 

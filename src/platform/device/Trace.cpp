@@ -16,8 +16,6 @@ struct Trace::File {
 
 Trace::~Trace() = default;
 
-Trace* Trace::Of(Engine& aEngine) { return aEngine.GetService<Trace>(); }
-
 bool Trace::Open(const std::filesystem::path& aFile, std::string& aError) {
   Engine* lEngine = Engine::Current();
   if (lEngine == nullptr) {
@@ -30,30 +28,26 @@ bool Trace::Open(const std::filesystem::path& aFile, std::string& aError) {
     aError = aFile.string() + ": cannot be written";
     return false;
   }
-  Trace* lTrace = Of(*lEngine);
-  if (lTrace == nullptr) lTrace = &lEngine->SetService(std::make_unique<Trace>());
-  lTrace->mFile = std::move(lFile);
+  Services::Get<Trace>(*lEngine).mFile = std::move(lFile);
   return true;
 }
 
 void Trace::Close() {
   if (Engine* lEngine = Engine::Current()) {
-    if (Trace* lTrace = Of(*lEngine)) lTrace->mFile.reset();
+    if (Trace* lTrace = Services::Find<Trace>(lEngine)) lTrace->mFile.reset();
   }
 }
 
 void Trace::Write(std::string_view aEvent, std::initializer_list<TraceField> aFields) {
   Engine* lEngine = Engine::Current();
-  if (lEngine == nullptr) return;
-  if (Trace* lTrace = Of(*lEngine); lTrace != nullptr && lTrace->mFile) {
+  if (Trace* lTrace = Services::Find<Trace>(lEngine); lTrace != nullptr && lTrace->mFile) {
     lTrace->WriteLine(*lEngine, aEvent, aFields.begin(), aFields.end());
   }
 }
 
 void Trace::Write(std::string_view aEvent, const std::vector<TraceField>& aFields) {
   Engine* lEngine = Engine::Current();
-  if (lEngine == nullptr) return;
-  if (Trace* lTrace = Of(*lEngine); lTrace != nullptr && lTrace->mFile) {
+  if (Trace* lTrace = Services::Find<Trace>(lEngine); lTrace != nullptr && lTrace->mFile) {
     lTrace->WriteLine(*lEngine, aEvent, aFields.data(), aFields.data() + aFields.size());
   }
 }

@@ -6,16 +6,20 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Services.h"
 
 namespace platform {
 
 // One named value of a trace line.
 struct TraceField {
-  using Value = std::variant<std::string, std::int64_t, double, bool>;
+  // A list of named numbers, written as [["E02", 12], ["E03", 7]].
+  using Pairs = std::vector<std::pair<std::string, std::int64_t>>;
+  using Value = std::variant<std::string, std::int64_t, double, bool, Pairs>;
   TraceField(std::string aName, std::string aValue) : mName(std::move(aName)), mValue(std::move(aValue)) {}
   TraceField(std::string aName, const char* aValue) : mName(std::move(aName)), mValue(std::string(aValue)) {}
   TraceField(std::string aName, std::string_view aValue) : mName(std::move(aName)), mValue(std::string(aValue)) {}
@@ -24,6 +28,7 @@ struct TraceField {
   TraceField(std::string aName, double aValue) : mName(std::move(aName)), mValue(aValue) {}
   TraceField(std::string aName, float aValue) : mName(std::move(aName)), mValue(static_cast<double>(aValue)) {}
   TraceField(std::string aName, bool aValue) : mName(std::move(aName)), mValue(aValue) {}
+  TraceField(std::string aName, Pairs aValue) : mName(std::move(aName)), mValue(std::move(aValue)) {}
   std::string mName;
   Value mValue;
 };
@@ -45,8 +50,6 @@ public:
   // Writes one line with the current engine's frame and frame time.
   static void Write(std::string_view aEvent, std::initializer_list<TraceField> aFields = {});
   static void Write(std::string_view aEvent, const std::vector<TraceField>& aFields);
-
-  static Trace* Of(Engine& aEngine);
 
 private:
   struct File;

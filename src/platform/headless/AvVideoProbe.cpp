@@ -19,11 +19,6 @@ std::string AvErrorText(int aCode) {
   return lText;
 }
 
-struct Registration {
-  Registration() { VideoProbe::Set(&ProbeVideoWithLibav); }
-};
-const Registration kRegistration;
-
 }  // namespace
 
 bool ProbeVideoWithLibav(const std::filesystem::path& aFile, VideoInfo& aOut, std::string& aError) {

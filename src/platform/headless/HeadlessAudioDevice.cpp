@@ -9,17 +9,10 @@ namespace platform {
 namespace {
 // Tolerance for the frame clock, which sums many small steps.
 constexpr double kEpsilon = 1e-9;
-
-struct Registration {
-  Registration() {
-    AudioDevice::SetDefaultFactory([](Engine& aEngine) { return std::make_unique<HeadlessAudioDevice>(aEngine); });
-  }
-};
-const Registration kRegistration;
 }  // namespace
 
 HeadlessAudioDevice* HeadlessAudioDevice::Of(Engine& aEngine) {
-  return dynamic_cast<HeadlessAudioDevice*>(AudioDevice::Of(aEngine));
+  return dynamic_cast<HeadlessAudioDevice*>(Services::Find<AudioDevice>(&aEngine));
 }
 
 double HeadlessAudioDevice::Played(const Sound& aSound) const {

@@ -30,7 +30,7 @@ public:
 
   explicit HeadlessAudioDevice(Engine& aEngine) : mEngine(aEngine) {}
 
-  // aEngine's device when it is a headless one (made on first use), else null.
+  // aEngine's device when it is a headless one, else null.
   static HeadlessAudioDevice* Of(Engine& aEngine);
 
   const std::vector<Record>& Plays() const { return mPlays; }

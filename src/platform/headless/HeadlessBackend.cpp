@@ -1,8 +1,15 @@
 #include "platform/headless/HeadlessBackend.h"
 
+#include "platform/core/Services.h"
+#include "platform/headless/HeadlessAudioDevice.h"
+#include "platform/headless/HeadlessVideoBackend.h"
+
 namespace platform {
 
-HeadlessBackend::HeadlessBackend(double aStep) : mStep(aStep), mEngine(std::make_unique<Engine>(mClock)) {}
+HeadlessBackend::HeadlessBackend(double aStep) : mStep(aStep), mEngine(std::make_unique<Engine>(mClock)) {
+  Services::Install<AudioDevice>(*mEngine, std::make_unique<HeadlessAudioDevice>(*mEngine));
+  Services::Install<VideoBackend>(*mEngine, std::make_unique<HeadlessVideoBackend>());
+}
 
 HeadlessBackend::~HeadlessBackend() { mEngine.reset(); }
 

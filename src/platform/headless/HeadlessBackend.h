@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// Drives the frame loop on a virtual clock with a fixed step and no window.
+// Drives the frame loop on a virtual clock with a fixed step and no window. Its engine has the
+// headless sound output (plays recorded, timed on the frame clock) and simulated video players.
 class HeadlessBackend {
 public:
   static constexpr double kDefaultStep = 1.0 / 60.0;

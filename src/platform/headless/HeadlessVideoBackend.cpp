@@ -9,13 +9,6 @@ namespace {
 // Tolerance for positions that come from summed frame steps.
 constexpr double kEpsilon = 1e-9;
 
-struct Registration {
-  Registration() {
-    VideoBackend::SetDefaultFactory([](Engine&) { return std::make_unique<HeadlessVideoBackend>(); });
-  }
-};
-const Registration kRegistration;
-
 std::string LocalPath(const std::string& aPath) {
   constexpr std::string_view kScheme = "file://";
   if (aPath.compare(0, kScheme.size(), kScheme) == 0) return aPath.substr(kScheme.size());

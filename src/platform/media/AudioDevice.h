@@ -4,8 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/core/BackendService.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Services.h"
 
 namespace platform {
 
@@ -14,8 +13,9 @@ class AudioSource;
 
 // The sound output of an engine, behind which a backend plays clips: the headless one records
 // and times them on the frame clock, the desktop one mixes them. AudioSource is its only user.
+// The backend installs it when it starts; an engine without one has no sound.
 // A voice is one clip sounding; voices never outlive what they were started for.
-class AudioDevice : public BackendService<AudioDevice> {
+class AudioDevice : public Service {
 public:
   using Voice = std::uint64_t;  // 0 is no voice
   struct Start {
@@ -25,8 +25,6 @@ public:
     bool mLoop = false;
     bool mOneShot = false;
   };
-
-  // Get(), Of(engine), Install(engine, device) and SetDefaultFactory come from BackendService.
 
   virtual Voice Play(const Start& aStart) = 0;
   virtual void Stop(Voice aVoice) = 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 #include "platform/scene/Describe.h"
 
 namespace platform {
@@ -29,7 +30,7 @@ AudioDevice* AudioSource::DeviceFor(const char* aOperation) const {
     Log::Error(std::string("AudioSource.") + aOperation + "(): the source is not active (" + GetObject().Path() + ")");
     return nullptr;
   }
-  AudioDevice* lDevice = AudioDevice::Get();
+  AudioDevice* lDevice = Services::Find<AudioDevice>(GetEngine());
   if (lDevice == nullptr) Log::Error(std::string("AudioSource.") + aOperation + "(): no audio device");
   return lDevice;
 }
@@ -71,7 +72,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> aClip) {
 
 void AudioSource::Stop() {
   if (mVoice == 0 && mOneShots.empty()) return;
-  if (AudioDevice* lDevice = AudioDevice::Get()) {
+  if (AudioDevice* lDevice = Services::Find<AudioDevice>(GetEngine())) {
     if (mVoice != 0) lDevice->Stop(mVoice);
     for (AudioDevice::Voice lVoice : mOneShots) lDevice->Stop(lVoice);
   }
@@ -82,7 +83,7 @@ void AudioSource::Stop() {
 void AudioSource::Pause() {
   // Not skipped when already paused: a one-shot may have started since.
   mPaused = true;
-  AudioDevice* lDevice = AudioDevice::Get();
+  AudioDevice* lDevice = Services::Find<AudioDevice>(GetEngine());
   if (lDevice == nullptr) return;
   Prune(*lDevice);
   if (mVoice != 0) lDevice->SetPaused(mVoice, true);
@@ -92,7 +93,7 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() {
   if (!mPaused) return;
   mPaused = false;
-  AudioDevice* lDevice = AudioDevice::Get();
+  AudioDevice* lDevice = Services::Find<AudioDevice>(GetEngine());
   if (lDevice == nullptr) return;
   if (mVoice != 0) lDevice->SetPaused(mVoice, false);
   for (AudioDevice::Voice lVoice : mOneShots) lDevice->SetPaused(lVoice, false);
@@ -100,7 +101,7 @@ void AudioSource::UnPause() {
 
 bool AudioSource::IsPlaying() const {
   if (mVoice == 0 && mOneShots.empty()) return false;
-  const AudioDevice* lDevice = AudioDevice::Get();
+  const AudioDevice* lDevice = Services::Find<AudioDevice>(GetEngine());
   if (lDevice == nullptr) return false;
   if (mVoice != 0 && lDevice->IsSounding(mVoice)) return true;
   return std::any_of(mOneShots.begin(), mOneShots.end(),
@@ -109,7 +110,7 @@ bool AudioSource::IsPlaying() const {
 
 void AudioSource::SetVolume(float aVolume) {
   mVolume = aVolume;
-  AudioDevice* lDevice = AudioDevice::Get();
+  AudioDevice* lDevice = Services::Find<AudioDevice>(GetEngine());
   if (lDevice == nullptr) return;
   if (mVoice != 0) lDevice->SetVolume(mVoice, ClampedVolume());
   for (AudioDevice::Voice lVoice : mOneShots) lDevice->SetVolume(lVoice, ClampedVolume());
@@ -118,7 +119,7 @@ void AudioSource::SetVolume(float aVolume) {
 void AudioSource::SetLoop(bool aLoop) {
   mLoop = aLoop;
   if (mVoice == 0) return;
-  if (AudioDevice* lDevice = AudioDevice::Get()) lDevice->SetLoop(mVoice, aLoop);
+  if (AudioDevice* lDevice = Services::Find<AudioDevice>(GetEngine())) lDevice->SetLoop(mVoice, aLoop);
 }
 
 void AudioSource::Describe(TypeBuilder<AudioSource>& aType) {

@@ -1,19 +1,48 @@
 #include "platform/media/RenderTexture.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
 
 namespace platform {
+namespace {
+constexpr std::size_t kAlignment = 64;
+}
+
+void PixelBuffer::Free::operator()(std::uint8_t* aPointer) const { std::free(aPointer); }
+
+bool PixelBuffer::Resize(int aWidth, int aHeight) {
+  aWidth = std::max(aWidth, 0);
+  aHeight = std::max(aHeight, 0);
+  if (mData && aWidth == mWidth && aHeight == mHeight) return true;
+  mData.reset();
+  mWidth = mHeight = mStride = 0;
+  if (aWidth == 0 || aHeight == 0) return true;
+  const std::size_t lStride = (static_cast<std::size_t>(aWidth) * 4 + kAlignment - 1) / kAlignment * kAlignment;
+  const std::size_t lSize = lStride * static_cast<std::size_t>(aHeight);
+  mData.reset(static_cast<std::uint8_t*>(std::aligned_alloc(kAlignment, lSize)));
+  if (!mData) return false;
+  std::memset(mData.get(), 0, lSize);
+  mWidth = aWidth;
+  mHeight = aHeight;
+  mStride = static_cast<int>(lStride);
+  return true;
+}
+
+void PixelBuffer::Clear() {
+  if (mData) std::memset(mData.get(), 0, ByteSize());
+}
 
 void RenderTexture::Resize(int aWidth, int aHeight) {
-  mWidth = std::max(aWidth, 0);
-  mHeight = std::max(aHeight, 0);
-  mPixels.assign(static_cast<std::size_t>(mWidth) * static_cast<std::size_t>(mHeight) * 4, 0);
+  mPixels.Resize(aWidth, aHeight);
+  mPixels.Clear();
   mHasContents = false;
   ++mSerial;
 }
 
 void RenderTexture::DiscardContents() {
-  std::fill(mPixels.begin(), mPixels.end(), std::uint8_t{0});
+  mPixels.Clear();
   mHasContents = false;
   ++mSerial;
 }
@@ -21,6 +50,12 @@ void RenderTexture::DiscardContents() {
 void RenderTexture::MarkWritten() {
   mHasContents = true;
   ++mSerial;
+}
+
+void RenderTexture::Swap(PixelBuffer& aPixels) {
+  if (aPixels.Empty()) return;
+  std::swap(mPixels, aPixels);
+  MarkWritten();
 }
 
 }  // namespace platform

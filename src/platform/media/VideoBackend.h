@@ -6,8 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/BackendService.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Services.h"
+#include "platform/media/RenderTexture.h"
 
 namespace platform {
 
@@ -20,7 +21,8 @@ struct VideoInfo {
   int mHeight = 0;
 };
 
-// Reads VideoInfo from files. A backend library registers the reader (the headless one: libavformat).
+// Reads VideoInfo from files. The app sets the reader at start-up (libavformat's, from the headless
+// backend's folder); without one, no video file can be read.
 class VideoProbe {
 public:
   using Function = std::function<bool(const std::filesystem::path& aFile, VideoInfo& aOut, std::string& aError)>;
@@ -69,6 +71,13 @@ public:
   virtual const std::uint8_t* Pixels() const = 0;
   // Changes whenever a new picture is in Pixels().
   virtual std::uint64_t FrameSerial() const = 0;
+  // Hands the picture of FrameSerial() over to aTexture without copying it, taking the texture's old
+  // buffer back for later pictures: true then, and Pixels() no longer holds that picture. False when
+  // the playback cannot (the caller copies Pixels()).
+  virtual bool SwapPicture(RenderTexture& aTexture) {
+    (void)aTexture;
+    return false;
+  }
 
   // aDeltaSeconds of frame time have passed since the last Update.
   virtual void Update(double aDeltaSeconds) = 0;
@@ -81,11 +90,10 @@ public:
 };
 
 // Makes the playbacks of an engine's video players: the headless backend's simulated player, the
-// desktop backend's libmpv player.
-class VideoBackend : public BackendService<VideoBackend> {
+// desktop backend's libmpv player. The backend installs it when it starts; without one, a video
+// player reports that it has no video backend.
+class VideoBackend : public Service {
 public:
-  // Get(), Of(engine), Install(engine, backend) and SetDefaultFactory come from BackendService.
-
   virtual std::unique_ptr<VideoPlayback> CreatePlayback() = 0;
 };
 

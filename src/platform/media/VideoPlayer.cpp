@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 #include "platform/scene/Describe.h"
 
 namespace platform {
@@ -17,15 +17,9 @@ constexpr std::uint64_t kNoSerial = ~std::uint64_t{0};
 // reach the system between frames and before any OnFrame.
 class VideoSystem : public Service, public FrameSystem {
 public:
-  explicit VideoSystem(Engine& aEngine) : mEngine(aEngine) { mEngine.AddSystem(this); }
-  ~VideoSystem() override { mEngine.RemoveSystem(this); }
+  explicit VideoSystem(Engine& aEngine) : mEngine(aEngine) {}
   VideoSystem(const VideoSystem&) = delete;
   VideoSystem& operator=(const VideoSystem&) = delete;
-
-  static VideoSystem& Of(Engine& aEngine) {
-    if (VideoSystem* lSystem = aEngine.GetService<VideoSystem>()) return *lSystem;
-    return aEngine.SetService(std::make_unique<VideoSystem>(aEngine));
-  }
 
   void Add(VideoPlayer& aPlayer) {
     for (const Ref<VideoPlayer>& lPlayer : mPlayers) {
@@ -71,7 +65,7 @@ VideoPlayer::VideoPlayer(const VideoPlayer& aOther)
 VideoPlayer::~VideoPlayer() = default;
 
 void VideoPlayer::OnShown() {
-  if (Engine* lEngine = Engine::Current()) VideoSystem::Of(*lEngine).Add(*this);
+  Services::Get<VideoSystem>(*GetEngine()).Add(*this);
   if (!HasSource()) return;
   if (mPlayOnAwake) {
     Play();
@@ -121,7 +115,7 @@ bool VideoPlayer::Load(const char* aOperation) {
   }
   if (mPlayback && mLoadedPath == lPath) return true;
   if (!mPlayback) {
-    VideoBackend* lBackend = VideoBackend::Get();
+    VideoBackend* lBackend = Services::Find<VideoBackend>(GetEngine());
     if (lBackend == nullptr || !(mPlayback = lBackend->CreatePlayback())) {
       Fail(aOperation, "no video backend");
       return false;
@@ -205,9 +199,15 @@ void VideoPlayer::SetTargetTexture(std::shared_ptr<RenderTexture> aTexture) {
 
 void VideoPlayer::CopyPicture() {
   if (!mPlayback) return;
-  const std::uint8_t* lPixels = mPlayback->Pixels();
   const std::uint64_t lSerial = mPlayback->FrameSerial();
-  if (lPixels == nullptr || lSerial == mCopiedSerial) return;
+  if (lSerial == mCopiedSerial) return;
+  // A playback that renders into buffers of its own hands the picture over; others are copied.
+  if (mPlayback->SwapPicture(*mTexture)) {
+    mCopiedSerial = lSerial;
+    return;
+  }
+  const std::uint8_t* lPixels = mPlayback->Pixels();
+  if (lPixels == nullptr) return;
   mCopiedSerial = lSerial;
   const int lWidth = mPlayback->Width();
   const int lHeight = mPlayback->Height();
@@ -215,8 +215,9 @@ void VideoPlayer::CopyPicture() {
   if (mTexture->Width() != lWidth || mTexture->Height() != lHeight) mTexture->Resize(lWidth, lHeight);
   const std::size_t lRow = static_cast<std::size_t>(lWidth) * 4;
   const std::size_t lStride = static_cast<std::size_t>(std::max(mPlayback->Stride(), lWidth * 4));
+  const std::size_t lTargetStride = static_cast<std::size_t>(mTexture->Stride());
   for (int lY = 0; lY < lHeight; ++lY) {
-    std::memcpy(mTexture->Pixels() + lRow * static_cast<std::size_t>(lY), lPixels + lStride * static_cast<std::size_t>(lY),
+    std::memcpy(mTexture->Pixels() + lTargetStride * static_cast<std::size_t>(lY), lPixels + lStride * static_cast<std::size_t>(lY),
                 lRow);
   }
   mTexture->MarkWritten();

@@ -44,18 +44,6 @@ HttpClient::~HttpClient() {
   if (mMulti != nullptr) curl_multi_cleanup(Multi(mMulti));
 }
 
-HttpClient& HttpClient::Of(Engine& aEngine) {
-  if (HttpClient* lClient = aEngine.GetService<HttpClient>()) return *lClient;
-  HttpClient& lClient = aEngine.SetService(std::make_unique<HttpClient>());
-  aEngine.AddSystem(&lClient);
-  return lClient;
-}
-
-HttpClient* HttpClient::Current() {
-  Engine* lEngine = Engine::Current();
-  return lEngine != nullptr ? &Of(*lEngine) : nullptr;
-}
-
 void HttpClient::RunStage(FrameStage aStage) {
   if (aStage == FrameStage::Input) Pump();
 }

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Services.h"
 
 namespace platform {
 
 class WebRequest;
 
-// The engine's HTTP transport: one libcurl multi handle, pumped once a frame in the Input stage on
+// The engine's HTTP transport (Services::Get<HttpClient> makes it on first use): one libcurl multi handle, pumped once a frame in the Input stage on
 // the main thread, so that body chunks, content lengths and completions reach their handlers there.
 // Name lookups run on curl's resolver thread; nothing else leaves the main thread.
 //
@@ -25,11 +26,6 @@ public:
   ~HttpClient() override;
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
-
-  // The engine's client, made on first use.
-  static HttpClient& Of(Engine& aEngine);
-  // The current engine's, made on first use; null when no engine runs.
-  static HttpClient* Current();
 
   void RunStage(FrameStage aStage) override;
   // Moves every transfer on as far as the sockets allow, without waiting.

@@ -202,8 +202,12 @@ void WebRequest::Send() {
   std::string lError = CheckScheme(mUrl);
   HttpClient* lClient = nullptr;
   if (lError.empty()) {
-    lClient = HttpClient::Current();
-    if (lClient == nullptr) lError = "No engine runs";
+    // Sent from code run for an engine (a hook, a task): that engine's client carries it.
+    if (Engine* lEngine = Engine::Current()) {
+      lClient = &Services::Get<HttpClient>(*lEngine);
+    } else {
+      lError = "No engine runs";
+    }
   }
   if (lError.empty()) PrepareTransfer(lError);
   if (!lError.empty()) {

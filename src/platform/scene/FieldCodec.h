@@ -366,7 +366,7 @@ struct FieldCodec<SceneEvent> {
       scene_text::AppendReference(aOut, lListener.mTarget.Get());
       aOut += ", \"operation\": ";
       scene_text::AppendString(aOut, lListener.mOperation != nullptr ? lListener.mOperation->mName : std::string());
-      if (lListener.mOperation != nullptr && lListener.mOperation->mHasParameter) {
+      if (lListener.mOperation != nullptr && lListener.mOperation->mHasParameter && !lListener.mTakesValue) {
         aOut += ", \"argument\": ";
         scene_text::AppendArgument(aOut, lListener.mArgument);
       }

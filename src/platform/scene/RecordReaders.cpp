@@ -104,9 +104,11 @@ void ReadSceneEvent(const SceneValue& aValue, SceneEvent& aOut, LoadContext& aCo
     std::optional<SceneValue> lArgument = lItem.Get("argument");
     SceneEvent::Listener* lListener = &aOut.mListeners[lIndex];
     const SceneValue lOperationValue = *lOperation;
+    const std::string lValueType = aOut.ValueType();
     aContext.DeferReference(
         *lTarget, lTarget->AsString(),
-        [lListener, lOperationName, lTypeName, lArgument, lOperationValue](SceneObject& aObject, LoadContext& aInner) -> std::string {
+        [lListener, lOperationName, lTypeName, lArgument, lOperationValue, lValueType](SceneObject& aObject,
+                                                                                      LoadContext& aInner) -> std::string {
           // The first component of the object (of the named type, if given) with that operation.
           Component* lFound = nullptr;
           const OperationInfo* lInfo = nullptr;
@@ -126,8 +128,15 @@ void ReadSceneEvent(const SceneValue& aValue, SceneEvent& aOut, LoadContext& aCo
                    (lTypeName.empty() ? "any component of " + aObject.Path() : lTypeName + " of " + aObject.Path());
           }
           if (lInfo->mHasParameter && !lArgument) {
+            if (!lValueType.empty() && lInfo->mParameterTypeName == lValueType) {
+              lListener->mTarget = lFound;
+              lListener->mOperation = lInfo;
+              lListener->mTakesValue = true;
+              return "";
+            }
             aInner.Error(lOperationValue, "the operation \"" + lOperationName + "\" needs an \"argument\": " +
-                                              lInfo->mParameterTypeName);
+                                              lInfo->mParameterTypeName +
+                                              (lValueType.empty() ? std::string() : " (this event passes " + lValueType + ")"));
             return "";
           }
           OperationArgument lValue;

@@ -5,13 +5,13 @@
 
 namespace platform {
 
-void SceneEvent::Invoke() {
+void SceneEvent::Invoke(const OperationArgument& aValue) {
   // A copy: a listener may change the list.
   const std::vector<Listener> lListeners = mListeners;
   for (const Listener& lListener : lListeners) {
     Component* lTarget = lListener.mTarget.Get();
     if (lTarget == nullptr || lListener.mOperation == nullptr || lTarget->IsDestroyPending()) continue;
-    lListener.mOperation->mInvoke(*lTarget, lListener.mArgument);
+    lListener.mOperation->mInvoke(*lTarget, lListener.mTakesValue ? aValue : lListener.mArgument);
   }
   EventInvoked.Raise();
 }

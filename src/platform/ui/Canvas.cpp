@@ -38,7 +38,7 @@ MT_COMPONENT(Canvas)
 
 void Canvas::OnCreate() {
   RectTransform::Of(GetObject());
-  EventSystem::Get();
+  Services::Get<EventSystem>(*GetEngine());
 }
 
 bool Canvas::IsRootCanvas() const {
@@ -49,7 +49,11 @@ bool Canvas::IsRootCanvas() const {
 }
 
 Vector2 Canvas::ScreenSize() const {
-  const Device& lDevice = Device::Get();
+  Engine* lEngine = GetEngine();
+  if (lEngine == nullptr) {
+    return Vector2(static_cast<float>(Device::kDefaultScreenWidth), static_cast<float>(Device::kDefaultScreenHeight));
+  }
+  const Device& lDevice = Services::Get<Device>(*lEngine);
   return Vector2(static_cast<float>(lDevice.ScreenWidth()), static_cast<float>(lDevice.ScreenHeight()));
 }
 

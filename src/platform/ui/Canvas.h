@@ -26,7 +26,7 @@ public:
   void OnCreate() override;
 
   bool IsRootCanvas() const;
-  // The screen size in pixels (the device's).
+  // The screen size in pixels: its engine's device's, the default size while not in a running scene.
   Vector2 ScreenSize() const;
   // The scale factor of the canvas scaler on the same object, else 1.
   float ScaleFactor() const;

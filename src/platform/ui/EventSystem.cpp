@@ -42,25 +42,13 @@ void SendTo(SceneObject* aObject, F&& aCall) {
 
 }  // namespace
 
-EventSystem& EventSystem::Get() {
-  Engine* lEngine = Engine::Current();
-  if (lEngine == nullptr) {
-    static EventSystem lDetached;
-    return lDetached;
-  }
-  if (EventSystem* lSystem = lEngine->GetService<EventSystem>()) return *lSystem;
-  Input::Get();
-  EventSystem& lSystem = lEngine->SetService(std::make_unique<EventSystem>());
-  lSystem.mEngine = lEngine;
-  lEngine->AddSystem(&lSystem);
-  return lSystem;
-}
+// Input runs before the event system in every frame: its snapshot is what the events come from.
+EventSystem::EventSystem(Engine& aEngine) : mEngine(aEngine) { Services::Get<Input>(aEngine); }
 
 std::vector<SceneObject*> EventSystem::RaycastAll(Vector2 aScreenPoint) const {
   std::vector<SceneObject*> lHits;
-  if (mEngine == nullptr) return lHits;
   std::vector<Graphic*> lGraphics;
-  for (Canvas* lCanvas : Canvas::RootCanvases(*mEngine)) lCanvas->CollectGraphics(lGraphics);
+  for (Canvas* lCanvas : Canvas::RootCanvases(mEngine)) lCanvas->CollectGraphics(lGraphics);
   for (auto lIt = lGraphics.rbegin(); lIt != lGraphics.rend(); ++lIt) {
     Graphic& lGraphic = **lIt;
     if (!lGraphic.mRaycastTarget) continue;
@@ -87,7 +75,7 @@ SceneObject* EventSystem::PressedObject(int aPointerId) const {
 
 void EventSystem::RunStage(FrameStage aStage) {
   if (aStage != FrameStage::UiEvents) return;
-  const Input& lInput = Input::Get();
+  const Input& lInput = Services::Get<Input>(mEngine);
   if (lInput.TouchCount() > 0) {
     // A copy: handlers may feed more input, which only the next snapshot sees anyway.
     const std::vector<Touch> lTouches = lInput.Touches();

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Services.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace platform {
@@ -22,8 +23,8 @@ namespace platform {
 // components receive anything; a cancelled touch sends the up but no click.
 class EventSystem : public Service, public FrameSystem {
 public:
-  // The event system of the current engine, installed (with Input) on first use.
-  static EventSystem& Get();
+  // Made by the service lookup, with the engine's Input, which it reads.
+  explicit EventSystem(Engine& aEngine);
 
   void RunStage(FrameStage aStage) override;
 
@@ -49,7 +50,7 @@ private:
   void Release(Pointer& aPointer, Vector2 aPosition, bool aCancelled);
   PointerEventData MakeData(const Pointer& aPointer, SceneObject* aHit) const;
 
-  Engine* mEngine = nullptr;
+  Engine& mEngine;
   std::vector<Pointer> mPointers;
 };
 

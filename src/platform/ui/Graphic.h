@@ -24,13 +24,14 @@ public:
   void SetRaycastTarget(bool aTarget) { mRaycastTarget = aTarget; }
 
   RectTransform* GetRectTransform() const;
-  // How a control's own graphics are drawn while it cannot be pressed (alpha) and while it is
-  // pressed (colour).
-  static constexpr float kDisabledAlpha = 0.45f;
+  // How a control's own graphics are drawn while it cannot be pressed (the share of their colour
+  // they keep, greyed at the same lightness) and while it is pressed (colour, darker).
+  static constexpr float kDisabledSaturation = 0.2f;
   static constexpr float kPressedShade = 0.75f;
 
-  // The colour as drawn: its alpha multiplied by the alpha of every canvas group above, then dimmed
-  // when a control on the same object is not interactable and darkened while a button there is pressed.
+  // The colour as drawn: its alpha multiplied by the alpha of every canvas group above, then greyed
+  // when a control on the same object is not interactable and darkened while a button there is
+  // pressed (unless that control's transition is None).
   Color EffectiveColor() const;
 };
 

@@ -13,6 +13,7 @@ void Image::Describe(TypeBuilder<Image>& aType) {
   MT_FIELD(aType, mSprite);
   MT_FIELD(aType, mFillAmount);
   MT_FIELD(aType, mFillDirection);
+  MT_FIELD(aType, mPreserveAspect);
 }
 MT_COMPONENT(Image)
 
@@ -26,9 +27,27 @@ void Image::SetNativeSize() {
   lRect->SetSize(Vector2(static_cast<float>(mSprite->Width()), static_cast<float>(mSprite->Height())));
 }
 
-Rect Image::FilledRect() const {
+Rect Image::DrawnRect() const {
   const RectTransform* lTransform = GetRectTransform();
   Rect lRect = lTransform != nullptr ? lTransform->GetRect() : Rect{};
+  if (!mPreserveAspect || mSprite == nullptr || mSprite->Width() <= 0 || mSprite->Height() <= 0 || lRect.mWidth <= 0.0f ||
+      lRect.mHeight <= 0.0f) {
+    return lRect;
+  }
+  const float lAspect = static_cast<float>(mSprite->Width()) / static_cast<float>(mSprite->Height());
+  const Vector2 lCentre = lRect.Center();
+  if (lRect.mWidth > lRect.mHeight * lAspect) {
+    lRect.mWidth = lRect.mHeight * lAspect;
+  } else {
+    lRect.mHeight = lRect.mWidth / lAspect;
+  }
+  lRect.mX = lCentre.x - lRect.mWidth * 0.5f;
+  lRect.mY = lCentre.y - lRect.mHeight * 0.5f;
+  return lRect;
+}
+
+Rect Image::FilledRect() const {
+  Rect lRect = DrawnRect();
   const float lFill = FillAmount();
   switch (mFillDirection) {
     case FillDirection::LeftToRight:

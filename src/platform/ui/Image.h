@@ -24,6 +24,9 @@ public:
   std::shared_ptr<Sprite> mSprite;
   float mFillAmount = 1.0f;
   FillDirection mFillDirection = FillDirection::LeftToRight;
+  // The sprite keeps its shape: drawn as large as fits its rectangle, in the middle of it (a picture
+  // in a rectangle that a window's shape stretches).
+  bool mPreserveAspect = false;
 
   static void Describe(TypeBuilder<Image>& aType);
 
@@ -34,7 +37,10 @@ public:
   void SetFillAmount(float aAmount);
   // Sizes the rectangle to the sprite's pixels (no effect without a sprite).
   void SetNativeSize();
-  // The part of the local rectangle a band fill shows (the whole rectangle for a radial fill).
+  // The part of the local rectangle the sprite is drawn into: all of it, or with mPreserveAspect
+  // (and a sprite) the largest part of the sprite's shape, centred.
+  Rect DrawnRect() const;
+  // The part of DrawnRect() a band fill shows (all of it for a radial fill).
   Rect FilledRect() const;
 };
 

@@ -14,7 +14,7 @@ MT_COMPONENT(PointerTrigger)
 
 void PointerTrigger::OnCreate() {
   RectTransform::Of(GetObject());
-  EventSystem::Get();
+  Services::Get<EventSystem>(*GetEngine());
 }
 
 void PointerTrigger::OnPointerDown(const PointerEventData&) { mOnPointerDown.Invoke(); }

@@ -104,15 +104,22 @@ float NormalizeDegrees(double aDegrees) {
   return static_cast<float>(lValue);
 }
 
-// Splits the upper 3×3 of a matrix into Euler degrees (z, x, y order) and scale; no shear expected.
-void SplitRotationScale(const Mat& aMatrix, Vector3& aDegrees, Vector3& aScale) {
+// The rotation of the upper 3×3 of a matrix, its scale taken out into aScale; no shear expected.
+Mat RotationOf(const Mat& aMatrix, Vec3d& aScale) {
   Vec3d lColumns[3] = {Vec3d(aMatrix[0]), Vec3d(aMatrix[1]), Vec3d(aMatrix[2])};
-  Vec3d lScale(glm::length(lColumns[0]), glm::length(lColumns[1]), glm::length(lColumns[2]));
-  if (glm::dot(glm::cross(lColumns[0], lColumns[1]), lColumns[2]) < 0.0) lScale.x = -lScale.x;
+  aScale = Vec3d(glm::length(lColumns[0]), glm::length(lColumns[1]), glm::length(lColumns[2]));
+  if (glm::dot(glm::cross(lColumns[0], lColumns[1]), lColumns[2]) < 0.0) aScale.x = -aScale.x;
   Mat lRotation(1.0);
   for (int lIndex = 0; lIndex < 3; ++lIndex) {
-    if (std::abs(lScale[lIndex]) > 1e-12) lRotation[lIndex] = Vec4d(lColumns[lIndex] / lScale[lIndex], 0.0);
+    if (std::abs(aScale[lIndex]) > 1e-12) lRotation[lIndex] = Vec4d(lColumns[lIndex] / aScale[lIndex], 0.0);
   }
+  return lRotation;
+}
+
+// Splits the upper 3×3 of a matrix into Euler degrees (z, x, y order) and scale; no shear expected.
+void SplitRotationScale(const Mat& aMatrix, Vector3& aDegrees, Vector3& aScale) {
+  Vec3d lScale;
+  const Mat lRotation = RotationOf(aMatrix, lScale);
   double lYaw = 0.0, lPitch = 0.0, lRoll = 0.0;
   glm::extractEulerAngleYXZ(lRotation, lYaw, lPitch, lRoll);
   aDegrees = Vector3(NormalizeDegrees(glm::degrees(lPitch)), NormalizeDegrees(glm::degrees(lYaw)),
@@ -175,6 +182,22 @@ void RectTransform::SetPosition(Vector3 aPosition) {
   const Vector2 lAnchor = AnchorPoint(*this, lParent.mRect);
   mAnchoredPosition = Vector2(static_cast<float>(lLocal.x - lAnchor.x), static_cast<float>(lLocal.y - lAnchor.y));
   mLocalZ = static_cast<float>(lLocal.z);
+}
+
+Vector3 RectTransform::EulerAngles() const {
+  Vector3 lDegrees;
+  Vector3 lScale;
+  SplitRotationScale(FrameOf(&GetObject()).mSpace, lDegrees, lScale);
+  return lDegrees;
+}
+
+void RectTransform::SetEulerAngles(Vector3 aDegrees) {
+  if (IsDrivenByCanvas(*this)) return;
+  Vec3d lParentScale;
+  const Mat lParentRotation = RotationOf(FrameOf(GetObject().GetParent()).mSpace, lParentScale);
+  // A rotation's inverse is its transpose.
+  Vector3 lScale;
+  SplitRotationScale(glm::transpose(lParentRotation) * RotationMatrix(aDegrees), mLocalRotation, lScale);
 }
 
 void RectTransform::Rotate(Vector3 aDegrees) {

@@ -68,6 +68,11 @@ public:
   void SetLocalEulerAngles(Vector3 aDegrees) { mLocalRotation = aDegrees; }
   // Turns by aDegrees about the rectangle's own x, y and z axes; the angles read back in 0..360.
   void Rotate(Vector3 aDegrees);
+  // The rotation on the screen (its parents' and its own), as Euler degrees in 0..360.
+  Vector3 EulerAngles() const;
+  // Sets the local rotation that gives this rotation on the screen under the current parents, so
+  // that (0, 0, 0) keeps the rectangle level however its parents turn.
+  void SetEulerAngles(Vector3 aDegrees);
   Vector3 LocalScale() const { return mLocalScale; }
   void SetLocalScale(Vector3 aScale) { mLocalScale = aScale; }
 

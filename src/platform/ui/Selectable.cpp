@@ -9,12 +9,13 @@ namespace platform {
 
 void Selectable::Describe(TypeBuilder<Selectable>& aType) {
   MT_FIELD(aType, mInteractable);
+  MT_FIELD(aType, mTransition);
   aType.Operation("SetInteractable", &Selectable::SetInteractable);
 }
 
 void Selectable::OnCreate() {
   RectTransform::Of(GetObject());
-  EventSystem::Get();
+  Services::Get<EventSystem>(*GetEngine());
 }
 
 bool Selectable::IsInteractable() const {

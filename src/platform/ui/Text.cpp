@@ -9,6 +9,7 @@ void Text::Describe(TypeBuilder<Text>& aType) {
   MT_FIELD(aType, mText);
   MT_FIELD(aType, mFontSize);
   MT_FIELD(aType, mAlignment);
+  MT_FIELD(aType, mBestFit);
 }
 MT_COMPONENT(Text)
 

@@ -20,6 +20,9 @@ public:
   std::string mText;
   int mFontSize = 14;
   TextAlignment mAlignment = TextAlignment::UpperLeft;
+  // Drawn smaller (never larger than mFontSize) where its lines would not fit its rectangle, as on
+  // a short window.
+  bool mBestFit = false;
 
   static void Describe(TypeBuilder<Text>& aType);
 

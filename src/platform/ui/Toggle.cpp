@@ -5,6 +5,8 @@
 
 namespace platform {
 
+Toggle::Toggle() : mOnValueChanged(ArgumentCodec<bool>::TypeName()) {}
+
 void Toggle::Describe(TypeBuilder<Toggle>& aType) {
   aType.Base<Selectable>();
   MT_FIELD(aType, mIsOn);
@@ -31,7 +33,7 @@ void Toggle::Flip() {
 void Toggle::SetIsOn(bool aOn) {
   if (aOn == mIsOn) return;
   SetIsOnWithoutNotify(aOn);
-  mOnValueChanged.Invoke();
+  mOnValueChanged.Invoke(OperationArgument(std::in_place_type<bool>, mIsOn));
   EventValueChanged.Raise(mIsOn);
 }
 

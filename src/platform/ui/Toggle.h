@@ -11,8 +11,8 @@ namespace platform {
 class Graphic;
 
 // An on/off control: a click while interactable flips it. mGraphic (a check mark) is enabled while
-// it is on. Every change of the value invokes mOnValueChanged and raises EventValueChanged with the
-// new value. Like every control it takes the pointer-down itself, so that a parent that handles the
+// it is on. Every change of the value invokes mOnValueChanged, which passes the new value to the
+// listeners with a bool parameter and no argument of their own, and raises EventValueChanged with it. Like every control it takes the pointer-down itself, so that a parent that handles the
 // pointer (a pointer trigger on its panel) cannot take the press, and with it the click, away.
 class Toggle : public Selectable, public PointerDownHandler, public PointerClickHandler {
 public:
@@ -20,6 +20,8 @@ public:
   Ref<Graphic> mGraphic;
   SceneEvent mOnValueChanged;
   Event<bool> EventValueChanged;
+
+  Toggle();
 
   static void Describe(TypeBuilder<Toggle>& aType);
   void OnCreate() override;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace desktoptest {
+namespace test {
 
 // A virtual X server (Xvfb) of the test's own on a free display, made the display of the process
 // (DISPLAY) while it runs; the previous DISPLAY comes back when it stops.
@@ -29,4 +29,4 @@ private:
   bool mHadDisplay = false;
 };
 
-}  // namespace desktoptest
+}  // namespace test

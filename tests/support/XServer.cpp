@@ -1,4 +1,4 @@
-#include "XServer.h"
+#include "support/XServer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 
-namespace desktoptest {
+namespace test {
 
 XServer::XServer(int aWidth, int aHeight) {
   if (const char* lDisplay = std::getenv("DISPLAY")) {
@@ -74,4 +74,4 @@ XServer::~XServer() {
   }
 }
 
-}  // namespace desktoptest
+}  // namespace test

@@ -1,0 +1,276 @@
+// The runner (E05), online banking (E09) and paying by card (E13) played to their ends through the
+// executable, headless: the episode's video put on the device, taps and drags from an input file,
+// what happened read back from the trace.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "EndToEnd.h"
+#include "platform/core/Files.h"
+
+namespace {
+
+using namespace test::e2e;
+
+// The steps a walkthrough's trace tells of, in order.
+std::vector<std::string> StepsOf(const Trace& aTrace) {
+  std::vector<std::string> lSteps;
+  for (const json& lEvent : aTrace.All("game", "game", "step")) lSteps.push_back(lEvent.at("step").get<std::string>());
+  return lSteps;
+}
+
+constexpr const char* kStart = "/Canvas/Game/Screen/Info/Card/Start";
+// The sample video lasts 10 s; the tile is tapped after the 3 s splash.
+constexpr double kTileAt = 4.0;
+constexpr double kStartAt = 16.0;
+constexpr const char* kRunArgs = "--seed 5 --reachability none";
+
+class GameEndToEnd : public EndToEnd {
+protected:
+  Steps ToTheGame(const std::string& aEpisode) {
+    PutVideoOnTheDevice(aEpisode);
+    Steps lSteps;
+    lSteps.Tap(kTileAt, "/Canvas/Library/Episodes/Episode " + aEpisode);
+    lSteps.Tap(kStartAt, kStart);
+    return lSteps;
+  }
+  // The text a typing field types, as the scene tree lists it.
+  std::string TypedText(const std::string& aField) {
+    return FieldOf(ComponentsAt(mTree, aField), "GameFakeType", "mString").get<std::string>();
+  }
+  // Taps a field's box and waits until its text is typed (0.15 s a character, and a little more).
+  double TypeIn(Steps& aSteps, double aAt, const std::string& aField) {
+    aSteps.Tap(aAt, aField + "/Box");
+    const std::string lText = TypedText(aField);
+    const auto lCharacters = std::count_if(lText.begin(), lText.end(), [](char aByte) { return (aByte & 0xC0) != 0x80; });
+    return aAt + 0.15 * static_cast<double>(lCharacters) + 0.6;
+  }
+};
+
+TEST_F(GameEndToEnd, E09LogsInWithTheCodeFromThePhoneSendsMoneyAndIsWon) {
+  Steps lSteps = ToTheGame("E09");
+  const std::string lBrowser = "/Canvas/Game/Screen/Games/E09Banking/Browser";
+  double lAt = kStartAt + 1.0;
+  lAt = TypeIn(lSteps, lAt, lBrowser + "/Login/Username");
+  lAt = TypeIn(lSteps, lAt, lBrowser + "/Login/Password");
+  lAt = lSteps.Tap(lAt, lBrowser + "/Login/LogIn") + 1.0;
+  lAt = TypeIn(lSteps, lAt, lBrowser + "/LoginSms/Code");
+  lAt = lSteps.Tap(lAt, lBrowser + "/LoginSms/Confirm") + 1.0;
+  lAt = lSteps.Tap(lAt, lBrowser + "/Menu/Statements") + 1.0;  // not today: the pop-up
+  lAt = lSteps.Tap(lAt, lBrowser + "/Menu/Popup/Card/Ok") + 1.0;
+  lAt = lSteps.Tap(lAt, lBrowser + "/Menu/Transfer") + 1.0;
+  for (const char* lField : {"Amount", "Name", "Account", "Comment"}) lAt = TypeIn(lSteps, lAt, lBrowser + "/Transfer/" + lField);
+  lAt = lSteps.Tap(lAt, lBrowser + "/Transfer/Send") + 1.0;
+  lAt = TypeIn(lSteps, lAt, lBrowser + "/TransferSms/Code");
+  lAt = lSteps.Tap(lAt, lBrowser + "/TransferSms/Confirm") + 1.0;
+  lAt = lSteps.Tap(lAt, lBrowser + "/Success/Finish");
+  const Trace lTrace = Run(lSteps, lAt + 2.0, kRunArgs);
+
+  EXPECT_EQ(lTrace.Values("state", "state"), (std::vector<std::string>{"Library", "Video", "Game"})) << mOutput;
+  EXPECT_EQ(StepsOf(lTrace), (std::vector<std::string>{"Login", "Login", "LoginSms", "Menu", "Transfer", "TransferSms", "Success"}))
+      << "the reset, the start, then each step";
+  EXPECT_EQ(lTrace.Values("game", "game").back(), "completed");
+  // The password field types dots, not letters.
+  EXPECT_EQ(TypedText(lBrowser + "/Login/Password").find_first_not_of("\xE2\x97\x8F"), std::string::npos);
+}
+
+TEST_F(GameEndToEnd, E13PaysForTheCartByCardWithTheCodeFromTheBackAndIsWon) {
+  Steps lSteps = ToTheGame("E13");
+  const std::string lBrowser = "/Canvas/Game/Screen/Games/E13CardPurchase/Browser";
+  double lAt = kStartAt + 1.0;
+  lAt = lSteps.Tap(lAt, lBrowser + "/Cart/Checkout") + 1.0;
+  for (const char* lField : {"Number", "Name", "Expiry"}) lAt = TypeIn(lSteps, lAt, lBrowser + "/CardDetails/" + lField);
+  lAt = lSteps.Tap(lAt, lBrowser + "/CardDetails/Flip") + 1.0;
+  lAt = TypeIn(lSteps, lAt, lBrowser + "/CardDetails/Code");
+  lAt = lSteps.Tap(lAt, lBrowser + "/CardDetails/Pay") + 1.0;
+  lAt = lSteps.Tap(lAt, lBrowser + "/Success/Finish");
+  const Trace lTrace = Run(lSteps, lAt + 2.0, kRunArgs);
+
+  EXPECT_EQ(lTrace.Values("state", "state"), (std::vector<std::string>{"Library", "Video", "Game"})) << mOutput;
+  EXPECT_EQ(StepsOf(lTrace), (std::vector<std::string>{"ShoppingCart", "CardDetails", "FlipCard", "EnterCvc", "Success"}));
+  EXPECT_EQ(lTrace.Values("game", "game").back(), "completed");
+}
+
+// ---- the runner
+
+// An income or expense object as the trace tells of its spawn.
+struct Spawned {
+  double mAt = 0.0;
+  float mY = 0.0f;
+  int mValue = 0;
+  float mSpeed = 0.0f;
+};
+
+std::vector<Spawned> SpawnsOf(const Trace& aTrace) {
+  std::vector<Spawned> lSpawns;
+  for (const json& lEvent : aTrace.All("game", "game", "spawn")) {
+    lSpawns.push_back({lEvent.at("time").get<double>(), lEvent.at("y").get<float>(), lEvent.at("value").get<int>(), lEvent.at("speed").get<float>()});
+  }
+  return lSpawns;
+}
+
+// The runner's layout, from the scene tree and the item template: where the figure and the objects
+// meet, in band units, and how band units map to the 1280 x 720 screen.
+struct Layout {
+  float mBandY = 0.0f;        // the band's centre above the screen's centre
+  float mRange = 0.0f;        // how far the figure's centre goes from the band's centre
+  float mPlayerX = 0.0f;
+  float mReach = 0.0f;        // centres closer than this on both axes touch
+  float mPlayerSpeed = 0.0f;
+  float mScale = 720.0f / 1080.0f;  // screen pixels per canvas unit
+  float ScreenY(float aBandY) const { return 360.0f + (mBandY + aBandY) * mScale; }
+};
+
+// Plans a finger that catches the incomes and keeps clear of the expenses, one target a tenth of a
+// second, simulating the figure at 60 frames a second; the drags that hold the finger there.
+Steps PlanRun(const Layout& aLayout, const std::vector<Spawned>& aSpawns, double aFrom, double aUntil) {
+  Steps lSteps;
+  lSteps.Tap(kTileAt, "/Canvas/Library/Episodes/Episode E05");
+  lSteps.Tap(kStartAt, kStart);
+  std::vector<bool> lTaken(aSpawns.size(), false);
+  auto lX = [&](const Spawned& aItem, double aTime) { return 2048.0f - aItem.mSpeed * static_cast<float>(aTime - aItem.mAt); };
+  // When an object is within reach across: from its x at player + reach to player − reach.
+  auto lWindow = [&](const Spawned& aItem, double& aIn, double& aOut) {
+    aIn = aItem.mAt + (2048.0f - aLayout.mPlayerX - aLayout.mReach) / aItem.mSpeed;
+    aOut = aItem.mAt + (2048.0f - aLayout.mPlayerX + aLayout.mReach) / aItem.mSpeed;
+  };
+  constexpr float kMargin = 25.0f;
+  float lFigure = 0.0f;
+  float lTarget = 0.0f;
+  double lHeldSince = aFrom;
+  float lHeld = 0.0f;
+  bool lHolding = false;
+  auto lRelease = [&](double aTime) {
+    if (lHolding && aTime - lHeldSince > 3.0 / 60.0) {
+      const float lY = aLayout.ScreenY(lHeld);
+      lSteps.Drag(lHeldSince, {640.0f, lY}, {640.0f, lY}, aTime - lHeldSince - 2.0 / 60.0);
+    }
+    lHolding = false;
+  };
+  int lTick = 0;
+  for (double lTime = aFrom; lTime < aUntil; lTime += 1.0 / 60.0, ++lTick) {
+    if (lTick % 6 == 0) {
+      // The first income still to come that can be reached, and every expense near in time.
+      const Spawned* lWanted = nullptr;
+      for (std::size_t lIndex = 0; lIndex < aSpawns.size(); ++lIndex) {
+        double lIn = 0.0, lOut = 0.0;
+        lWindow(aSpawns[lIndex], lIn, lOut);
+        if (aSpawns[lIndex].mValue > 0 && !lTaken[lIndex] && lOut > lTime + 0.1 && lIn < lTime + 2.0) {
+          lWanted = &aSpawns[lIndex];
+          break;
+        }
+      }
+      float lBest = lTarget;
+      float lBestCost = std::numeric_limits<float>::max();
+      for (float lCandidate = -aLayout.mRange; lCandidate <= aLayout.mRange; lCandidate += 8.0f) {
+        float lCost = lWanted ? std::fabs(lCandidate - lWanted->mY) : 0.01f * std::fabs(lCandidate - lFigure);
+        // Where the figure would be over the next 1.5 s going there, against every expense in reach then.
+        float lAt = lFigure;
+        for (double lAhead = 0.0; lAhead < 1.5 && lCost < 100000.0f; lAhead += 0.05) {
+          const float lStep = aLayout.mPlayerSpeed * 0.05f;
+          lAt = std::fabs(lCandidate - lAt) <= lStep ? lCandidate : lAt + (lCandidate > lAt ? lStep : -lStep);
+          for (const Spawned& lItem : aSpawns) {
+            if (lItem.mValue >= 0) continue;
+            double lIn = 0.0, lOut = 0.0;
+            lWindow(lItem, lIn, lOut);
+            if (lTime + lAhead < lIn - 0.1 || lTime + lAhead > lOut + 0.1) continue;
+            if (std::fabs(lItem.mY - lAt) < aLayout.mReach + kMargin) lCost += 100000.0f;
+          }
+        }
+        if (lCost < lBestCost) {
+          lBestCost = lCost;
+          lBest = lCandidate;
+        }
+      }
+      lTarget = lBest;
+      if (!lHolding || lHeld != lTarget) {
+        lRelease(lTime);
+        lHolding = true;
+        lHeld = lTarget;
+        lHeldSince = lTime;
+      }
+    }
+    const float lStep = aLayout.mPlayerSpeed / 60.0f;
+    lFigure = std::fabs(lTarget - lFigure) <= lStep ? lTarget : lFigure + (lTarget > lFigure ? lStep : -lStep);
+    for (std::size_t lIndex = 0; lIndex < aSpawns.size(); ++lIndex) {
+      if (std::fabs(lX(aSpawns[lIndex], lTime) - aLayout.mPlayerX) < aLayout.mReach && std::fabs(aSpawns[lIndex].mY - lFigure) < aLayout.mReach) {
+        lTaken[lIndex] = true;
+      }
+    }
+  }
+  lRelease(aUntil);
+  return lSteps;
+}
+
+class RunnerEndToEnd : public GameEndToEnd {
+protected:
+  void SetUp() override {
+    GameEndToEnd::SetUp();
+    PutVideoOnTheDevice("E05");
+    const std::string lGame = "/Canvas/Game/Screen/Games/E05Runner";
+    const json lBand = ComponentsAt(mTree, lGame + "/Band");
+    const json lPlayer = ComponentsAt(mTree, lGame + "/Band/Player");
+    mLayout.mBandY = FieldOf(lBand, "RectTransform", "mAnchoredPosition").at(1).get<float>();
+    const float lPlayerHeight = FieldOf(lPlayer, "RectTransform", "mSizeDelta").at(1).get<float>();
+    mLayout.mRange = FieldOf(lBand, "RectTransform", "mSizeDelta").at(1).get<float>() / 2.0f - lPlayerHeight / 2.0f;
+    mLayout.mPlayerX = FieldOf(lPlayer, "RectTransform", "mAnchoredPosition").at(0).get<float>();
+    mLayout.mPlayerSpeed = FieldOf(ComponentsAt(mTree, lGame), "Game04", "mPlayerSpeed").get<float>();
+    std::string lItem;
+    ASSERT_TRUE(platform::Files::ReadAllText(MT_CONTENT_DIR "/scenes/games/e05_runner/item.json", lItem));
+    const float lItemSize = FieldOf(json::parse(lItem).at("components"), "RectTransform", "mSizeDelta").at(0).get<float>();
+    const float lPlayerTrigger = FieldOf(lPlayer, "BoxTrigger", "mSize").at(0).get<float>();
+    mLayout.mReach = (lItemSize + lPlayerTrigger) / 2.0f;
+    ASSERT_GT(mLayout.mRange, 0.0f);
+    ASSERT_GT(mLayout.mPlayerSpeed, 0.0f);
+  }
+  Layout mLayout;
+};
+
+TEST_F(RunnerEndToEnd, LeftAloneTheScoreDropsToZeroOrTheTimeRunsOutAndTheGameIsLost) {
+  Steps lSteps;
+  lSteps.Tap(kTileAt, "/Canvas/Library/Episodes/Episode E05");
+  lSteps.Tap(kStartAt, kStart);
+  const Trace lTrace = Run(lSteps, kStartAt + 125.0, kRunArgs);
+  const std::vector<std::string> lGame = lTrace.Values("game", "game");
+  ASSERT_FALSE(lGame.empty()) << mOutput;
+  EXPECT_EQ(lGame.back(), "over");
+  EXPECT_EQ(std::count(lGame.begin(), lGame.end(), "completed"), 0);
+  EXPECT_GE(SpawnsOf(lTrace).size(), 3u);
+  const json* lOver = lTrace.Last("game", "game", "over");
+  ASSERT_NE(lOver, nullptr);
+  EXPECT_LE(lOver->at("time").get<double>(), kStartAt + 121.0);
+}
+
+TEST_F(RunnerEndToEnd, AFingerThatCatchesIncomeAndDodgesExpensesReachesTheMaximumAndMeetsTheConsole) {
+  // What spawns depends only on the seed, so each run shows more of it: plan for what is known,
+  // run, and plan again with what that run showed, until the run is won.
+  std::vector<Spawned> lKnown;
+  std::string lHistory;
+  for (int lPass = 0; lPass < 8; ++lPass) {
+    const Trace lTrace = Run(PlanRun(mLayout, lKnown, kStartAt + 0.1, kStartAt + 125.0), kStartAt + 130.0, kRunArgs);
+    const std::vector<Spawned> lSpawns = SpawnsOf(lTrace);
+    for (std::size_t lIndex = 0; lIndex < std::min(lKnown.size(), lSpawns.size()); ++lIndex) {
+      ASSERT_EQ(lSpawns[lIndex].mY, lKnown[lIndex].mY) << "the same seed spawns the same objects, pass " << lPass;
+    }
+    const std::vector<std::string> lGame = lTrace.Values("game", "game");
+    if (!lGame.empty() && lGame.back() == "completed") {
+      EXPECT_NE(std::find(lGame.begin(), lGame.end(), "end sequence"), lGame.end());
+      EXPECT_EQ(std::count(lGame.begin(), lGame.end(), "over"), 0);
+      const std::vector<json> lScores = lTrace.All("game", "game", "score");
+      ASSERT_FALSE(lScores.empty());
+      EXPECT_EQ(lScores.back().at("score"), 3000);
+      return;
+    }
+    const std::vector<json> lScores = lTrace.All("game", "game", "score");
+    lHistory += "pass " + std::to_string(lPass) + ": " + std::to_string(lSpawns.size()) + " objects, " +
+                std::to_string(lScores.size()) + " touches, " + (lGame.empty() ? std::string("not started") : lGame.back()) + "\n";
+    // A run that ends before the last one planned for shows nothing new: the plan fails there.
+    ASSERT_GT(lSpawns.size(), lKnown.size()) << lHistory;
+    lKnown = lSpawns;
+  }
+  FAIL() << "no pass won the runner\n" << lHistory;
+}
+
+}  // namespace

@@ -1,0 +1,481 @@
+// The online catalogue in the real main scene against the real local video server on 127.0.0.1
+// (primary and backup), headless on the virtual clock: frames run while the sockets work and time
+// stands still, so nothing here waits on a timer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Records.h"
+#include "catalogue/Library.h"
+#include "catalogue/VideoListXml.h"
+#include "net/Data.h"
+#include "platform/core/SceneObject.h"
+#include "platform/device/Device.h"
+#include "platform/device/Settings.h"
+#include "platform/device/Trace.h"
+#include "platform/headless/HeadlessAudioDevice.h"
+#include "platform/media/AudioClip.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/ui/Text.h"
+#include "publish/Publisher.h"
+#include "support/Harness.h"
+#include "support/Process.h"
+#include "support/Touch.h"
+#include "video-server/VideoServer.h"
+
+namespace {
+
+using app::EpisodeData;
+using app::Library;
+using app::VideoList;
+using Status = EpisodeData::EpisodeStatus;
+using tools::Fault;
+using tools::ServerRole;
+
+// The episodes that the main scene downloads (E01 has its built-in clip).
+std::vector<std::string> DownloadedIds() {
+  std::vector<std::string> lIds;
+  for (int lNumber = 2; lNumber <= 15; ++lNumber) lIds.push_back((lNumber < 10 ? "E0" : "E") + std::to_string(lNumber));
+  return lIds;
+}
+
+// Bytes of one episode's video: any bytes do for a download, and each video differs from the others.
+std::string VideoBytes(const std::string& aId, int aVersion = 1, std::size_t aSize = 200 * 1024) {
+  std::string lBytes(aSize, '\0');
+  const std::size_t lSeed = std::hash<std::string>{}(aId) + static_cast<std::size_t>(aVersion);
+  for (std::size_t lIndex = 0; lIndex < aSize; ++lIndex) lBytes[lIndex] = static_cast<char>((lIndex * 31 + lSeed) % 251);
+  return lBytes;
+}
+
+class OnlineCatalogue : public ::testing::Test {
+protected:
+  void SetUp() override {
+    tools::VideoServerOptions lOptions;
+    lOptions.mFolder = mPrimaryFolder.Path();
+    lOptions.mBackupFolder = mBackupFolder.Path();
+    std::string lError;
+    ASSERT_TRUE(mServer.Start(lOptions, lError)) << lError;
+    for (const std::string& lId : DownloadedIds()) PutVideo(lId, VideoBytes(lId));
+    Publish();
+  }
+
+  std::string BackupBase() const { return "http://localhost:" + std::to_string(mServer.Port(ServerRole::Backup)) + "/ralo/videos/"; }
+  // The same video in both servers' folders.
+  void PutVideo(const std::string& aId, const std::string& aBytes) {
+    for (const test::TempDir* lFolder : {&mPrimaryFolder, &mBackupFolder}) lFolder->Write(aId + ".mp4", aBytes);
+  }
+  void Publish() {
+    for (const auto& [lFolder, lBase] : {std::pair{&mPrimaryFolder, mServer.BaseUrl(ServerRole::Primary)}, std::pair{&mBackupFolder, BackupBase()}}) {
+      const tools::PublishReport lReport = tools::Publisher::Publish(lFolder->Path(), lBase);
+      ASSERT_TRUE(lReport.mOk) << lReport.mError;
+    }
+  }
+
+  // A start of the app on the device: the main scene with the servers' addresses in its settings.
+  void StartApp(platform::NetworkReachability aNetwork = platform::NetworkReachability::ReachableViaLocalAreaNetwork) {
+    mHarness.reset();
+    mHarness.emplace();
+    platform::Device& lDevice = mHarness->Service<platform::Device>();
+    lDevice.SetPersistentDataPath(mData.Path());
+    lDevice.SetReachabilityOverride(aNetwork);
+    lDevice.SetFreeSpaceOverride(mFreeSpace);
+    lDevice.SetScreenSize(1280, 720);
+    platform::Settings& lSettings = mHarness->Service<platform::Settings>();
+    std::string lError;
+    ASSERT_TRUE(lSettings.Set(platform::Settings::Key::PrimaryServer, mServer.BaseUrl(ServerRole::Primary), lError)) << lError;
+    ASSERT_TRUE(lSettings.Set(platform::Settings::Key::BackupServer, BackupBase(), lError)) << lError;
+    ASSERT_TRUE(lSettings.Set(platform::Settings::Key::BackupHost, "localhost", lError)) << lError;
+    lSettings.mDebugOverlay = true;
+    ASSERT_TRUE(platform::Trace::Open(mTraceFolder / "trace.jsonl", lError)) << lError;
+    platform::SceneLoader lLoader(mHarness->Engine().ContentFolder());
+    platform::LoadedScene lScene = lLoader.LoadFile(mHarness->Engine().SceneFile("main"));
+    ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();
+    mHarness->Engine().StartScene(std::move(lScene));
+    // One frame of time, so that the first connection check is due.
+    mHarness->Step();
+    ASSERT_TRUE(Library::Instance && app::Data::Instance);
+    mLibrary = Library::Instance.Get();
+  }
+
+  bool PumpUntil(const std::function<bool()>& aCondition, double aWallSeconds = 30.0) { return mHarness->PumpUntil(aCondition, aWallSeconds); }
+  bool AllDone() {
+    return PumpUntil([&] { return mLibrary->mOnlineListLoaded && app::Data::Instance->mDownloadQueue.empty(); });
+  }
+  Status StatusOf(const std::string& aId) const { return mLibrary->GetEpisode(aId)->mStatus; }
+  std::vector<std::string> WithStatus(Status aStatus) const {
+    std::vector<std::string> lIds;
+    for (const std::string& lId : DownloadedIds()) {
+      if (StatusOf(lId) == aStatus) lIds.push_back(lId);
+    }
+    return lIds;
+  }
+  VideoList LocalOnDisk() const {
+    const app::VideoListXml::ReadResult lRead = app::VideoListXml::ReadFile(mData / "videos_local.xml");
+    EXPECT_TRUE(lRead.mOk) << lRead.mError;
+    return lRead.mList;
+  }
+  std::string VideoFile(const std::string& aId) const { return (mData / "data" / (aId + ".mp4")).string(); }
+  // The video files each server was asked for, in order.
+  std::vector<std::string> VideoRequests(ServerRole aRole) const {
+    std::vector<std::string> lFiles;
+    for (const tools::RequestRecord& lRecord : mServer.Requests()) {
+      if (lRecord.mRole == aRole && lRecord.mTarget.ends_with(".mp4")) lFiles.push_back(lRecord.mTarget.substr(lRecord.mTarget.rfind('/') + 1));
+    }
+    return lFiles;
+  }
+  std::vector<std::string> TraceLines(const std::string& aCatalogueEvent) const {
+    std::vector<std::string> lLines;
+    std::ifstream lIn(mTraceFolder / "trace.jsonl");
+    for (std::string lLine; std::getline(lIn, lLine);) {
+      if (lLine.find("\"catalogue\":\"" + aCatalogueEvent + "\"") != std::string::npos) lLines.push_back(lLine);
+    }
+    return lLines;
+  }
+  bool Shown(const std::string& aPath) const { return mHarness->Find(aPath)->IsActiveInHierarchy(); }
+  std::string Overlay(const std::string& aRow) const {
+    return mHarness->Find("/Canvas/Debug/Panel/" + aRow + "/Value")->GetComponent<platform::Text>()->GetText();
+  }
+
+  test::TempDir mPrimaryFolder;
+  test::TempDir mBackupFolder;
+  test::TempDir mData;
+  test::TempDir mTraceFolder;
+  tools::VideoServer mServer;
+  std::int64_t mFreeSpace = 100000;
+  std::optional<test::Harness> mHarness;
+  Library* mLibrary = nullptr;
+};
+
+TEST_F(OnlineCatalogue, AFreshInstallDownloadsEveryEpisodeAndASecondStartDownloadsNothing) {
+  StartApp();
+  ASSERT_TRUE(AllDone()) << mHarness->LogText();
+  EXPECT_EQ(WithStatus(Status::Playable), DownloadedIds());
+  EXPECT_TRUE(mLibrary->mEpisodesUpdated);
+  EXPECT_TRUE(mLibrary->mEpisodesUpdating) << "only a stop clears it";
+  EXPECT_EQ(VideoRequests(ServerRole::Primary), [] {
+    std::vector<std::string> lFiles;
+    for (const std::string& lId : DownloadedIds()) lFiles.push_back(lId + ".mp4");
+    return lFiles;
+  }()) << "one at a time, in episode order";
+  EXPECT_TRUE(VideoRequests(ServerRole::Backup).empty());
+  // The list on disk holds each video's path, version and size, and the files are the servers'.
+  for (const std::string& lId : DownloadedIds()) {
+    SCOPED_TRACE(lId);
+    EXPECT_EQ(mLibrary->GetEpisode(lId)->mVideoPath, VideoFile(lId));
+    EXPECT_EQ(test::ReadFile(VideoFile(lId)), VideoBytes(lId));
+  }
+  VideoList lExpected;
+  for (const std::string& lId : DownloadedIds()) lExpected.videos.push_back(test::Entry(lId, VideoFile(lId), 1, 1));
+  EXPECT_EQ(LocalOnDisk(), lExpected);
+  // The overlay shows the network and the catalogue.
+  mHarness->Step();
+  EXPECT_EQ(Overlay("Connected"), "True");
+  EXPECT_EQ(Overlay("Reachability"), "Local area network");
+  EXPECT_EQ(Overlay("DownloadQueueSize"), "0");
+  EXPECT_EQ(Overlay("OnlineUpdated"), "True");
+  EXPECT_EQ(Overlay("EpisodesUpdated"), "True");
+  EXPECT_EQ(mHarness->ErrorCount(), 0u) << mHarness->LogText();
+
+  mServer.ClearRequests();
+  StartApp();
+  EXPECT_EQ(WithStatus(Status::Playable), DownloadedIds()) << "from the disk, before any connection";
+  ASSERT_TRUE(AllDone());
+  EXPECT_TRUE(VideoRequests(ServerRole::Primary).empty());
+  EXPECT_EQ(WithStatus(Status::Playable), DownloadedIds());
+  EXPECT_TRUE(mLibrary->mEpisodesUpdated);
+  EXPECT_FALSE(mLibrary->mEpisodesUpdating);
+  EXPECT_EQ(LocalOnDisk(), lExpected);
+  EXPECT_EQ(TraceLines("update").back().find("\"need\":[]") != std::string::npos, true) << TraceLines("update").back();
+}
+
+TEST_F(OnlineCatalogue, ANewVersionOfOneVideoReplacesOnlyIt) {
+  StartApp();
+  ASSERT_TRUE(AllDone());
+  PutVideo("E05", VideoBytes("E05", 2, 1300 * 1024));
+  Publish();
+  mServer.ClearRequests();
+  StartApp();
+  ASSERT_TRUE(AllDone());
+  EXPECT_EQ(VideoRequests(ServerRole::Primary), std::vector<std::string>{"E05.mp4"});
+  EXPECT_EQ(WithStatus(Status::Playable), DownloadedIds());
+  EXPECT_EQ(test::ReadFile(VideoFile("E05")), VideoBytes("E05", 2, 1300 * 1024));
+  const app::VideoData* lEntry = mLibrary->GetLocalVideoData("E05");
+  ASSERT_NE(lEntry, nullptr);
+  EXPECT_EQ(*lEntry, test::Entry("E05", VideoFile("E05"), 2, 2));
+  EXPECT_EQ(LocalOnDisk().videos[3], *lEntry);
+  // The need is the difference: the old file is deleted when the new one is queued.
+  ASSERT_FALSE(TraceLines("update").empty());
+  EXPECT_NE(TraceLines("update").back().find("\"need\":[[\"E05\",1]]"), std::string::npos) << TraceLines("update").back();
+  EXPECT_EQ(mHarness->ErrorCount(), 0u) << mHarness->LogText();
+}
+
+TEST_F(OnlineCatalogue, APrimaryThatFailsMidDownloadIsRetriedFromTheBackupDirectlyBehindIt) {
+  mServer.SetFaults(ServerRole::Primary, {Fault{Fault::Kind::Drop, "E05.mp4", 50000}});
+  StartApp();
+  ASSERT_TRUE(AllDone()) << mHarness->LogText();
+  EXPECT_EQ(WithStatus(Status::Playable), DownloadedIds());
+  EXPECT_EQ(VideoRequests(ServerRole::Backup), std::vector<std::string>{"E05.mp4"});
+  // The retry ran before the episodes queued behind the failed one.
+  const std::vector<tools::RequestRecord> lRequests = mServer.Requests();
+  const auto lRetry = std::find_if(lRequests.begin(), lRequests.end(), [](const auto& aRecord) { return aRecord.mRole == ServerRole::Backup && aRecord.mTarget.ends_with("E05.mp4"); });
+  ASSERT_NE(lRetry, lRequests.end());
+  EXPECT_TRUE(std::next(lRetry) != lRequests.end() && std::next(lRetry)->mTarget.ends_with("E06.mp4"));
+  EXPECT_EQ(test::ReadFile(VideoFile("E05")), VideoBytes("E05")) << "the retry writes a clean file";
+  EXPECT_EQ(*mLibrary->GetLocalVideoData("E05"), test::Entry("E05", VideoFile("E05"), 1, 1));
+  ASSERT_EQ(TraceLines("retry").size(), 1u);
+  EXPECT_NE(TraceLines("retry")[0].find("\"id\":\"E05\",\"attempt\":2"), std::string::npos) << TraceLines("retry")[0];
+}
+
+TEST_F(OnlineCatalogue, RetriesAreBoundedAndABackupListWithoutTheEpisodeRetriesNothing) {
+  mServer.SetFaults(ServerRole::Primary, {Fault{Fault::Kind::ServerError, "E05.mp4"}, Fault{Fault::Kind::NotFound, "E06.mp4"}});
+  mServer.SetFaults(ServerRole::Backup, {Fault{Fault::Kind::ServerError, "E05.mp4"}});
+  std::filesystem::remove(mBackupFolder / "E06.mp4");
+  Publish();
+  StartApp();
+  platform::Log::SetEcho(false);
+  ASSERT_TRUE(AllDone()) << mHarness->LogText();
+  platform::Log::SetEcho(true);
+  EXPECT_EQ(StatusOf("E05"), Status::Unavailable);
+  EXPECT_EQ(StatusOf("E06"), Status::Unavailable);
+  EXPECT_EQ(WithStatus(Status::Playable).size(), DownloadedIds().size() - 2);
+  EXPECT_EQ(VideoRequests(ServerRole::Backup), (std::vector<std::string>{"E05.mp4", "E05.mp4"})) << "three attempts in all";
+  EXPECT_TRUE(mHarness->LogHasError("EpisodeData.OnDownloadFinished(): the video of \"E05\" failed 3 times"));
+  EXPECT_TRUE(mHarness->LogHasError("EpisodeData.OnDownloadFinished(): the backup list has no entry for \"E06\""));
+  EXPECT_EQ(mHarness->ErrorCount(), 2u) << mHarness->LogText();
+  EXPECT_EQ(*mLibrary->GetLocalVideoData("E05"), test::Entry("E05", "", 0, 0)) << "a failure records nothing";
+  // Updated means that nothing downloads any more, not that nothing is missing.
+  EXPECT_TRUE(mLibrary->mEpisodesUpdated);
+}
+
+struct LeaveCase {
+  Library::DownloadMode mMode;
+  bool mAsks;  // the no-LAN window is shown
+};
+
+class LeavingTheLan : public OnlineCatalogue, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingTheLan, CancelsAndLeavesTheCancelledEpisodesUnavailable) {
+  // Slow enough that the change of network comes while the videos download.
+  mServer.SetFaults(ServerRole::Primary, {Fault{Fault::Kind::Slow, "*.mp4", 2 * 1024 * 1024}});
+  StartApp();
+  mLibrary->OnSetDownloadMode(static_cast<int>(GetParam().mMode));
+  ASSERT_TRUE(PumpUntil([&] { return StatusOf("E03") == Status::Playable; })) << mHarness->LogText();
+  ASSERT_FALSE(app::Data::Instance->mDownloadQueue.empty());
+  mHarness->Service<platform::Device>().SetReachabilityOverride(platform::NetworkReachability::ReachableViaCarrierDataNetwork);
+  mHarness->Step();
+  EXPECT_FALSE(mLibrary->mEpisodesUpdating);
+  EXPECT_TRUE(app::Data::Instance->mDownloadQueue.empty());
+  EXPECT_EQ(Shown("/Canvas/Library/NoLanWindow"), GetParam().mAsks);
+  const std::vector<std::string> lPlayable = WithStatus(Status::Playable);
+  EXPECT_GE(lPlayable.size(), 2u);
+  EXPECT_LT(lPlayable.size(), DownloadedIds().size());
+  EXPECT_TRUE(WithStatus(Status::Downloading).empty());
+  EXPECT_EQ(lPlayable.size() + WithStatus(Status::Unavailable).size(), DownloadedIds().size());
+  EXPECT_TRUE(TraceLines("retry").empty()) << "the carrier network allows no retry";
+  // Back on the LAN the update queues what is still missing.
+  mHarness->Service<platform::Device>().SetReachabilityOverride(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+  mServer.SetFaults(ServerRole::Primary, {});
+  mHarness->Step();
+  ASSERT_TRUE(AllDone());
+  EXPECT_EQ(WithStatus(Status::Playable), DownloadedIds());
+  EXPECT_EQ(mHarness->ErrorCount(), 0u) << mHarness->LogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LeavingTheLan,
+                         ::testing::Values(LeaveCase{Library::DownloadMode::LanOnly, false}, LeaveCase{Library::DownloadMode::Ask, true}));
+
+TEST_F(OnlineCatalogue, OnTheCarrierNetworkTheNoLanWindowAsksAndMobileDataStartsTheDownloads) {
+  StartApp(platform::NetworkReachability::ReachableViaCarrierDataNetwork);
+  ASSERT_TRUE(PumpUntil([&] { return mLibrary->mOnlineListLoaded && Shown("/Canvas/Library/NoLanWindow"); }));
+  ASSERT_TRUE(AllDone());
+  EXPECT_TRUE(VideoRequests(ServerRole::Primary).empty()) << "nothing is queued until the user chooses";
+  EXPECT_EQ(WithStatus(Status::Unavailable), DownloadedIds());
+  // "Wait for Wi-Fi" stores the choice and starts nothing; the window comes again with the next try.
+  test::Tap(*mHarness, "/Canvas/Library/NoLanWindow/Panel/LanOnly");
+  EXPECT_FALSE(Shown("/Canvas/Library/NoLanWindow"));
+  EXPECT_EQ(mLibrary->mDownloadMode, Library::DownloadMode::LanOnly);
+  mHarness->Step(3);
+  EXPECT_TRUE(VideoRequests(ServerRole::Primary).empty());
+  // "Use mobile data" starts the downloads at once.
+  mLibrary->mNoLanWindow->SetActive(true);
+  mHarness->Step();
+  test::Tap(*mHarness, "/Canvas/Library/NoLanWindow/Panel/LanAndCarrier");
+  EXPECT_FALSE(Shown("/Canvas/Library/NoLanWindow"));
+  EXPECT_EQ(mLibrary->mDownloadMode, Library::DownloadMode::LanAndCarrier);
+  ASSERT_TRUE(AllDone());
+  EXPECT_EQ(WithStatus(Status::Playable), DownloadedIds());
+}
+
+TEST_F(OnlineCatalogue, OnTheCarrierNetworkLanOnlyChosenBeforeStillDownloadsAndAChoiceMidwayQueuesNothingTwice) {
+  mServer.SetFaults(ServerRole::Primary, {Fault{Fault::Kind::Slow, "*.mp4", 2 * 1024 * 1024}});
+  StartApp(platform::NetworkReachability::ReachableViaCarrierDataNetwork);
+  mLibrary->mDownloadMode = Library::DownloadMode::LanOnly;  // as a scene may configure it
+  ASSERT_TRUE(PumpUntil([&] { return StatusOf("E03") == Status::Playable; }));
+  EXPECT_FALSE(Shown("/Canvas/Library/NoLanWindow"));
+  // Allowing the carrier network runs the update again while the downloads go on.
+  mLibrary->OnSetDownloadMode(static_cast<int>(Library::DownloadMode::LanAndCarrier));
+  EXPECT_FALSE(mLibrary->mEpisodesUpdated) << "the videos on their way are not done";
+  ASSERT_TRUE(AllDone());
+  EXPECT_EQ(WithStatus(Status::Playable), DownloadedIds());
+  std::vector<std::string> lFiles = VideoRequests(ServerRole::Primary);
+  EXPECT_EQ(lFiles.size(), DownloadedIds().size()) << "each video once";
+  EXPECT_EQ(mHarness->ErrorCount(), 0u) << mHarness->LogText();
+}
+
+TEST_F(OnlineCatalogue, WithoutRoomForAllTheEpisodesThatFitInOrderAreDownloadedAndTheWindowSaysSo) {
+  mFreeSpace = 3;  // each video is one megabyte
+  StartApp();
+  ASSERT_TRUE(AllDone());
+  EXPECT_EQ(WithStatus(Status::Playable), (std::vector<std::string>{"E02", "E03", "E04"}));
+  EXPECT_TRUE(Shown("/Canvas/Library/NoSpaceWindow"));
+  const auto& lPlays = platform::HeadlessAudioDevice::Of(mHarness->Engine())->Plays();
+  EXPECT_TRUE(std::any_of(lPlays.begin(), lPlays.end(), [](const auto& aPlay) { return aPlay.mClip && aPlay.mClip->FileName() == "sounds/notice.wav"; }))
+      << "the window makes itself heard";
+  ASSERT_EQ(TraceLines("no-space").size(), 1u);
+  EXPECT_NE(TraceLines("no-space")[0].find("\"free\":3,\"total\":14,\"queued\":3"), std::string::npos) << TraceLines("no-space")[0];
+  test::Tap(*mHarness, "/Canvas/Library/NoSpaceWindow/Panel/Ok");
+  EXPECT_FALSE(Shown("/Canvas/Library/NoSpaceWindow"));
+}
+
+TEST_F(OnlineCatalogue, AnOnlineListThatCannotBeReadIsAFailedFetchAndKeptAside) {
+  mPrimaryFolder.Write("videos_online.xml", "<videolist><videos><video><version>x</version></video></videos></videolist>");
+  StartApp();
+  platform::Log::SetEcho(false);
+  ASSERT_TRUE(PumpUntil([&] { return !TraceLines("online-list").empty() && !TraceLines("backup-list").empty(); }));
+  platform::Log::SetEcho(true);
+  EXPECT_FALSE(mLibrary->mOnlineListLoaded);
+  EXPECT_FALSE(mLibrary->mOnlineListLoading);
+  EXPECT_NE(TraceLines("online-list")[0].find("\"result\":\"failed\""), std::string::npos);
+  EXPECT_NE(TraceLines("backup-list")[0].find("\"result\":\"loaded\""), std::string::npos);
+  const auto lAside = mData / "data" / "videos_online.xml.unreadable";
+  EXPECT_EQ(test::ReadFile(lAside), test::ReadFile(mPrimaryFolder / "videos_online.xml"));
+  EXPECT_TRUE(mHarness->LogHasError("Library.OnOnlineDownloaded(): cannot read " + (mData / "data" / "videos_online.xml").string() +
+                                    ": video 1: the version \"x\" is not a 32-bit integer; moved it to " + lAside.string()))
+      << mHarness->LogText();
+  EXPECT_TRUE(VideoRequests(ServerRole::Primary).empty());
+}
+
+TEST_F(OnlineCatalogue, AnEntryWhoseAddressIsNoPlainHttpFileIsSkippedAndTheOthersUpdate) {
+  const std::string lBase = mServer.BaseUrl(ServerRole::Primary);
+  VideoList lList;
+  lList.videos = {test::Entry("E02", "ftp://127.0.0.1/videos/E02.mp4", 1, 1), test::Entry("E03", lBase, 1, 1),
+                  test::Entry("E04", lBase + "..", 1, 1), test::Entry("E05", lBase + "E05.mp4", 1, 1),
+                  test::Entry("E06", lBase + "videos_backup_online.xml", 1, 1)};
+  mPrimaryFolder.Write("videos_online.xml", app::VideoListXml::Write(lList));
+  StartApp();
+  platform::Log::SetEcho(false);
+  ASSERT_TRUE(AllDone());
+  platform::Log::SetEcho(true);
+  EXPECT_EQ(WithStatus(Status::Playable), std::vector<std::string>{"E05"});
+  EXPECT_EQ(VideoRequests(ServerRole::Primary), std::vector<std::string>{"E05.mp4"});
+  EXPECT_EQ(mHarness->ErrorCount(), 4u) << mHarness->LogText();
+  EXPECT_TRUE(mHarness->LogHasError("Library.UpdateLocalVideos(): the online entry of \"E02\": \"ftp://127.0.0.1/videos/E02.mp4\" is not an http or https address"));
+  EXPECT_TRUE(mHarness->LogHasError("Library.UpdateLocalVideos(): the online entry of \"E03\": no plain file name at the end of"));
+  EXPECT_TRUE(mHarness->LogHasError("Library.UpdateLocalVideos(): the online entry of \"E04\": no plain file name at the end of"));
+  EXPECT_TRUE(mHarness->LogHasError("would be saved over the catalogue's own videos_backup_online.xml"));
+}
+
+// The app killed while it replaces a video: after the restart the episode is not playable from
+// the part of the new video on the disk, and the next update downloads it whole.
+TEST_F(OnlineCatalogue, AProcessKilledInTheMiddleOfAReplacementShowsNoPartialFileAsPlayable) {
+  StartApp();
+  ASSERT_TRUE(AllDone());
+  mHarness.reset();
+  const std::string lNew = VideoBytes("E05", 2, 1300 * 1024);
+  PutVideo("E05", lNew);
+  Publish();
+  mServer.SetFaults(ServerRole::Primary, {Fault{Fault::Kind::Slow, "E05.mp4", 200 * 1024}});
+
+  // The executable on the wall clock (it talks to a real server), killed once a part has arrived.
+  const std::string lFile = VideoFile("E05");
+  const std::string lApp = std::string(MT_BINARY_DIR) + "/src/app/moneytales --headless --realtime --frames 6000 --scene " +
+                           MT_CONTENT_DIR "/scenes/main.json --data-dir " + mData.Path().string() +
+                           " --reachability lan --primary-server " + mServer.BaseUrl(ServerRole::Primary) + " --backup-server " +
+                           BackupBase() + " --backup-host localhost";
+  const std::string lTrace = (mTraceFolder / "killed.jsonl").string();
+  const test::CommandResult lRun = test::RunCommand(
+      lApp + " --trace " + lTrace + " >/dev/null 2>&1 & pid=$!; size=0; for i in $(seq 1 600); do " +
+      "grep -q '\"download\":\"started\".*E05.mp4' " + lTrace + " 2>/dev/null && size=$(stat -c %s " + lFile +
+      " 2>/dev/null || echo 0); [ \"$size\" -gt 100000 ] && break; sleep 0.05; done; kill -9 $pid; wait $pid; echo \"size=$size\"");
+  ASSERT_NE(lRun.mOutput.find("size="), std::string::npos) << lRun.mOutput;
+  const std::uintmax_t lPart = std::filesystem::file_size(lFile);
+  ASSERT_GT(lPart, 100000u) << lRun.mOutput;
+  ASSERT_LT(lPart, lNew.size()) << "killed in the middle";
+  const VideoList lAfterKill = LocalOnDisk();
+  EXPECT_EQ(lAfterKill.videos[3], test::Entry("E05", "", 0, 0)) << "the entry stopped claiming the old video when it was deleted";
+
+  // Restarted without a server: the others play from the disk, E05 does not.
+  std::string lError;
+  ASSERT_TRUE(mServer.SetDown(ServerRole::Primary, true, lError)) << lError;
+  ASSERT_TRUE(mServer.SetDown(ServerRole::Backup, true, lError)) << lError;
+  StartApp();
+  EXPECT_EQ(StatusOf("E05"), Status::Unavailable);
+  EXPECT_EQ(WithStatus(Status::Playable).size(), DownloadedIds().size() - 1);
+  mHarness.reset();
+
+  // With the server back, the new version arrives whole.
+  mServer.SetFaults(ServerRole::Primary, {});
+  ASSERT_TRUE(mServer.SetDown(ServerRole::Primary, false, lError)) << lError;
+  ASSERT_TRUE(mServer.SetDown(ServerRole::Backup, false, lError)) << lError;
+  StartApp();
+  ASSERT_TRUE(AllDone());
+  EXPECT_EQ(StatusOf("E05"), Status::Playable);
+  EXPECT_EQ(test::ReadFile(lFile), lNew);
+  EXPECT_EQ(*mLibrary->GetLocalVideoData("E05"), test::Entry("E05", lFile, 2, 2));
+}
+
+// As a child's grown-up does it: the app on the carrier network asks, a tap on "Use mobile data"
+// starts the downloads. The executable, on the wall clock, driven by an
+// input file and read back from its trace.
+TEST_F(OnlineCatalogue, TheExecutableAsksOnTheCarrierNetworkAndATapOnMobileDataFillsTheLibrary) {
+  const std::filesystem::path lInput = mTraceFolder.Write(
+      "input.json", R"([{"at": 1.5, "tap": "/Canvas/Library/NoLanWindow/Panel/LanAndCarrier"}])");
+  const std::filesystem::path lTrace = mTraceFolder / "run.jsonl";
+  const test::CommandResult lRun = test::RunApp(
+      "--headless --realtime --frames 240 --scene " MT_CONTENT_DIR "/scenes/main.json --data-dir " + mData.Path().string() +
+      " --reachability carrier --primary-server " + mServer.BaseUrl(ServerRole::Primary) + " --backup-server " + BackupBase() +
+      " --backup-host localhost --input " + lInput.string() + " --trace " + lTrace.string());
+  ASSERT_EQ(lRun.mExit, 0) << lRun.mOutput;
+  const std::string lText = test::ReadFile(lTrace);
+  const auto lAt = [&](const std::string& aNeedle) { return lText.find(aNeedle); };
+  ASSERT_NE(lAt("\"catalogue\":\"no-lan\""), std::string::npos) << lText;
+  ASSERT_NE(lAt("\"catalogue\":\"mode\",\"mode\":2"), std::string::npos) << lText;
+  EXPECT_LT(lAt("\"catalogue\":\"no-lan\""), lAt("\"catalogue\":\"mode\",\"mode\":2"));
+  const std::string lQueued = "\"download\":\"queued\",\"url\":\"" + mServer.BaseUrl(ServerRole::Primary) + "E02.mp4\"";
+  ASSERT_NE(lAt(lQueued), std::string::npos) << lText;
+  EXPECT_GT(lAt(lQueued),
+            lAt("\"catalogue\":\"mode\",\"mode\":2")) << "nothing is queued before the choice";
+  for (const std::string& lId : DownloadedIds()) {
+    EXPECT_NE(lAt("\"id\":\"" + lId + "\",\"status\":\"Playable\""), std::string::npos) << lId;
+  }
+  EXPECT_EQ(LocalOnDisk().videos.size(), DownloadedIds().size());
+  EXPECT_EQ(lRun.mOutput.find("[error]"), std::string::npos) << lRun.mOutput;
+}
+
+// A lost connection stops the downloads; no episode is left looking as if it downloaded.
+TEST_F(OnlineCatalogue, ALostConnectionStopsTheDownloadsAndLeavesNoEpisodeDownloading) {
+  mServer.SetFaults(ServerRole::Primary, {Fault{Fault::Kind::Slow, "*.mp4", 1024 * 1024}});
+  StartApp();
+  ASSERT_TRUE(PumpUntil([&] { return StatusOf("E03") == Status::Playable; }));
+  std::string lError;
+  ASSERT_TRUE(mServer.SetDown(ServerRole::Primary, true, lError)) << lError;
+  ASSERT_TRUE(mServer.SetDown(ServerRole::Backup, true, lError)) << lError;
+  // The next check, five seconds on, fails.
+  platform::Log::SetEcho(false);
+  mHarness->AdvanceClock(6.0);
+  ASSERT_TRUE(PumpUntil([&] { return !app::Data::Instance->mIsConnected; }));
+  platform::Log::SetEcho(true);
+  EXPECT_FALSE(mLibrary->mEpisodesUpdating);
+  EXPECT_TRUE(app::Data::Instance->mDownloadQueue.empty());
+  EXPECT_TRUE(WithStatus(Status::Downloading).empty());
+  EXPECT_GE(WithStatus(Status::Playable).size(), 2u);
+  EXPECT_EQ(WithStatus(Status::Playable).size() + WithStatus(Status::Unavailable).size(), DownloadedIds().size());
+  EXPECT_EQ(TraceLines("stop").size(), 1u);
+}
+
+}  // namespace
