@@ -29,6 +29,7 @@
 #include "platform/core/Services.h"
 #include "platform/desktop/OffscreenRenderer.h"
 #include "platform/device/Device.h"
+#include "platform/headless/AvVideoProbe.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/Describe.h"
 
@@ -55,6 +56,7 @@ struct MainScene {
 
   MainScene() {
     platform::Log::SetEcho(false);
+    platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);  // as the app does at start-up
     mData = std::filesystem::path(MT_BENCH_DATA_DIR) / ("main-scene-data-" + std::to_string(::getpid()));
     std::filesystem::remove_all(mData);
     std::filesystem::create_directories(mData);
@@ -93,7 +95,10 @@ void Frames(benchmark::State& aState, int aEpisode, bool aDrawn) {
   }
   lScene.mBackend.RunFrames(60);
   std::unique_ptr<platform::OffscreenRenderer> lRenderer;
-  if (aDrawn) lRenderer = std::make_unique<platform::OffscreenRenderer>(1280, 720);
+  if (aDrawn) {
+    lRenderer = std::make_unique<platform::OffscreenRenderer>(1280, 720);
+    for (int lFrame = 0; lFrame < 10; ++lFrame) lRenderer->Draw(lScene.mBackend.GetEngine());  // its caches filled
+  }
   for (auto _ : aState) {
     lScene.mBackend.StepFrame();
     if (lRenderer) lRenderer->Draw(lScene.mBackend.GetEngine());
@@ -136,9 +141,11 @@ int main(int aArgc, char** aArgv) {
   const auto lAdd = [&](const std::string& aScreen, int aEpisode) {
     for (const bool lDrawn : {false, true}) {
       lNames.push_back(std::string(lDrawn ? "BM_DrawnFrame/" : "BM_Frame/") + aScreen);
-      benchmark::RegisterBenchmark(lNames.back().c_str(), [aEpisode, lDrawn](benchmark::State& aState) {
+      auto* lBenchmark = benchmark::RegisterBenchmark(lNames.back().c_str(), [aEpisode, lDrawn](benchmark::State& aState) {
         Frames(aState, aEpisode, lDrawn);
-      })->Unit(benchmark::kMicrosecond);
+      });
+      lBenchmark->Unit(benchmark::kMicrosecond);
+      if (lDrawn) lBenchmark->Repetitions(3)->MinTime(0.2);  // a frame drawn in software takes tens of ms
     }
   };
   lAdd("Library", -1);
