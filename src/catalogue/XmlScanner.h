@@ -77,7 +77,8 @@ struct Tables {
   }
 };
 
-// Sixteen bytes at a time where the compiler has vectors (SSE2, NEON).
+// Sixteen bytes at a time in the compiler's vectors (SSE2 on x86-64, NEON on ARM); the masks are read
+// with the first byte lowest, so only where bytes are stored so (elsewhere, byte by byte).
 constexpr bool kVectors = std::endian::native == std::endian::little;
 typedef unsigned char Bytes16 __attribute__((vector_size(16)));
 
