@@ -116,8 +116,12 @@ void EpisodeData::OnDownloadFinished(const DownloadResponse& aResponse) {
   lRetry->mEpisodeId = lFailedItem->mEpisodeId;
   lRetry->mProgressCallback = lFailedItem->mProgressCallback;
   lRetry->mFinishedCallback = lFailedItem->mFinishedCallback;
-  // The retry writes into the same file from its first byte: what the failed attempt left goes.
-  lLibrary->DeleteDataFile(aResponse.mFileName, "EpisodeData.OnDownloadFinished()");
+  // A resumable attempt's bytes stay in its partial, beside the same target: the retry resumes them
+  // only from the address they came from, and otherwise starts from zero. Any other writes into the
+  // target from its first byte without cutting it, so what the failed attempt left there goes.
+  lRetry->mResumable = lFailedItem->mResumable;
+  lRetry->mVersion = lFailedItem->mVersion;
+  if (!lRetry->mResumable) lLibrary->DeleteDataFile(aResponse.mFileName, "EpisodeData.OnDownloadFinished()");
   ++mDownloadAttempts;
   platform::Trace::Write("catalogue", {{"catalogue", "retry"}, {"id", mId}, {"attempt", mDownloadAttempts}, {"url", lRetry->mUrl}});
   // Directly behind the failed download, so that it runs next; no new-download event, since the

@@ -7,6 +7,8 @@
 #include "catalogue/UpdateRules.h"
 #include "catalogue/VideoListXml.h"
 #include "net/Data.h"
+#include "net/PartialDownload.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/device/Trace.h"
@@ -191,6 +193,7 @@ void Library::UpdateLocalVideos() {
     platform::Log::Error("Library.UpdateLocalVideos(): no Data in the scene; nothing is downloaded");
     return;
   }
+  DiscardStalePartials(*lData);
   const std::vector<std::string> lReservedNames = {mOnlineVideoListFileName, mBackupOnlineVideoListFileName};
   std::vector<std::shared_ptr<EpisodeData>> lNeeding;
   std::vector<std::int64_t> lNeeds;
@@ -260,13 +263,16 @@ void Library::UpdateLocalVideos() {
     const std::shared_ptr<EpisodeData>& lEpisode = lNeeding[lIndex];
     const VideoData* lOnline = GetOnlineVideoData(lEpisode->mId);
     if (lOnline == nullptr) continue;
-    // The outdated video goes as its replacement is queued, and its entry stops claiming it at
-    // once: a replacement that fails, or a crash meanwhile, never passes for a complete file.
-    if (!lEpisode->mVideoPath.empty()) DeleteDataFile(lEpisode->mVideoPath, "Library.UpdateLocalVideos()");
+    // The outdated video's entry stops claiming it, and then the video goes, as its replacement is
+    // queued: a replacement that fails, or a crash meanwhile, never passes for a complete file, and
+    // a kill between the two leaves a file that nothing claims rather than a claim without a file.
+    // While the list on disk still claims the old video (it could not be saved), the video stays.
+    bool lUnclaimed = true;
     if (VideoData* lLocal = GetLocalVideoData(lEpisode->mId); lLocal != nullptr && (lLocal->version != 0 || !lLocal->url.empty() || lLocal->size != 0)) {
       *lLocal = VideoData{lLocal->id, "", 0, 0};
-      SaveLocalVideos();
+      lUnclaimed = WriteLocalVideos();
     }
+    if (!lEpisode->mVideoPath.empty() && lUnclaimed) DeleteDataFile(lEpisode->mVideoPath, "Library.UpdateLocalVideos()");
     // The download writes from the file's first byte without cutting it: whatever lies at its
     // target (a part of an earlier attempt) goes first.
     std::string lProblem;
@@ -274,7 +280,7 @@ void Library::UpdateLocalVideos() {
     lEpisode->mDownloadAttempts = 1;
     lEpisode->SetStatus(EpisodeStatus::Downloading);
     const std::weak_ptr<EpisodeData> lWeak = lEpisode;
-    lData->Download(
+    std::shared_ptr<DownloadQueueItem> lItem = lData->MakeItem(
         lOnline->url,
         [lWeak](float aValue) {
           if (const auto lLive = lWeak.lock()) lLive->OnDownloadProgress(aValue);
@@ -283,10 +289,36 @@ void Library::UpdateLocalVideos() {
           if (const auto lLive = lWeak.lock()) lLive->OnDownloadFinished(aResponse);
         },
         "", lEpisode->mId);
+    // A video cut off by a quit, a crash or a lost connection goes on where it stopped next time.
+    lItem->mResumable = true;
+    lItem->mVersion = lOnline->version;
+    lData->Download(std::move(lItem));
     if (!mEpisodesUpdating) {
       mEpisodesUpdating = true;
       mEpisodesUpdated = false;
     }
+  }
+}
+
+void Library::DiscardStalePartials(const Data& aData) {
+  for (const std::filesystem::path& lTarget : PartialDownload::TargetsIn(DataFolderPath())) {
+    // A queued download decides about its own partial when it runs.
+    const bool lQueued = std::any_of(aData.mDownloadQueue.begin(), aData.mDownloadQueue.end(),
+                                     [&](const auto& aItem) { return aItem && aItem->mFileName == lTarget.string(); });
+    if (lQueued) continue;
+    PartialDownload::Info lInfo;
+    bool lKeep = false;
+    if (PartialDownload::ReadInfo(lTarget, lInfo)) {
+      const VideoData* lOnline = GetOnlineVideoData(lInfo.mEpisodeId);
+      const VideoData* lLocal = GetLocalVideoData(lInfo.mEpisodeId);
+      std::string lProblem;
+      lKeep = lOnline != nullptr && lLocal != nullptr && lOnline->version == lInfo.mVersion && lLocal->version < lOnline->version &&
+              Data::FileNameOf(lOnline->url, lProblem) == lTarget.filename().string();
+    }
+    if (lKeep) continue;
+    std::string lError;
+    if (!PartialDownload::Discard(lTarget, lError)) platform::Log::Error("Library.UpdateLocalVideos(): " + lError);
+    platform::Trace::Write("catalogue", {{"catalogue", "discard-partial"}, {"id", lInfo.mEpisodeId}, {"file", lTarget.string()}});
   }
 }
 
@@ -343,6 +375,8 @@ bool Library::IsInDataFolder(const std::filesystem::path& aPath) const {
 
 void Library::LoadLocalVideos() {
   const std::filesystem::path lPath = LocalVideoListPath();
+  // The one app on the data folder: a temporary list there is what a save cut off by a kill left.
+  platform::Files::RemoveStrayTemporaries(lPath.parent_path());
   if (!PathTaken(lPath)) {
     SaveLocalVideos();
     return;
@@ -427,16 +461,20 @@ void Library::ValidateLocalVideos() {
   if (lChanged) SaveLocalVideos();
 }
 
-void Library::SaveLocalVideos() {
+void Library::SaveLocalVideos() { WriteLocalVideos(); }
+
+bool Library::WriteLocalVideos() {
   if (mLocalListUnusable) {
     platform::Log::Error("Library.SaveLocalVideos(): " + LocalVideoListPath().string() +
                          " could not be read at the start; nothing is saved over it");
-    return;
+    return false;
   }
   std::string lError;
   if (!VideoListXml::WriteFile(mLocalVideoList, LocalVideoListPath(), lError)) {
     platform::Log::Error("Library.SaveLocalVideos(): " + lError);
+    return false;
   }
+  return true;
 }
 
 VideoData* Library::GetLocalVideoData(const std::string& aId) {

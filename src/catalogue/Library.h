@@ -21,6 +21,8 @@ class Device;
 
 namespace app {
 
+class Data;
+
 // The episode catalogue of the main scene: the episodes in library order and three video lists. The
 // local list (mLocalVideoListFileName in the persistent data folder) records which video versions
 // are on the device; the online and backup lists come from the video servers.
@@ -150,6 +152,12 @@ private:
   void UpdateLocalVideos();
   // Cancels the queued episode downloads.
   void StopUpdatingLocal();
+  // SaveLocalVideos; true when the file on disk now holds the list.
+  bool WriteLocalVideos();
+  // A partial video (PartialDownload) stays only while it can still become the video that the online
+  // list asks for: the version its episode needs, under that file name; the others go (a new version
+  // makes the old one's part worthless). Partials of queued downloads are left to them.
+  void DiscardStalePartials(const Data& aData);
   // A downloaded list that cannot be read: moved aside and named in an error of aOperation.
   void PutAsideList(const std::filesystem::path& aFile, const std::string& aReason, const char* aOperation);
   void ShowWindow(const platform::Ref<platform::SceneObject>& aWindow, const char* aTrace);

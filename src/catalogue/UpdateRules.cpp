@@ -5,6 +5,8 @@
 
 #include "catalogue/VideoData.h"
 #include "net/Data.h"
+#include "net/PartialDownload.h"
+#include "platform/core/Files.h"
 
 namespace app::update_rules {
 
@@ -67,6 +69,9 @@ std::string CheckVideoAddress(std::string_view aUrl, const std::vector<std::stri
   if (!lProblem.empty()) return lProblem;
   if (std::find(aReservedNames.begin(), aReservedNames.end(), lName) != aReservedNames.end()) {
     return "\"" + std::string(aUrl) + "\" would be saved over the catalogue's own " + lName;
+  }
+  if (PartialDownload::IsPartName(lName) || platform::Files::IsTemporaryName(lName)) {
+    return "\"" + std::string(aUrl) + "\" names a file like the partial and temporary files of the downloads";
   }
   return "";
 }

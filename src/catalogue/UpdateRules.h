@@ -75,7 +75,7 @@ RetryAction OnFailure(bool aOnLan, int aMode, int aAttemptsMade);
 
 // "" when aUrl may be downloaded as an episode video: an http or https address whose last path
 // segment is a plain file name, and not the name of one of the catalogue's own lists in the data
-// folder. Else what is wrong with it.
+// folder nor one like the downloads' partial and temporary files. Else what is wrong with it.
 std::string CheckVideoAddress(std::string_view aUrl, const std::vector<std::string>& aReservedNames);
 
 }  // namespace update_rules

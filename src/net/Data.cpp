@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "net/DownloadHandlerFile.h"
+#include "net/DownloadHandlerPartial.h"
+#include "net/PartialDownload.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -62,6 +64,9 @@ void Data::OnCreate() {
     const platform::Settings& lSettings = platform::Services::Get<platform::Settings>(*GetEngine());
     mServerAddress = lSettings.mPrimaryServer;
     mBackupServerAddress = lSettings.mBackupServer;
+    // The one app on the data folder: temporary files there were left by a run that was killed.
+    const std::filesystem::path lData = platform::Services::Get<platform::Device>(*GetEngine()).PersistentDataPath();
+    if (lData.is_absolute()) platform::Files::RemoveStrayTemporaries(lData / mDownloadDirectory);
   }
   EventNewDownload.Subscribe(this, &Data::OnDownloadQueueAdded);
   EventDownloadFinished.Subscribe(this, &Data::OnDownloadFinished);
@@ -70,6 +75,13 @@ void Data::OnCreate() {
 }
 
 void Data::OnFrame() {
+  if (!mDownloadQueue.empty()) {
+    const std::shared_ptr<platform::WebRequest>& lRequest = mDownloadQueue.front()->mRequest;
+    if (lRequest && lRequest->IsSent() && !lRequest->IsDone() &&
+        platform::Time::RealTimeSinceStartup() - mLastBodyTime > kStallSeconds) {
+      lRequest->TimeOut();
+    }
+  }
   if (!mIsCheckingConnection && mNextConnectionCheck < platform::Time::RealTimeSinceStartup()) {
     StartTask(CheckConnection(mServerAddress + kListFileName));
   }
@@ -144,6 +156,14 @@ std::string Data::FileNameOf(std::string_view aUrl, std::string& aProblem) {
 
 std::shared_ptr<DownloadQueueItem> Data::Download(std::string aUrl, FloatCallback aProgressCallback, DownloadCallback aFinishedCallback,
                                                   std::string aTargetFileName, std::string aEpisodeId) {
+  std::shared_ptr<DownloadQueueItem> lItem = MakeItem(std::move(aUrl), std::move(aProgressCallback), std::move(aFinishedCallback),
+                                                      std::move(aTargetFileName), std::move(aEpisodeId));
+  Download(lItem);
+  return lItem;
+}
+
+std::shared_ptr<DownloadQueueItem> Data::MakeItem(std::string aUrl, FloatCallback aProgressCallback, DownloadCallback aFinishedCallback,
+                                                  std::string aTargetFileName, std::string aEpisodeId) {
   auto lItem = std::make_shared<DownloadQueueItem>();
   lItem->mUrl = std::move(aUrl);
   // Outside a running scene there is no data folder to download into.
@@ -164,7 +184,6 @@ std::shared_ptr<DownloadQueueItem> Data::Download(std::string aUrl, FloatCallbac
   lItem->mEpisodeId = std::move(aEpisodeId);
   lItem->mProgressCallback = std::move(aProgressCallback);
   lItem->mFinishedCallback = std::move(aFinishedCallback);
-  Download(lItem);
   return lItem;
 }
 
@@ -215,8 +234,28 @@ platform::Task Data::DownloadFile(std::shared_ptr<DownloadQueueItem> aItem) {
     std::shared_ptr<platform::WebRequest> lRequest = platform::WebRequest::Create(aItem->mUrl);
     lRequest->SetMethod("GET");
     platform::Log::Info("Downloading: " + aItem->mUrl + " to: " + aItem->mFileName);
-    TraceDownload("started", *aItem);
-    auto lOwnedHandler = std::make_unique<DownloadHandlerFile>(aItem->mFileName, kDownloadBufferSize, platform::FileShare::ReadWrite);
+    std::unique_ptr<DownloadHandlerFile> lOwnedHandler;
+    std::int64_t lResumeFrom = 0;
+    if (aItem->mResumable) {
+      PartialDownload::Info lHave;
+      lResumeFrom = PartialDownload::ResumableBytes(aItem->mFileName, aItem->mUrl, aItem->mVersion, lHave);
+      if (lResumeFrom > 0) {
+        lRequest->SetRequestHeader("Range", "bytes=" + std::to_string(lResumeFrom) + "-");
+        lRequest->SetRequestHeader("If-Range", lHave.Validator());
+      }
+      PartialDownload::Info lInfo;
+      lInfo.mUrl = aItem->mUrl;
+      lInfo.mEpisodeId = aItem->mEpisodeId;
+      lInfo.mVersion = aItem->mVersion;
+      lOwnedHandler = std::make_unique<DownloadHandlerPartial>(aItem->mFileName, std::move(lInfo), lResumeFrom, kDownloadBufferSize);
+    } else {
+      lOwnedHandler = std::make_unique<DownloadHandlerFile>(aItem->mFileName, kDownloadBufferSize, platform::FileShare::ReadWrite);
+    }
+    if (lResumeFrom > 0) {
+      platform::Trace::Write("download", {{"download", "started"}, {"url", aItem->mUrl}, {"file", aItem->mFileName}, {"from", lResumeFrom}});
+    } else {
+      TraceDownload("started", *aItem);
+    }
     DownloadHandlerFile* lHandler = lOwnedHandler.get();
     lRequest->SetDownloadHandler(std::move(lOwnedHandler));
     if (aItem->mProgressCallback) lHandler->EventProgress.Subscribe(aItem->mProgressCallback);
@@ -224,6 +263,7 @@ platform::Task Data::DownloadFile(std::shared_ptr<DownloadQueueItem> aItem) {
     aItem->mRequest = lRequest;
     const bool lOpen = lHandler->IsOpen();
     if (lOpen) {
+      mLastBodyTime = platform::Time::RealTimeSinceStartup();
       lRequest->Send();
       const DownloadScope lScope(lRequest);
       platform::WaitUntil lDone{[lRaw = lRequest.get()] { return lRaw->IsDone(); }};
@@ -241,6 +281,17 @@ platform::Task Data::DownloadFile(std::shared_ptr<DownloadQueueItem> aItem) {
       lResponse.mSuccess = true;
       lResponse.mText = "success";
     }
+    if (aItem->mResumable) {
+      // The handler has closed the partial: whole, it takes the target's name; an empty one goes.
+      std::string lError;
+      if (lResponse.mSuccess && !PartialDownload::Complete(aItem->mFileName, lError)) {
+        platform::Log::Error("Data.DownloadFile(): " + lError);
+        lResponse.mSuccess = false;
+        lResponse.mText = lError;
+      } else if (!lResponse.mSuccess && PartialDownload::PartSize(aItem->mFileName) == 0) {
+        PartialDownload::Discard(aItem->mFileName, lError);
+      }
+    }
   }
   mFinishing = aItem.get();
   ReportFinished(*aItem, lResponse);
@@ -251,6 +302,7 @@ platform::Task Data::DownloadFile(std::shared_ptr<DownloadQueueItem> aItem) {
 }
 
 void Data::OnDownloadProgress(float aValue) {
+  mLastBodyTime = platform::Time::RealTimeSinceStartup();
   if (!mDownloadQueue.empty()) {
     DownloadQueueItem& lHead = *mDownloadQueue.front();
     // The cheap tests first: this runs for every chunk of every download.

@@ -33,10 +33,15 @@ namespace app {
 // unchanged list costs the server its headers only.
 //
 // Download queue: one download at a time, in queue order, each streamed into its file in the "data"
-// subfolder of the persistent data folder. While a download runs its item is at position 0; it
+// subfolder of the persistent data folder. A resumable item (an episode video) goes into a partial
+// file beside its target and reaches the target's name only whole (PartialDownload); the next attempt
+// asks for the rest with Range and If-Range, and its progress counts the bytes it already had. While a download runs its item is at position 0; it
 // leaves the queue after its finished callback has run, so a callback may insert the next download
 // at position 1. A watchdog aborts a download still below 10 % more than 30 seconds (local clock)
-// after its item was made, unless its address holds the backup server's host name.
+// after its item was made, unless its address holds the backup server's host name. That rule looks
+// only when data arrives, so a download that receives nothing at all for kStallSeconds (a server that
+// sent its headers and then went silent, from either host) ends as "Request timeout" instead of
+// holding the queue for ever.
 class Data : public platform::Component {
 public:
   using EmptyCallback = std::function<void()>;
@@ -69,6 +74,7 @@ public:
   static constexpr int kDownloadBufferSize = 4096;
   static constexpr double kWatchdogSeconds = 30.0;
   static constexpr float kWatchdogProgress = 0.1f;
+  static constexpr double kStallSeconds = 60.0;  // real time since start-up
 
   void OnCreate() override;
   void OnFrame() override;
@@ -87,6 +93,9 @@ public:
   // a separator, a NUL) fails the item when its turn comes, and nothing is written. aTargetFileName
   // comes from the app itself: a relative name is joined to the folder, an absolute one taken alone.
   std::shared_ptr<DownloadQueueItem> Download(std::string aUrl, FloatCallback aProgressCallback, DownloadCallback aFinishedCallback,
+                                              std::string aTargetFileName = "", std::string aEpisodeId = "");
+  // The item that Download queues, made but not queued, for callers that set more of it.
+  std::shared_ptr<DownloadQueueItem> MakeItem(std::string aUrl, FloatCallback aProgressCallback, DownloadCallback aFinishedCallback,
                                               std::string aTargetFileName = "", std::string aEpisodeId = "");
   // Queues an item that is filled in already, unchanged.
   void Download(std::shared_ptr<DownloadQueueItem> aItem);
@@ -114,6 +123,7 @@ private:
   std::uint64_t mDownloadRun = 0;  // counts starts and stops: a download task whose run ended stops
   const DownloadQueueItem* mFinishing = nullptr;  // the item whose finished callback runs now
   bool mStopping = false;
+  double mLastBodyTime = 0.0;  // when the running download started or last received a chunk
   // The list's validators of the last full answer of each address, for conditional checks.
   std::map<std::string, std::pair<std::string, std::string>> mListValidators;  // url → (ETag, Last-Modified)
 };

@@ -59,6 +59,21 @@ bool DownloadHandlerFile::ReceiveData(std::span<const std::uint8_t> data, std::i
   return true;
 }
 
+bool DownloadHandlerFile::ContinueAt(std::int64_t aOffset) {
+  std::string lError;
+  if (!_stream) {
+    SetStopReason(mOpenError.empty() ? "cannot write " + mPath + ": it is closed" : mOpenError);
+    return false;
+  }
+  if (!_stream->Truncate(static_cast<std::uint64_t>(std::max<std::int64_t>(aOffset, 0)), lError)) {
+    platform::Log::Error("DownloadHandlerFile.ContinueAt(): " + lError);
+    SetStopReason(lError);
+    return false;
+  }
+  _received = std::max<std::int64_t>(aOffset, 0);
+  return true;
+}
+
 void DownloadHandlerFile::CompleteContent() { CloseStream(); }
 
 void DownloadHandlerFile::Dispose() {

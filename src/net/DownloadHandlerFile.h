@@ -36,6 +36,11 @@ public:
   bool IsOpen() const { return _stream != nullptr; }
   const std::string& OpenError() const { return mOpenError; }
 
+protected:
+  // Goes on writing at aOffset: the file is cut there and the bytes before it count as received.
+  // False, with the stop reason set, when the file is not open or cannot be cut.
+  bool ContinueAt(std::int64_t aOffset);
+
 private:
   // Byte counts are 64-bit, so a body over 2 GiB neither overflows nor shows a negative progress.
   std::int64_t _contentLength = -1;

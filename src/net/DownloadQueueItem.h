@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,11 @@ struct DownloadQueueItem {
   std::string mUrl;
   std::string mFileName;  // full path of the target file
   std::string mEpisodeId; // "" for the video lists
+  // Downloaded into a partial file beside the target (PartialDownload) and renamed over it once
+  // whole; an attempt that is cut off leaves the partial, which the next attempt from the same
+  // address for the same mVersion resumes.
+  bool mResumable = false;
+  std::int32_t mVersion = 0;  // what is fetched (the episode's online version), for the partial
   std::function<void(float aValue)> mProgressCallback;                       // Data::FloatCallback
   std::function<void(const DownloadResponse& aResponse)> mFinishedCallback;  // Data::DownloadCallback
   std::shared_ptr<platform::WebRequest> mRequest;  // set when the download starts, never cleared

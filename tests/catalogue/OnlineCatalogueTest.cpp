@@ -1,32 +1,7 @@
 // The online catalogue in the real main scene against the real local video server on 127.0.0.1
 // (primary and backup), headless on the virtual clock: frames run while the sockets work and time
 // stands still, so nothing here waits on a timer.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "Records.h"
-#include "catalogue/Library.h"
-#include "catalogue/VideoListXml.h"
-#include "net/Data.h"
-#include "platform/core/SceneObject.h"
-#include "platform/device/Device.h"
-#include "platform/device/Settings.h"
-#include "platform/device/Trace.h"
-#include "platform/headless/HeadlessAudioDevice.h"
-#include "platform/media/AudioClip.h"
-#include "platform/scene/SceneLoader.h"
-#include "platform/ui/Text.h"
-#include "publish/Publisher.h"
-#include "support/Harness.h"
-#include "support/Process.h"
-#include "support/Touch.h"
-#include "video-server/VideoServer.h"
+#include "OnlineCatalogueFixture.h"
 
 namespace {
 
@@ -34,123 +9,11 @@ using app::EpisodeData;
 using app::Library;
 using app::VideoList;
 using Status = EpisodeData::EpisodeStatus;
+using test::DownloadedIds;
+using test::OnlineCatalogue;
+using test::VideoBytes;
 using tools::Fault;
 using tools::ServerRole;
-
-// The episodes that the main scene downloads (E01 has its built-in clip).
-std::vector<std::string> DownloadedIds() {
-  std::vector<std::string> lIds;
-  for (int lNumber = 2; lNumber <= 15; ++lNumber) lIds.push_back((lNumber < 10 ? "E0" : "E") + std::to_string(lNumber));
-  return lIds;
-}
-
-// Bytes of one episode's video: any bytes do for a download, and each video differs from the others.
-std::string VideoBytes(const std::string& aId, int aVersion = 1, std::size_t aSize = 200 * 1024) {
-  std::string lBytes(aSize, '\0');
-  const std::size_t lSeed = std::hash<std::string>{}(aId) + static_cast<std::size_t>(aVersion);
-  for (std::size_t lIndex = 0; lIndex < aSize; ++lIndex) lBytes[lIndex] = static_cast<char>((lIndex * 31 + lSeed) % 251);
-  return lBytes;
-}
-
-class OnlineCatalogue : public ::testing::Test {
-protected:
-  void SetUp() override {
-    tools::VideoServerOptions lOptions;
-    lOptions.mFolder = mPrimaryFolder.Path();
-    lOptions.mBackupFolder = mBackupFolder.Path();
-    std::string lError;
-    ASSERT_TRUE(mServer.Start(lOptions, lError)) << lError;
-    for (const std::string& lId : DownloadedIds()) PutVideo(lId, VideoBytes(lId));
-    Publish();
-  }
-
-  std::string BackupBase() const { return "http://localhost:" + std::to_string(mServer.Port(ServerRole::Backup)) + "/ralo/videos/"; }
-  // The same video in both servers' folders.
-  void PutVideo(const std::string& aId, const std::string& aBytes) {
-    for (const test::TempDir* lFolder : {&mPrimaryFolder, &mBackupFolder}) lFolder->Write(aId + ".mp4", aBytes);
-  }
-  void Publish() {
-    for (const auto& [lFolder, lBase] : {std::pair{&mPrimaryFolder, mServer.BaseUrl(ServerRole::Primary)}, std::pair{&mBackupFolder, BackupBase()}}) {
-      const tools::PublishReport lReport = tools::Publisher::Publish(lFolder->Path(), lBase);
-      ASSERT_TRUE(lReport.mOk) << lReport.mError;
-    }
-  }
-
-  // A start of the app on the device: the main scene with the servers' addresses in its settings.
-  void StartApp(platform::NetworkReachability aNetwork = platform::NetworkReachability::ReachableViaLocalAreaNetwork) {
-    mHarness.reset();
-    mHarness.emplace();
-    platform::Device& lDevice = mHarness->Service<platform::Device>();
-    lDevice.SetPersistentDataPath(mData.Path());
-    lDevice.SetReachabilityOverride(aNetwork);
-    lDevice.SetFreeSpaceOverride(mFreeSpace);
-    lDevice.SetScreenSize(1280, 720);
-    platform::Settings& lSettings = mHarness->Service<platform::Settings>();
-    std::string lError;
-    ASSERT_TRUE(lSettings.Set(platform::Settings::Key::PrimaryServer, mServer.BaseUrl(ServerRole::Primary), lError)) << lError;
-    ASSERT_TRUE(lSettings.Set(platform::Settings::Key::BackupServer, BackupBase(), lError)) << lError;
-    ASSERT_TRUE(lSettings.Set(platform::Settings::Key::BackupHost, "localhost", lError)) << lError;
-    lSettings.mDebugOverlay = true;
-    ASSERT_TRUE(platform::Trace::Open(mTraceFolder / "trace.jsonl", lError)) << lError;
-    platform::SceneLoader lLoader(mHarness->Engine().ContentFolder());
-    platform::LoadedScene lScene = lLoader.LoadFile(mHarness->Engine().SceneFile("main"));
-    ASSERT_TRUE(lScene.Ok()) << lScene.ErrorText();
-    mHarness->Engine().StartScene(std::move(lScene));
-    // One frame of time, so that the first connection check is due.
-    mHarness->Step();
-    ASSERT_TRUE(Library::Instance && app::Data::Instance);
-    mLibrary = Library::Instance.Get();
-  }
-
-  bool PumpUntil(const std::function<bool()>& aCondition, double aWallSeconds = 30.0) { return mHarness->PumpUntil(aCondition, aWallSeconds); }
-  bool AllDone() {
-    return PumpUntil([&] { return mLibrary->mOnlineListLoaded && app::Data::Instance->mDownloadQueue.empty(); });
-  }
-  Status StatusOf(const std::string& aId) const { return mLibrary->GetEpisode(aId)->mStatus; }
-  std::vector<std::string> WithStatus(Status aStatus) const {
-    std::vector<std::string> lIds;
-    for (const std::string& lId : DownloadedIds()) {
-      if (StatusOf(lId) == aStatus) lIds.push_back(lId);
-    }
-    return lIds;
-  }
-  VideoList LocalOnDisk() const {
-    const app::VideoListXml::ReadResult lRead = app::VideoListXml::ReadFile(mData / "videos_local.xml");
-    EXPECT_TRUE(lRead.mOk) << lRead.mError;
-    return lRead.mList;
-  }
-  std::string VideoFile(const std::string& aId) const { return (mData / "data" / (aId + ".mp4")).string(); }
-  // The video files each server was asked for, in order.
-  std::vector<std::string> VideoRequests(ServerRole aRole) const {
-    std::vector<std::string> lFiles;
-    for (const tools::RequestRecord& lRecord : mServer.Requests()) {
-      if (lRecord.mRole == aRole && lRecord.mTarget.ends_with(".mp4")) lFiles.push_back(lRecord.mTarget.substr(lRecord.mTarget.rfind('/') + 1));
-    }
-    return lFiles;
-  }
-  std::vector<std::string> TraceLines(const std::string& aCatalogueEvent) const {
-    std::vector<std::string> lLines;
-    std::ifstream lIn(mTraceFolder / "trace.jsonl");
-    for (std::string lLine; std::getline(lIn, lLine);) {
-      if (lLine.find("\"catalogue\":\"" + aCatalogueEvent + "\"") != std::string::npos) lLines.push_back(lLine);
-    }
-    return lLines;
-  }
-  bool Shown(const std::string& aPath) const { return mHarness->Find(aPath)->IsActiveInHierarchy(); }
-  std::string Overlay(const std::string& aRow) const {
-    return mHarness->Find("/Canvas/Debug/Panel/" + aRow + "/Value")->GetComponent<platform::Text>()->GetText();
-  }
-
-  test::TempDir mPrimaryFolder;
-  test::TempDir mBackupFolder;
-  test::TempDir mData;
-  test::TempDir mTraceFolder;
-  tools::VideoServer mServer;
-  std::int64_t mFreeSpace = 100000;
-  std::optional<test::Harness> mHarness;
-  Library* mLibrary = nullptr;
-};
-
 TEST_F(OnlineCatalogue, AFreshInstallDownloadsEveryEpisodeAndASecondStartDownloadsNothing) {
   StartApp();
   ASSERT_TRUE(AllDone()) << mHarness->LogText();
@@ -365,7 +228,7 @@ TEST_F(OnlineCatalogue, AnEntryWhoseAddressIsNoPlainHttpFileIsSkippedAndTheOther
   VideoList lList;
   lList.videos = {test::Entry("E02", "ftp://127.0.0.1/videos/E02.mp4", 1, 1), test::Entry("E03", lBase, 1, 1),
                   test::Entry("E04", lBase + "..", 1, 1), test::Entry("E05", lBase + "E05.mp4", 1, 1),
-                  test::Entry("E06", lBase + "videos_backup_online.xml", 1, 1)};
+                  test::Entry("E06", lBase + "videos_backup_online.xml", 1, 1), test::Entry("E07", lBase + "E05.mp4.part", 1, 1)};
   mPrimaryFolder.Write("videos_online.xml", app::VideoListXml::Write(lList));
   StartApp();
   platform::Log::SetEcho(false);
@@ -373,15 +236,16 @@ TEST_F(OnlineCatalogue, AnEntryWhoseAddressIsNoPlainHttpFileIsSkippedAndTheOther
   platform::Log::SetEcho(true);
   EXPECT_EQ(WithStatus(Status::Playable), std::vector<std::string>{"E05"});
   EXPECT_EQ(VideoRequests(ServerRole::Primary), std::vector<std::string>{"E05.mp4"});
-  EXPECT_EQ(mHarness->ErrorCount(), 4u) << mHarness->LogText();
+  EXPECT_EQ(mHarness->ErrorCount(), 5u) << mHarness->LogText();
   EXPECT_TRUE(mHarness->LogHasError("Library.UpdateLocalVideos(): the online entry of \"E02\": \"ftp://127.0.0.1/videos/E02.mp4\" is not an http or https address"));
   EXPECT_TRUE(mHarness->LogHasError("Library.UpdateLocalVideos(): the online entry of \"E03\": no plain file name at the end of"));
   EXPECT_TRUE(mHarness->LogHasError("Library.UpdateLocalVideos(): the online entry of \"E04\": no plain file name at the end of"));
   EXPECT_TRUE(mHarness->LogHasError("would be saved over the catalogue's own videos_backup_online.xml"));
+  EXPECT_TRUE(mHarness->LogHasError("E05.mp4.part\" names a file like the partial and temporary files of the downloads"));
 }
 
 // The app killed while it replaces a video: after the restart the episode is not playable from
-// the part of the new video on the disk, and the next update downloads it whole.
+// the part of the new video on the disk, and the next update asks for the rest of it.
 TEST_F(OnlineCatalogue, AProcessKilledInTheMiddleOfAReplacementShowsNoPartialFileAsPlayable) {
   StartApp();
   ASSERT_TRUE(AllDone());
@@ -393,6 +257,7 @@ TEST_F(OnlineCatalogue, AProcessKilledInTheMiddleOfAReplacementShowsNoPartialFil
 
   // The executable on the wall clock (it talks to a real server), killed once a part has arrived.
   const std::string lFile = VideoFile("E05");
+  const std::string lPartFile = lFile + ".part";
   const std::string lApp = std::string(MT_BINARY_DIR) + "/src/app/moneytales --headless --realtime --frames 6000 --scene " +
                            MT_CONTENT_DIR "/scenes/main.json --data-dir " + mData.Path().string() +
                            " --reachability lan --primary-server " + mServer.BaseUrl(ServerRole::Primary) + " --backup-server " +
@@ -400,12 +265,13 @@ TEST_F(OnlineCatalogue, AProcessKilledInTheMiddleOfAReplacementShowsNoPartialFil
   const std::string lTrace = (mTraceFolder / "killed.jsonl").string();
   const test::CommandResult lRun = test::RunCommand(
       lApp + " --trace " + lTrace + " >/dev/null 2>&1 & pid=$!; size=0; for i in $(seq 1 600); do " +
-      "grep -q '\"download\":\"started\".*E05.mp4' " + lTrace + " 2>/dev/null && size=$(stat -c %s " + lFile +
+      "grep -q '\"download\":\"started\".*E05.mp4' " + lTrace + " 2>/dev/null && size=$(stat -c %s " + lPartFile +
       " 2>/dev/null || echo 0); [ \"$size\" -gt 100000 ] && break; sleep 0.05; done; kill -9 $pid; wait $pid; echo \"size=$size\"");
   ASSERT_NE(lRun.mOutput.find("size="), std::string::npos) << lRun.mOutput;
-  const std::uintmax_t lPart = std::filesystem::file_size(lFile);
+  const std::uintmax_t lPart = std::filesystem::file_size(lPartFile);
   ASSERT_GT(lPart, 100000u) << lRun.mOutput;
   ASSERT_LT(lPart, lNew.size()) << "killed in the middle";
+  EXPECT_FALSE(std::filesystem::exists(lFile)) << "the video's own name holds only a whole file";
   const VideoList lAfterKill = LocalOnDisk();
   EXPECT_EQ(lAfterKill.videos[3], test::Entry("E05", "", 0, 0)) << "the entry stopped claiming the old video when it was deleted";
 
@@ -422,11 +288,20 @@ TEST_F(OnlineCatalogue, AProcessKilledInTheMiddleOfAReplacementShowsNoPartialFil
   mServer.SetFaults(ServerRole::Primary, {});
   ASSERT_TRUE(mServer.SetDown(ServerRole::Primary, false, lError)) << lError;
   ASSERT_TRUE(mServer.SetDown(ServerRole::Backup, false, lError)) << lError;
+  mServer.ClearRequests();
   StartApp();
   ASSERT_TRUE(AllDone());
   EXPECT_EQ(StatusOf("E05"), Status::Playable);
   EXPECT_EQ(test::ReadFile(lFile), lNew);
   EXPECT_EQ(*mLibrary->GetLocalVideoData("E05"), test::Entry("E05", lFile, 2, 2));
+  EXPECT_FALSE(std::filesystem::exists(lPartFile));
+  // Only the rest came: the part that had arrived before the kill was kept.
+  const std::vector<tools::RequestRecord> lRequests = mServer.Requests();
+  const auto lE05 = std::find_if(lRequests.begin(), lRequests.end(), [](const auto& aRecord) { return aRecord.mTarget.ends_with("E05.mp4"); });
+  ASSERT_NE(lE05, lRequests.end());
+  EXPECT_EQ(lE05->mStatus, 206);
+  EXPECT_EQ(lE05->mRange.rfind("bytes=", 0), 0u) << lE05->mRange;
+  EXPECT_GE(std::stoull(lE05->mRange.substr(6)), lPart) << "at least what was there at the kill";
 }
 
 // As a child's grown-up does it: the app on the carrier network asks, a tap on "Use mobile data"

@@ -210,6 +210,43 @@ TEST_F(DataQueueTest, TheWatchdogAbortsASlowDownloadExceptFromTheBackupHost) {
   }
 }
 
+// The watchdog looks only when data arrives: a download that gets nothing at all for a minute has
+// stalled and ends as a timeout, from either host, and the queue goes on.
+TEST_F(DataQueueTest, ADownloadThatReceivesNothingForAMinuteEndsAsATimeout) {
+  struct Case {
+    const char* mName;
+    bool mFromBackup;
+    std::int64_t mStallAfter;  // body bytes before the silence
+  };
+  for (const Case& lCase : {Case{"after the headers, primary", false, 0}, Case{"after the headers, backup", true, 0},
+                            Case{"mid-body, backup", true, 50000}}) {
+    SCOPED_TRACE(lCase.mName);
+    mResponses.clear();
+    mProgress.clear();
+    HttpReply lStalled = HttpReply::Ok(Body(100000));
+    lStalled.mStallAfter = lCase.mStallAfter;
+    test::LocalHttpServer& lServer = lCase.mFromBackup ? mBackup : mPrimary;
+    lServer.Serve(lCase.mFromBackup ? "/ralo/videos/e01.mp4" : "/videos/e01.mp4", lStalled);
+    mPrimary.Serve("/videos/e02.mp4", "two");
+    Queue(lCase.mFromBackup ? BackupUrl("/ralo/videos/e01.mp4") : mPrimary.Url("/videos/e01.mp4"), "e01");
+    Queue(mPrimary.Url("/videos/e02.mp4"), "e02");
+    // Every byte before the silence has arrived: from here on nothing comes.
+    ASSERT_TRUE(PumpUntil([&] {
+      return lServer.StalledCount() == 1 &&
+             (lCase.mStallAfter == 0 || (!mProgress.empty() && mProgress.back() * 100000.0f >= static_cast<float>(lCase.mStallAfter) - 1.0f));
+    }));
+    mHarness.AdvanceClock(59.0);
+    mHarness.Step();
+    EXPECT_TRUE(mResponses.empty()) << "a minute has not passed";
+    mHarness.AdvanceClock(2.0);
+    ASSERT_TRUE(QueueEmpty());
+    ASSERT_EQ(mResponses.size(), 2u);
+    EXPECT_EQ(mResponses[0].mText, "Request timeout");
+    EXPECT_EQ(mResponses[1].mText, "success");
+    lServer.ReleaseStalls();
+  }
+}
+
 TEST_F(DataQueueTest, TimeWaitedInTheQueueCountsAgainstTheWatchdog) {
   HttpReply lStalled = HttpReply::Ok(Body(1000));
   lStalled.mStallAfter = 0;

@@ -72,4 +72,30 @@ TEST_F(DataVideoServerTest, ChecksCostHeadersOnlyAndFailOverWhenTheServersGoDown
   EXPECT_TRUE(mHarness.LogHasInfo("No connection, error code: Cannot connect to destination host"));
 }
 
+// A 304 is a successful check that costs the list's headers only; once the list changes, the next
+// check gets the new one whole, and the checks after it are 304s against its new validators.
+TEST_F(DataVideoServerTest, AChangedListAfter304sComesWholeAndIsThen304Again) {
+  platform::HttpClient& lClient = mHarness.Service<platform::HttpClient>();
+  mHarness.Step();
+  ASSERT_TRUE(CheckEnded());
+  const std::int64_t lListBytes = lClient.ReceivedBytes();
+  EXPECT_EQ(lListBytes, static_cast<std::int64_t>(ReadFile(mVideos / "videos_online.xml").size()));
+  NextCheck();
+  NextCheck();
+  EXPECT_EQ(lClient.ReceivedBytes(), lListBytes) << "no body with a 304";
+
+  // Published anew: a new file renamed over the old one, as the publisher does.
+  const std::string lChanged = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<videolist><videos><video><id>E02</id></video></videos></videolist>\n";
+  mVideos.Write("videos_online.xml.new", lChanged);
+  std::filesystem::rename(mVideos / "videos_online.xml.new", mVideos / "videos_online.xml");
+  NextCheck();
+  EXPECT_EQ(lClient.ReceivedBytes(), lListBytes + static_cast<std::int64_t>(lChanged.size()));
+  NextCheck();
+  NextCheck();
+  EXPECT_EQ(lClient.ReceivedBytes(), lListBytes + static_cast<std::int64_t>(lChanged.size()));
+  EXPECT_EQ(Statuses(), (std::vector<std::string>{"primary 200", "primary 304", "primary 304", "primary 200", "primary 304", "primary 304"}));
+  EXPECT_EQ(mEvents, std::vector<std::string>{"connected"}) << "every check succeeded, 304s too";
+  EXPECT_TRUE(mData->IsConnected());
+}
+
 }  // namespace

@@ -271,6 +271,30 @@ TEST(Files, WritersOfOneFileAtOnceAllSucceedAndLeaveNoTemporaryFile) {
   EXPECT_EQ(lNames, (std::vector<std::string>{"videos_local.xml", "videos_local.xml.tmp"}));
 }
 
+// A writer killed between its temporary file and the rename leaves the temporary file: the app on
+// the folder deletes those, and nothing else.
+TEST(Files, StrayTemporaryFilesOfKilledWritersAreDeletedAndNothingElse) {
+  test::TempDir lDir;
+  const std::vector<std::string> lStray = {"videos_local.xml.tmp-123-0", "E05.mp4.part.info.tmp-9-41"};
+  const std::vector<std::string> lKept = {"videos_local.xml", "videos_local.xml.tmp",  "videos_local.xml.tmp-1",
+                                          "x.tmp-1-",         "x.tmp-a-2",             ".tmp-1-2",
+                                          "E05.mp4.part",     "videos_local.xml.tmp-1-2.bak"};
+  for (const std::string& lName : lStray) lDir.Write(lName, "x");
+  for (const std::string& lName : lKept) lDir.Write(lName, "x");
+  std::filesystem::create_directory(lDir / "folder.tmp-1-2");
+  for (const std::string& lName : lStray) EXPECT_TRUE(Files::IsTemporaryName(lName)) << lName;
+  for (const std::string& lName : lKept) EXPECT_FALSE(Files::IsTemporaryName(lName)) << lName;
+  EXPECT_EQ(Files::RemoveStrayTemporaries(lDir.Path()), 2);
+  std::vector<std::string> lNames;
+  for (const auto& lEntry : std::filesystem::directory_iterator(lDir.Path())) lNames.push_back(lEntry.path().filename());
+  std::sort(lNames.begin(), lNames.end());
+  std::vector<std::string> lExpected = lKept;
+  lExpected.push_back("folder.tmp-1-2");
+  std::sort(lExpected.begin(), lExpected.end());
+  EXPECT_EQ(lNames, lExpected);
+  EXPECT_EQ(Files::RemoveStrayTemporaries(lDir / "missing"), 0);
+}
+
 TEST(Files, OnlyRegularFilesAreReadAndNothingIsWaitedFor) {
   test::TempDir lDir;
   lDir.Write("file.txt", "text");

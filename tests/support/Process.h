@@ -5,6 +5,8 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace test {
 
@@ -34,6 +36,25 @@ public:
 private:
   rlimit mSaved{};
   void (*mHandler)(int) = SIG_DFL;
+};
+
+// While it lasts, aFolder and the folders in it are read-only for this thread, as a data folder on a
+// read-only volume or without write permission is: their modes lose every write bit, and a thread
+// running as root gives up the capability that overrides file modes (it takes it back at the end).
+// Works() says whether a write into aFolder is refused indeed; where it is not (a file system that
+// ignores modes), a test says so rather than pass for the wrong reason.
+class ReadOnlyFolder {
+public:
+  explicit ReadOnlyFolder(std::filesystem::path aFolder);
+  ~ReadOnlyFolder();
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  bool Works() const { return mWorks; }
+
+private:
+  std::vector<std::pair<std::filesystem::path, std::filesystem::perms>> mModes;
+  bool mDroppedOverride = false;
+  bool mWorks = false;
 };
 
 }  // namespace test

@@ -11,10 +11,10 @@
 // How test failures show a server's faults.
 namespace tools {
 inline void PrintTo(const ServerFaults& aFaults, std::ostream* aOut) {
-  *aOut << "{down " << aFaults.mDown;
+  *aOut << "{down " << aFaults.mDown << ", hung " << aFaults.mHung;
   for (const Fault& lFault : aFaults.mFaults) {
     *aOut << ", {kind " << static_cast<int>(lFault.mKind) << ", files \"" << lFault.mFiles << "\", amount "
-          << lFault.mAmount << ", location \"" << lFault.mLocation << "\"}";
+          << lFault.mAmount << ", location \"" << lFault.mLocation << "\", first " << lFault.mFirst << "}";
   }
   *aOut << "}";
 }
@@ -54,10 +54,14 @@ TEST(VideoServerFlags, EachFaultGoesToTheServersItNames) {
   };
   const std::vector<Case> lCases = {
       {"backup:down", {}, {true, {}}},
+      {"both:hang", {false, {}, true}, {false, {}, true}},
       {"primary:404@E03.mp4", {false, {{Fault::Kind::NotFound, "E03.mp4"}}}, {}},
       {"both:500", {false, {{Fault::Kind::ServerError, "*"}}}, {false, {{Fault::Kind::ServerError, "*"}}}},
       {"primary:stall@*.mp4", {false, {{Fault::Kind::Stall, "*.mp4"}}}, {}},
       {"backup:slow=20000", {}, {false, {{Fault::Kind::Slow, "*", 20000}}}},
+      {"primary:slow@E05.mp4=1000:5000", {false, {{Fault::Kind::Slow, "E05.mp4", 1000, "", 5000}}}, {}},
+      {"both:noranges@*.mp4", {false, {{Fault::Kind::NoRanges, "*.mp4"}}}, {false, {{Fault::Kind::NoRanges, "*.mp4"}}}},
+      {"backup:noetag", {}, {false, {{Fault::Kind::NoETag, "*"}}}},
       {"primary:drop=0", {false, {{Fault::Kind::Drop, "*", 0}}}, {}},
       {"primary:drop@E0?.mp4=4096", {false, {{Fault::Kind::Drop, "E0?.mp4", 4096}}}, {}},
       {"primary:short=10", {false, {{Fault::Kind::Short, "*", 10}}}, {}},
@@ -96,11 +100,15 @@ TEST(VideoServerFlags, BadFlagsAreErrorsNamingTheFlagAndTheValue) {
        "--fault \"primary\": expected SERVER:KIND[@FILES][=VALUE], for example primary:404@E03.mp4"},
       {{"--folder", lDir, "--fault", "main:404"}, "--fault \"main:404\": the server is primary, backup or both, not \"main\""},
       {{"--folder", lDir, "--fault", "primary:teapot"},
-       "--fault \"primary:teapot\": unknown fault \"teapot\" (down, 404, 500, redirect, stall, slow, drop, short, long)"},
+       "--fault \"primary:teapot\": unknown fault \"teapot\" (down, hang, 404, 500, redirect, stall, slow, drop, short, "
+       "long, noranges, noetag)"},
       {{"--folder", lDir, "--fault", "primary:slow"},
-       "--fault \"primary:slow\": slow needs a number of bytes per second above 0, not \"\""},
+       "--fault \"primary:slow\": slow needs a number of bytes per second above 0 (and after \":\" a number of bytes above 0), not \"\""},
       {{"--folder", lDir, "--fault", "primary:slow=0"},
-       "--fault \"primary:slow=0\": slow needs a number of bytes per second above 0, not \"0\""},
+       "--fault \"primary:slow=0\": slow needs a number of bytes per second above 0 (and after \":\" a number of bytes above 0), not \"0\""},
+      {{"--folder", lDir, "--fault", "primary:slow=10:0"},
+       "--fault \"primary:slow=10:0\": slow needs a number of bytes per second above 0 (and after \":\" a number of bytes above 0), not \"10:0\""},
+      {{"--folder", lDir, "--fault", "primary:noranges=1"}, "--fault \"primary:noranges=1\": noranges takes no value"},
       {{"--folder", lDir, "--fault", "primary:drop=ten"},
        "--fault \"primary:drop=ten\": drop needs a number of bytes, not \"ten\""},
       {{"--folder", lDir, "--fault", "primary:404=1"}, "--fault \"primary:404=1\": 404 takes no value"},

@@ -249,6 +249,12 @@ TEST_F(VideoServerTest, EachFaultAsAClientSeesIt) {
        .mCurl = CURLE_PARTIAL_FILE, .mBody = mVideo.substr(0, 990)},
       {.mName = "a body longer than announced: the client reads what was announced",
        .mFaults = {{Fault::Kind::Long, "*", 10}}, .mBody = mVideo},
+      {.mName = "a slow start ends in the whole body", .mFaults = {{Fault::Kind::Slow, "*", 1000, "", 50}},
+       .mTimeoutMs = 2000, .mBody = mVideo},
+      {.mName = "without ranges the whole file comes", .mFaults = {{Fault::Kind::NoRanges}},
+       .mHeaders = {"Range: bytes=100-199"}, .mBody = mVideo},
+      {.mName = "without an ETag no tag matches", .mFaults = {{Fault::Kind::NoETag}}, .mHeaders = {"If-None-Match: *"},
+       .mBody = mVideo},
   };
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mName);
@@ -274,6 +280,36 @@ TEST_F(VideoServerTest, EachFaultAsAClientSeesIt) {
     mServer.SetFaults(lCase.mRole, {});
     ASSERT_TRUE(mServer.SetDown(lCase.mRole, false, lError)) << lError;
   }
+}
+
+TEST_F(VideoServerTest, ASlowStartSendsItsFirstBytesSlowlyAndTheRestAtOnce) {
+  // 20 bytes at 100 a second take a fifth of a second; the 980 after them, as slow, would take ten seconds.
+  mServer.SetFaults(kPrimary, {{Fault::Kind::Slow, "*", 100, "", 20}});
+  const auto lStart = std::chrono::steady_clock::now();
+  const HttpResult lResult = Get(mServer.Url(kPrimary, "E01.mp4"));
+  const auto lTook = std::chrono::steady_clock::now() - lStart;
+  EXPECT_EQ(lResult.mBody, mVideo);
+  EXPECT_GE(lTook, 100ms);
+  EXPECT_LT(lTook, 5s);
+}
+
+TEST_F(VideoServerTest, WithoutRangesOrAnETagTheHeadersSaySo) {
+  mServer.SetFaults(kPrimary, {{Fault::Kind::NoRanges, "E01.mp4"}, {Fault::Kind::NoETag, "E01.mp4"}});
+  const HttpResult lPlain = Get(mServer.Url(kPrimary, "E01.mp4"));
+  EXPECT_EQ(lPlain.Header("accept-ranges"), "");
+  EXPECT_EQ(lPlain.Header("etag"), "");
+  const std::string lModified = lPlain.Header("last-modified");
+  ASSERT_FALSE(lModified.empty());
+  // Last-Modified still validates, for a 304 and (where ranges are served) for If-Range.
+  EXPECT_EQ(Get(mServer.Url(kPrimary, "E01.mp4"), {"If-Modified-Since: " + lModified}).mStatus, 304);
+  mServer.SetFaults(kPrimary, {{Fault::Kind::NoETag, "E01.mp4"}});
+  const HttpResult lRange = Get(mServer.Url(kPrimary, "E01.mp4"), {"Range: bytes=10-19", "If-Range: " + lModified});
+  EXPECT_EQ(lRange.mStatus, 206);
+  EXPECT_EQ(lRange.mBody, mVideo.substr(10, 10));
+  const HttpResult lTagged = Get(mServer.Url(kPrimary, "E01.mp4"), {"Range: bytes=10-19", "If-Range: \"x\""});
+  EXPECT_EQ(lTagged.mStatus, 200);
+  // The other files keep both.
+  EXPECT_NE(Get(mServer.Url(kPrimary, "E02.mp4")).Header("etag"), "");
 }
 
 TEST_F(VideoServerTest, ALongBodySendsMoreBytesThanAnnounced) {
@@ -346,6 +382,11 @@ TEST_F(VideoServerTest, EveryAnswerIsRecorded) {
   EXPECT_EQ(lRequests[1].mMethod, "HEAD");
   EXPECT_EQ(lRequests[1].mTarget, "/ralo/videos/missing%2Emp4");
   EXPECT_EQ(lRequests[1].mStatus, 404);
+  EXPECT_EQ(lRequests[1].mRange, "");
+  Get(mServer.Url(kPrimary, "E01.mp4"), {"Range: bytes=5-", "If-Range: \"tag\""});
+  ASSERT_EQ(mServer.Requests().size(), 3u);
+  EXPECT_EQ(mServer.Requests()[2].mRange, "bytes=5-");
+  EXPECT_EQ(mServer.Requests()[2].mIfRange, "\"tag\"");
   mServer.ClearRequests();
   EXPECT_TRUE(mServer.Requests().empty());
 }
@@ -367,6 +408,31 @@ TEST(VideoServer, ADownServerHoldsItsPortAndComesUpOnIt) {
   EXPECT_EQ(lServer.Port(kBackup), lPort);
   EXPECT_EQ(Fetch({.mUrl = lServer.Url(kBackup, "E01.mp4")}).mBody, "first");
   EXPECT_EQ(lServer.BaseUrl(kBackup), "http://127.0.0.1:" + std::to_string(lPort) + "/ralo/videos/");
+}
+
+TEST(VideoServer, AHungServerTakesConnectionsAndNeverAnswers) {
+  test::TempDir lFolder;
+  lFolder.Write("E01.mp4", "video");
+  VideoServer lServer;
+  VideoServerOptions lOptions;
+  lOptions.mFolder = lFolder.Path();
+  lOptions.mPrimary.mHung = true;
+  std::string lError;
+  ASSERT_TRUE(lServer.Start(lOptions, lError)) << lError;
+  const std::string lUrl = lServer.Url(kPrimary, "E01.mp4");
+  const HttpResult lHung = Fetch({.mUrl = lUrl, .mTimeoutMs = 300});
+  EXPECT_EQ(lHung.mCurlCode, CURLE_OPERATION_TIMEDOUT) << "connected, then nothing";
+  EXPECT_EQ(lHung.mStatus, 0);
+  // Up again on the same port, then down: refused.
+  ASSERT_TRUE(lServer.SetHung(kPrimary, false, lError)) << lError;
+  EXPECT_EQ(Fetch({.mUrl = lUrl}).mBody, "video");
+  ASSERT_TRUE(lServer.SetHung(kPrimary, true, lError)) << lError;
+  EXPECT_EQ(Fetch({.mUrl = lUrl, .mTimeoutMs = 300}).mCurlCode, CURLE_OPERATION_TIMEDOUT);
+  ASSERT_TRUE(lServer.SetDown(kPrimary, true, lError)) << lError;
+  EXPECT_EQ(Fetch({.mUrl = lUrl}).mCurlCode, CURLE_COULDNT_CONNECT) << "down wins over hung";
+  ASSERT_TRUE(lServer.SetDown(kPrimary, false, lError)) << lError;
+  EXPECT_EQ(Fetch({.mUrl = lUrl, .mTimeoutMs = 300}).mCurlCode, CURLE_OPERATION_TIMEDOUT) << "hung again";
+  EXPECT_EQ(Fetch({.mUrl = lServer.Url(kBackup, "E01.mp4")}).mBody, "video");
 }
 
 TEST(VideoServer, TheBackupCanServeAFolderOfItsOwn) {

@@ -243,6 +243,7 @@ struct BodyPlan {
   std::uint64_t mExtra = 0;      // bytes beyond the announced length (Long)
   bool mStall = false;
   std::uint64_t mBytesPerSecond = 0;  // 0: full speed
+  std::uint64_t mSlowFor = 0;         // with mBytesPerSecond: the bytes that go slowly, then full speed
 };
 
 bool ReadAt(int aFd, char* aBuffer, std::size_t aSize, std::uint64_t aOffset) {
@@ -307,7 +308,8 @@ struct VideoServer::Impl {
     std::atomic<std::uint16_t> mPort{0};
     std::unique_ptr<httplib::Server> mServer;  // set while listening
     std::thread mThread;
-    int mHeld = -1;                         // the socket holding the port while the server is down
+    int mHeld = -1;                         // the socket holding the port while the server is down or hung
+    bool mHeldListens = false;              // it listens: the server is hung
     std::atomic<bool> mStopping{false};     // tells this server's answers in progress to end
   };
 
@@ -325,6 +327,8 @@ struct VideoServer::Impl {
   std::deque<RequestRecord> mRequests;
 
   bool Listen(ServerRole aRole, std::string& aError);
+  // Brings a server to what its faults say: serving, hung or down.
+  bool Apply(ServerRole aRole, std::string& aError);
   void StopListening(ServerRole aRole);
   void Close(ServerRole aRole);
 
@@ -356,6 +360,7 @@ bool VideoServer::Impl::Listen(ServerRole aRole, std::string& aError) {
     ::close(lEndpoint.mHeld);
     lEndpoint.mHeld = -1;
   }
+  lEndpoint.mHeldListens = false;
   if (!lServer->bind_to_port(mHost, lPort)) {
     aError = std::string("cannot listen on ") + mHost + ":" + std::to_string(lPort) + " for the " + RoleName(aRole) +
              " server";
@@ -374,6 +379,46 @@ bool VideoServer::Impl::Listen(ServerRole aRole, std::string& aError) {
   // stop() does nothing before the accept loop runs, so Stop right after Start would wait forever.
   while (!lRaw->is_running() && !*lDone) std::this_thread::yield();
   lEndpoint.mServer = std::move(lServer);
+  return true;
+}
+
+bool VideoServer::Impl::Apply(ServerRole aRole, std::string& aError) {
+  Endpoint& lEndpoint = mEndpoints[IndexOf(aRole)];
+  bool lDown = false;
+  bool lHung = false;
+  {
+    std::lock_guard lLock(mMutex);
+    lDown = mFaults[IndexOf(aRole)].mDown;
+    lHung = !lDown && mFaults[IndexOf(aRole)].mHung;
+  }
+  if (!lDown && !lHung) {
+    if (lEndpoint.mServer) return true;
+    lEndpoint.mHeldListens = false;
+    return Listen(aRole, aError);
+  }
+  StopListening(aRole);
+  // A socket cannot stop listening: one that should refuse again is made anew.
+  if (lEndpoint.mHeld >= 0 && lEndpoint.mHeldListens && !lHung) {
+    ::close(lEndpoint.mHeld);
+    lEndpoint.mHeld = -1;
+  }
+  if (lEndpoint.mHeld < 0) {
+    std::uint16_t lPort = lEndpoint.mPort;
+    std::string lProblem;
+    lEndpoint.mHeld = HoldPort(mHost, lPort, lProblem);
+    lEndpoint.mHeldListens = false;
+    if (lEndpoint.mHeld < 0) {
+      aError = std::string("the ") + RoleName(aRole) + " server " + lProblem;
+      return false;
+    }
+  }
+  if (lHung && !lEndpoint.mHeldListens) {
+    if (::listen(lEndpoint.mHeld, SOMAXCONN) != 0) {
+      aError = std::string("the ") + RoleName(aRole) + " server cannot listen: " + ErrnoText(errno);
+      return false;
+    }
+    lEndpoint.mHeldListens = true;
+  }
   return true;
 }
 
@@ -397,6 +442,7 @@ void VideoServer::Impl::Close(ServerRole aRole) {
     ::close(lEndpoint.mHeld);
     lEndpoint.mHeld = -1;
   }
+  lEndpoint.mHeldListens = false;
 }
 
 void VideoServer::Impl::Answer(ServerRole aRole, const httplib::Request& aRequest, httplib::Response& aResponse) {
@@ -424,7 +470,8 @@ void VideoServer::Impl::Answer(ServerRole aRole, const httplib::Request& aReques
     }
   }
 
-  RequestRecord lRecord{aRole, aRequest.method, aRequest.target, aResponse.status};
+  RequestRecord lRecord{aRole, aRequest.method, aRequest.target, aResponse.status,
+                        aRequest.get_header_value("Range"), aRequest.get_header_value("If-Range")};
   {
     std::lock_guard lLock(mMutex);
     mRequests.push_back(lRecord);
@@ -467,14 +514,20 @@ void VideoServer::Impl::AnswerFile(ServerRole aRole, const std::string& aName, c
   // A new file in place of the old one (the publisher renames over it) differs in inode or time.
   std::snprintf(lTag, sizeof(lTag), "\"%llx-%llx-%llx\"", static_cast<unsigned long long>(lStat.st_ino),
                 static_cast<unsigned long long>(lSize), static_cast<unsigned long long>(lModifiedNs));
-  const std::string lETag = lTag;
-  aResponse.set_header("ETag", lETag);
+  auto lHas = [&](Fault::Kind aKind) {
+    return std::any_of(aFaults.mFaults.begin(), aFaults.mFaults.end(),
+                       [&](const Fault& aFault) { return aFault.mKind == aKind && Matches(aFault.mFiles, aName); });
+  };
+  const bool lRanges = !lHas(Fault::Kind::NoRanges);
+  // Without a tag of its own nothing can match one: If-None-Match and an If-Range tag fail.
+  const std::string lETag = lHas(Fault::Kind::NoETag) ? std::string() : std::string(lTag);
+  if (!lETag.empty()) aResponse.set_header("ETag", lETag);
   aResponse.set_header("Last-Modified", HttpDate(lModified));
 
   // If-None-Match, when present, decides alone; If-Modified-Since counts only without it.
   bool lNotModified = false;
   if (aRequest.has_header("If-None-Match")) {
-    lNotModified = AnyTagMatches(aRequest.get_header_value("If-None-Match"), lETag);
+    lNotModified = !lETag.empty() && AnyTagMatches(aRequest.get_header_value("If-None-Match"), lETag);
   } else if (aRequest.has_header("If-Modified-Since")) {
     std::time_t lSince = 0;
     lNotModified = ParseHttpDate(aRequest.get_header_value("If-Modified-Since"), lSince) && lModified <= lSince;
@@ -489,7 +542,7 @@ void VideoServer::Impl::AnswerFile(ServerRole aRole, const std::string& aName, c
   std::uint64_t lFirst = 0;
   std::uint64_t lLast = lSize == 0 ? 0 : lSize - 1;
   bool lPartial = false;
-  if (aRequest.has_header("Range") &&
+  if (lRanges && aRequest.has_header("Range") &&
       (!aRequest.has_header("If-Range") || IfRangeHolds(aRequest.get_header_value("If-Range"), lETag, lModified))) {
     switch (ParseRange(aRequest.get_header_value("Range"), lSize, lFirst, lLast)) {
       case RangeKind::Unsatisfiable:
@@ -505,7 +558,7 @@ void VideoServer::Impl::AnswerFile(ServerRole aRole, const std::string& aName, c
         break;
     }
   }
-  aResponse.set_header("Accept-Ranges", "bytes");
+  if (lRanges) aResponse.set_header("Accept-Ranges", "bytes");
   aResponse.status = lPartial ? 206 : 200;
   if (lPartial) {
     aResponse.set_header("Content-Range",
@@ -532,8 +585,10 @@ void VideoServer::Impl::AnswerFile(ServerRole aRole, const std::string& aName, c
     switch (lFault.mKind) {
       case Fault::Kind::Stall: lPlan->mStall = true; break;
       case Fault::Kind::Slow:
+        // The slowest one that matches decides.
         if (lFault.mAmount > 0 && (lPlan->mBytesPerSecond == 0 || lFault.mAmount < lPlan->mBytesPerSecond)) {
           lPlan->mBytesPerSecond = lFault.mAmount;
+          lPlan->mSlowFor = lFault.mFirst == 0 ? UINT64_MAX : lFault.mFirst;
         }
         break;
       case Fault::Kind::Drop: lDropAfter = std::min(lDropAfter, lFault.mAmount); break;
@@ -554,20 +609,22 @@ void VideoServer::Impl::AnswerFile(ServerRole aRole, const std::string& aName, c
 bool VideoServer::Impl::SendBody(const BodyPlan& aPlan, httplib::DataSink& aSink) {
   const Endpoint& lEndpoint = mEndpoints[IndexOf(aPlan.mRole)];
   if (aPlan.mStall && !WaitWhileStalled(aPlan, aSink)) return false;
-  const std::size_t lPiece =
+  const std::size_t lSlowPiece =
       aPlan.mBytesPerSecond == 0
           ? kPiece
           : static_cast<std::size_t>(std::clamp<std::uint64_t>(aPlan.mBytesPerSecond / kSlowPiecesPerSecond, 1, kPiece));
-  std::vector<char> lBuffer(lPiece);
+  std::vector<char> lBuffer(kPiece);
   Clock::time_point lNext = Clock::now();
   std::uint64_t lSent = 0;
   while (lSent < aPlan.mSend) {
     if (lEndpoint.mStopping) return false;
-    const auto lSize = static_cast<std::size_t>(std::min<std::uint64_t>(lPiece, aPlan.mSend - lSent));
+    const bool lSlow = aPlan.mBytesPerSecond != 0 && lSent < aPlan.mSlowFor;
+    std::uint64_t lLimit = lSlow ? std::min<std::uint64_t>(lSlowPiece, aPlan.mSlowFor - lSent) : kPiece;
+    const auto lSize = static_cast<std::size_t>(std::min<std::uint64_t>(lLimit, aPlan.mSend - lSent));
     if (!ReadAt(aPlan.mFile->mFd, lBuffer.data(), lSize, aPlan.mOffset + lSent)) return false;
     if (!aSink.write(lBuffer.data(), lSize)) return false;
     lSent += lSize;
-    if (aPlan.mBytesPerSecond != 0 && lSent < aPlan.mSend) {
+    if (lSlow && lSent < aPlan.mSend) {
       lNext += std::chrono::nanoseconds(lSize * 1000000000ull / aPlan.mBytesPerSecond);
       if (!WaitUntil(aPlan, lNext, aSink)) return false;
     }
@@ -655,9 +712,8 @@ bool VideoServer::Start(const VideoServerOptions& aOptions, std::string& aError)
     lEndpoint.mPort = lPort;
   }
   for (const ServerRole lRole : {ServerRole::Primary, ServerRole::Backup}) {
-    const bool lDown = lRole == ServerRole::Primary ? aOptions.mPrimary.mDown : aOptions.mBackup.mDown;
     std::string lProblem;
-    if (!lDown && !mImpl->Listen(lRole, lProblem)) {
+    if (!mImpl->Apply(lRole, lProblem)) {
       aError = "VideoServer.Start(): " + lProblem;
       mImpl->Close(ServerRole::Primary);
       mImpl->Close(ServerRole::Backup);
@@ -696,25 +752,22 @@ bool VideoServer::SetDown(ServerRole aRole, bool aDown, std::string& aError) {
     std::lock_guard lLock(mImpl->mMutex);
     mImpl->mFaults[IndexOf(aRole)].mDown = aDown;
   }
-  if (!mImpl->mRunning) return true;
-  Impl::Endpoint& lEndpoint = mImpl->mEndpoints[IndexOf(aRole)];
-  if (aDown && lEndpoint.mServer) {
-    mImpl->StopListening(aRole);
-    std::uint16_t lPort = lEndpoint.mPort;
-    std::string lProblem;
-    lEndpoint.mHeld = HoldPort(mImpl->mHost, lPort, lProblem);
-    if (lEndpoint.mHeld < 0) {
-      aError = std::string("VideoServer.SetDown(): the ") + RoleName(aRole) + " server " + lProblem;
-      return false;
-    }
-  } else if (!aDown && !lEndpoint.mServer) {
-    std::string lProblem;
-    if (!mImpl->Listen(aRole, lProblem)) {
-      aError = "VideoServer.SetDown(): " + lProblem;
-      return false;
-    }
+  std::string lProblem;
+  if (!mImpl->mRunning || mImpl->Apply(aRole, lProblem)) return true;
+  aError = "VideoServer.SetDown(): " + lProblem;
+  return false;
+}
+
+bool VideoServer::SetHung(ServerRole aRole, bool aHung, std::string& aError) {
+  std::lock_guard lControl(mImpl->mControl);
+  {
+    std::lock_guard lLock(mImpl->mMutex);
+    mImpl->mFaults[IndexOf(aRole)].mHung = aHung;
   }
-  return true;
+  std::string lProblem;
+  if (!mImpl->mRunning || mImpl->Apply(aRole, lProblem)) return true;
+  aError = "VideoServer.SetHung(): " + lProblem;
+  return false;
 }
 
 void VideoServer::SetFaults(ServerRole aRole, std::vector<Fault> aFaults) {

@@ -26,7 +26,9 @@ struct Fault {
     ServerError,  // 500
     Redirect,     // 302 to mLocation; a location ending in "/" gets the file's name appended
     Stall,        // the headers, then no body until no stall applies any more, the client leaves or the server stops
-    Slow,         // the body at mAmount bytes per second
+    Slow,         // the body at mAmount bytes per second; only its first mFirst bytes when mFirst is set
+    NoRanges,     // no byte ranges: Range and If-Range are ignored, the whole file comes with 200, no Accept-Ranges
+    NoETag,       // no ETag: only Last-Modified validates (If-None-Match and an If-Range tag never match)
     Drop,         // the connection is closed after mAmount bytes of the body
     Short,        // the body stops mAmount bytes before the Content-Length announced, and the connection is closed
     Long,         // mAmount bytes follow the Content-Length announced, and the connection is closed
@@ -35,6 +37,7 @@ struct Fault {
   std::string mFiles = "*";
   std::uint64_t mAmount = 0;
   std::string mLocation{};
+  std::uint64_t mFirst = 0;  // Slow: the bytes of the body that go slowly, then full speed (0: all of them)
 
   bool operator==(const Fault&) const = default;
 };
@@ -44,6 +47,9 @@ struct ServerFaults {
   // The port stays held but nothing listens on it, so connections are refused.
   bool mDown = false;
   std::vector<Fault> mFaults;
+  // Unless down: the port takes connections but nothing ever reads or answers them, as on a machine
+  // that has hung.
+  bool mHung = false;
 
   bool operator==(const ServerFaults&) const = default;
 };
@@ -54,6 +60,8 @@ struct RequestRecord {
   std::string mMethod;
   std::string mTarget;  // as the client sent it, not decoded
   int mStatus = 0;
+  std::string mRange;    // the request's Range header, "" without one
+  std::string mIfRange;  // its If-Range header
 };
 
 struct VideoServerOptions {
@@ -102,6 +110,8 @@ public:
   // Takes a server off its port or puts it back on the same port; false with aError when it cannot listen
   // again. Answers in progress on a server that goes down end as if it stopped.
   bool SetDown(ServerRole aRole, bool aDown, std::string& aError);
+  // The same for a hung server (ServerFaults::mHung).
+  bool SetHung(ServerRole aRole, bool aHung, std::string& aError);
   // Replaces a server's faults. Requests from then on use the new ones; a stalled answer resumes when no
   // stall applies to its file any more.
   void SetFaults(ServerRole aRole, std::vector<Fault> aFaults);

@@ -17,15 +17,16 @@ bool ParseNumber(std::string_view aText, std::uint64_t& aOut) {
 struct KindName {
   const char* mName;
   Fault::Kind mKind;
-  enum { None, Count, PositiveCount, Address } mValue;
+  enum { None, Count, PositiveCount, Rate, Address } mValue;
 };
 
-// "down" is not a Fault but a server's state; it is handled before this table.
+// "down" and "hang" are not Faults but a server's state; they are handled before this table.
 constexpr KindName kKinds[] = {
     {"404", Fault::Kind::NotFound, KindName::None},          {"500", Fault::Kind::ServerError, KindName::None},
-    {"stall", Fault::Kind::Stall, KindName::None},           {"slow", Fault::Kind::Slow, KindName::PositiveCount},
+    {"stall", Fault::Kind::Stall, KindName::None},           {"slow", Fault::Kind::Slow, KindName::Rate},
     {"drop", Fault::Kind::Drop, KindName::Count},            {"short", Fault::Kind::Short, KindName::PositiveCount},
     {"long", Fault::Kind::Long, KindName::PositiveCount},    {"redirect", Fault::Kind::Redirect, KindName::Address},
+    {"noranges", Fault::Kind::NoRanges, KindName::None},     {"noetag", Fault::Kind::NoETag, KindName::None},
 };
 
 }  // namespace
@@ -43,13 +44,16 @@ const char* VideoServerFlags::Usage() {
          "  SERVER  primary, backup or both\n"
          "  FILES   a shell pattern of the file names it applies to (default *, every file)\n"
          "  KIND    down             nothing listens on the port: connections are refused\n"
+         "          hang             connections are taken but never answered, as by a machine that hung\n"
          "          404, 500         that status instead of the file\n"
          "          redirect=URL     302 to URL (a URL ending in / gets the file's name appended)\n"
          "          stall            the headers, then no body until the server stops\n"
-         "          slow=N           the body at N bytes per second\n"
+         "          slow=N[:FIRST]   the body at N bytes per second (only its first FIRST bytes, then full speed)\n"
          "          drop=N           the connection closed after N bytes of the body\n"
          "          short=N          the body N bytes shorter than its Content-Length, then closed\n"
          "          long=N           N bytes more than the Content-Length, then closed\n"
+         "          noranges         no byte ranges: Range and If-Range ignored, the whole file with 200\n"
+         "          noetag           no ETag, so only Last-Modified validates\n"
          "For example: --fault primary:404@E03.mp4 --fault backup:slow=20000 --fault both:drop@*.mp4=4096\n";
 }
 
@@ -82,12 +86,12 @@ bool VideoServerFlags::ParseFault(std::string_view aText, VideoServerOptions& aO
     return false;
   }
 
-  if (lKindName == "down") {
+  if (lKindName == "down" || lKindName == "hang") {
     if (lHasFiles || lHasValue) {
-      aError = lFlag + "down takes a whole server down: no files, no value";
+      aError = lFlag + std::string(lKindName) + " takes a whole server " + (lKindName == "down" ? "down" : "to hang") + ": no files, no value";
       return false;
     }
-    for (ServerFaults* lTarget : lTargets) lTarget->mDown = true;
+    for (ServerFaults* lTarget : lTargets) (lKindName == "down" ? lTarget->mDown : lTarget->mHung) = true;
     return true;
   }
   const KindName* lKind = nullptr;
@@ -96,7 +100,7 @@ bool VideoServerFlags::ParseFault(std::string_view aText, VideoServerOptions& aO
   }
   if (lKind == nullptr) {
     aError = lFlag + "unknown fault \"" + std::string(lKindName) +
-             "\" (down, 404, 500, redirect, stall, slow, drop, short, long)";
+             "\" (down, hang, 404, 500, redirect, stall, slow, drop, short, long, noranges, noetag)";
     return false;
   }
   Fault lFault;
@@ -113,12 +117,22 @@ bool VideoServerFlags::ParseFault(std::string_view aText, VideoServerOptions& aO
     case KindName::Count:
     case KindName::PositiveCount:
       if (!ParseNumber(lValue, lFault.mAmount) || (lKind->mValue == KindName::PositiveCount && lFault.mAmount == 0)) {
-        aError = lFlag + lName + (lKind->mKind == Fault::Kind::Slow ? " needs a number of bytes per second"
-                                                                     : " needs a number of bytes") +
-                 (lKind->mValue == KindName::PositiveCount ? " above 0" : "") + ", not \"" + std::string(lValue) + "\"";
+        aError = lFlag + lName + " needs a number of bytes" + (lKind->mValue == KindName::PositiveCount ? " above 0" : "") +
+                 ", not \"" + std::string(lValue) + "\"";
         return false;
       }
       break;
+    case KindName::Rate: {
+      const std::size_t lColon = lValue.find(':');
+      const bool lHasFirst = lColon != std::string_view::npos;
+      if (!ParseNumber(lValue.substr(0, lColon), lFault.mAmount) || lFault.mAmount == 0 ||
+          (lHasFirst && (!ParseNumber(lValue.substr(lColon + 1), lFault.mFirst) || lFault.mFirst == 0))) {
+        aError = lFlag + lName + " needs a number of bytes per second above 0 (and after \":\" a number of bytes above 0), not \"" +
+                 std::string(lValue) + "\"";
+        return false;
+      }
+      break;
+    }
     case KindName::Address:
       if (lValue.empty()) {
         aError = lFlag + lName + " needs the address to redirect to (redirect=URL)";

@@ -71,6 +71,19 @@ bool FileStream::Flush(std::string& aError) {
   return WriteThrough(mBuffer.data(), lUsed, aError);
 }
 
+bool FileStream::Truncate(std::uint64_t aSize, std::string& aError) {
+  if (mFile < 0) {
+    aError = "cannot cut " + mPath.string() + ": it is closed";
+    return false;
+  }
+  if (!Flush(aError)) return false;
+  if (::ftruncate(mFile, static_cast<off_t>(aSize)) != 0 || ::lseek(mFile, static_cast<off_t>(aSize), SEEK_SET) < 0) {
+    aError = "cannot cut " + mPath.string() + " to " + std::to_string(aSize) + " bytes: " + Reason(errno);
+    return false;
+  }
+  return true;
+}
+
 bool FileStream::Close(std::string& aError) {
   if (mFile < 0) return true;
   bool lOk = Flush(aError);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -203,6 +204,34 @@ bool Files::WriteAllText(const std::filesystem::path& aPath, std::string_view aT
   if (WriteAllText(aPath, aText, lError)) return true;
   Log::Error("Files.WriteAllText(): cannot write " + aPath.string() + ": " + lError);
   return false;
+}
+
+bool Files::IsTemporaryName(std::string_view aFileName) {
+  const std::size_t lAt = aFileName.rfind(".tmp-");
+  if (lAt == std::string_view::npos || lAt == 0) return false;
+  const std::string_view lTail = aFileName.substr(lAt + 5);
+  const std::size_t lDash = lTail.find('-');
+  auto lDigits = [](std::string_view aText) {
+    return !aText.empty() && std::all_of(aText.begin(), aText.end(), [](char aChar) { return aChar >= '0' && aChar <= '9'; });
+  };
+  return lDash != std::string_view::npos && lDigits(lTail.substr(0, lDash)) && lDigits(lTail.substr(lDash + 1));
+}
+
+int Files::RemoveStrayTemporaries(const std::filesystem::path& aFolder) {
+  std::error_code lError;
+  std::filesystem::directory_iterator lIt(aFolder, lError);
+  if (lError) return 0;  // no folder yet: nothing was written there
+  int lRemoved = 0;
+  for (const std::filesystem::directory_entry& lEntry : lIt) {
+    const std::string lName = lEntry.path().filename().string();
+    if (!IsTemporaryName(lName) || !lEntry.is_regular_file(lError)) continue;
+    if (std::filesystem::remove(lEntry.path(), lError)) {
+      ++lRemoved;
+    } else if (lError) {
+      Log::Error("Files.RemoveStrayTemporaries(): cannot delete " + lEntry.path().string() + ": " + lError.message());
+    }
+  }
+  return lRemoved;
 }
 
 bool Files::ReadAllText(const std::filesystem::path& aPath, std::string& aOut) {

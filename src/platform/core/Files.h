@@ -34,6 +34,12 @@ public:
   // The temporary file has a name of its own (aPath + ".tmp-" + process and count), so that writers
   // of one file never share it; the file and then its folder are flushed to the disk.
   static bool WriteAllText(const std::filesystem::path& aPath, std::string_view aText, std::string& aError);
+  // aFileName is the name of a temporary file of WriteAllText ("<name>.tmp-<process>-<count>").
+  static bool IsTemporaryName(std::string_view aFileName);
+  // Deletes the temporary files of WriteAllText directly in aFolder, which a process killed while it
+  // wrote left behind; only for a folder that no other process writes (the locked data folder).
+  // The number deleted; failures are logged.
+  static int RemoveStrayTemporaries(const std::filesystem::path& aFolder);
   // The whole file; false when it cannot be read.
   static bool ReadAllText(const std::filesystem::path& aPath, std::string& aOut);
   // The whole of a regular file (symbolic links followed), at most aMaxBytes. Anything else is

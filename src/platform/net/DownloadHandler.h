@@ -8,9 +8,13 @@
 
 namespace platform {
 
+class WebRequest;
+
 // Receives the body of a web request. The platform hands the body over in chunks no larger than the
 // receive buffer, copied into that one buffer, which it reuses for every chunk; the calls come on the
 // main thread, in the Input stage of a frame:
+//   ReceiveResponse       once, before the first chunk (or the end of an empty body), when the final
+//                         response's status and headers have arrived; false ends the transfer
 //   ReceiveContentLength  once, before the first chunk, when the response announces its length
 //   ReceiveData           for each chunk; false ends the transfer (an error of the request)
 //   CompleteContent       once the whole body has arrived
@@ -24,6 +28,12 @@ public:
   DownloadHandlerScript(const DownloadHandlerScript&) = delete;
   DownloadHandlerScript& operator=(const DownloadHandlerScript&) = delete;
 
+  // The request's ResponseCode() and GetResponseHeader() tell the final response; false ends the
+  // transfer as an error of the request (StopReason() its text).
+  virtual bool ReceiveResponse(const WebRequest& aRequest) {
+    (void)aRequest;
+    return true;
+  }
   virtual void ReceiveContentLength(std::int64_t aContentLength) { (void)aContentLength; }
   // aData is the whole receive buffer; its first aDataLength bytes are the chunk.
   virtual bool ReceiveData(std::span<const std::uint8_t> aData, std::int64_t aDataLength) = 0;

@@ -272,13 +272,15 @@ void WebRequest::OnHeader(std::string_view aLine) {
   mResponseHeaders.emplace_back(Lower(Trim(aLine.substr(0, lColon))), std::string(Trim(aLine.substr(lColon + 1))));
 }
 
-void WebRequest::GiveContentLength() {
-  if (mLengthGiven) return;
-  mLengthGiven = true;
+bool WebRequest::GiveResponse() {
+  if (mResponseGiven) return true;
+  mResponseGiven = true;
+  if (!mHandler->ReceiveResponse(*this)) return false;
   curl_off_t lLength = -1;
-  if (curl_easy_getinfo(mTransfer->mEasy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &lLength) == CURLE_OK && lLength >= 0) {
+  if (!IsDone() && curl_easy_getinfo(mTransfer->mEasy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &lLength) == CURLE_OK && lLength >= 0) {
     mHandler->ReceiveContentLength(static_cast<std::int64_t>(lLength));
   }
+  return true;
 }
 
 std::size_t WebRequest::OnBody(const char* aData, std::size_t aSize) {
@@ -289,7 +291,10 @@ std::size_t WebRequest::OnBody(const char* aData, std::size_t aSize) {
     mPaused = true;
     return CURL_WRITEFUNC_PAUSE;
   }
-  GiveContentLength();
+  if (!GiveResponse()) {
+    mTransfer->mHandlerStopped = true;
+    return 0;
+  }
   if (IsDone()) return 0;
   std::span<std::uint8_t> lBuffer = mHandler->Buffer();
   if (lBuffer.empty()) {
@@ -358,7 +363,10 @@ void WebRequest::OnTransferDone(int aCurlCode) {
     Finish(Result::ConnectionError, ConnectionErrorText(aCurlCode));
     return;
   }
-  GiveContentLength();
+  if (!GiveResponse()) {
+    Finish(Result::ConnectionError, mHandler->StopReason().empty() ? "Download handler refused the response" : mHandler->StopReason());
+    return;
+  }
   if (IsDone()) return;
   long lCode = 0;
   curl_easy_getinfo(mTransfer->mEasy, CURLINFO_RESPONSE_CODE, &lCode);

@@ -88,7 +88,8 @@ private:
   static std::size_t HeaderCallback(char* aData, std::size_t aSize, std::size_t aCount, void* aRequest);
   std::size_t OnBody(const char* aData, std::size_t aSize);
   void OnHeader(std::string_view aLine);
-  void GiveContentLength();
+  // The final response to the handler, then its length, once; false when the handler refused it.
+  bool GiveResponse();
   std::string ConnectionErrorText(int aCurlCode) const;
   void OnTransferDone(int aCurlCode);
   // Marks the request finished (handler calls first); the client then lets it go.
@@ -103,7 +104,7 @@ private:
   std::unique_ptr<Transfer> mTransfer;
   HttpClient* mClient = nullptr;
   bool mSent = false;
-  bool mLengthGiven = false;
+  bool mResponseGiven = false;
   bool mPaused = false;  // past the frame's budget: the client resumes it in the next frame
   Result mResult = Result::InProgress;
   std::string mError;
