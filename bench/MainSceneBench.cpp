@@ -68,6 +68,7 @@ struct MainScene {
         (platform::Services::Get<platform::Device>(mBackend.GetEngine()).SetScreenSize(lOptions.mWidth, lOptions.mHeight), false) ||
         app::StartFirstScene(mBackend.GetEngine(), lOptions, MT_CONTENT_DIR) != 0) {
       std::fprintf(stderr, "the main scene did not start: %s\n", lError.c_str());
+      std::filesystem::remove_all(mData);
       std::exit(1);
     }
     mBackend.RunFrames(600);  // ten seconds: loaded, shown, settled
