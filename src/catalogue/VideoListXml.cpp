@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
+#include <vector>
 #include <limits>
-#include <pugixml.hpp>
 
 #include "catalogue/WellFormedXml.h"
+#include "catalogue/XmlScanner.h"
 #include "platform/core/Files.h"
 
 namespace app {
@@ -16,9 +18,6 @@ namespace {
 constexpr std::string_view kRoot = "videolist";
 constexpr std::string_view kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
 constexpr std::string_view kSchemaNamespace = "http://www.w3.org/2001/XMLSchema";
-
-// Whitespace-only text is kept when it is an element's only content (<url>  </url> reads "  ").
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
 bool IsXmlSpace(char aChar) { return aChar == ' ' || aChar == '\t' || aChar == '\n' || aChar == '\r'; }
 
@@ -44,51 +43,194 @@ bool ParseInt32(std::string_view aText, std::int32_t& aOut) {
   return true;
 }
 
-// The element's own text: its text and CDATA children joined (comments and child elements skipped).
-std::string TextOf(const pugi::xml_node& aElement) {
+// Appends aText with its line ends as a reader of XML sees them: CR LF and a lone CR are LF.
+void AppendLineEnds(std::string& aOut, std::string_view aText) {
+  std::size_t lPlain = 0;  // the start of what is not appended yet
+  for (std::size_t lAt = 0; lAt < aText.size(); ++lAt) {
+    if (aText[lAt] != '\r') continue;
+    aOut.append(aText.substr(lPlain, lAt - lPlain));
+    aOut.push_back('\n');
+    if (lAt + 1 < aText.size() && aText[lAt + 1] == '\n') ++lAt;
+    lPlain = lAt + 1;
+  }
+  aOut.append(aText.substr(lPlain));
+}
+
+// Appends character data that the scanner found well-formed, its references replaced and its line
+// ends read as LF.
+void AppendCharacterData(std::string& aOut, std::string_view aRun) {
+  std::size_t lPlain = 0;  // the start of what is not appended yet
+  for (std::size_t lAt = 0; lAt < aRun.size(); ++lAt) {
+    const char lChar = aRun[lAt];
+    if (lChar != '&' && lChar != '\r') continue;
+    aOut.append(aRun.substr(lPlain, lAt - lPlain));
+    if (lChar == '\r') {
+      aOut.push_back('\n');
+      if (lAt + 1 < aRun.size() && aRun[lAt + 1] == '\n') ++lAt;
+    } else {
+      const std::size_t lEnd = aRun.find(';', lAt);
+      xml::AppendUtf8(aOut, xml::ReferencedCharacter(aRun.substr(lAt + 1, lEnd - lAt - 1)));
+      lAt = lEnd;
+    }
+    lPlain = lAt + 1;
+  }
+  aOut.append(aRun.substr(lPlain));
+}
+
+// An attribute value that the scanner found well-formed, as a reader of XML sees it: references
+// replaced, and each tab, line end and CR LF as one space.
+std::string AttributeText(std::string_view aValue) {
   std::string lText;
-  for (const pugi::xml_node& lChild : aElement.children()) {
-    if (lChild.type() == pugi::node_pcdata || lChild.type() == pugi::node_cdata) lText += lChild.value();
+  for (std::size_t lAt = 0; lAt < aValue.size(); ++lAt) {
+    const char lChar = aValue[lAt];
+    if (lChar == '&') {
+      const std::size_t lEnd = aValue.find(';', lAt);
+      xml::AppendUtf8(lText, xml::ReferencedCharacter(aValue.substr(lAt + 1, lEnd - lAt - 1)));
+      lAt = lEnd;
+    } else if (lChar == '\t' || lChar == '\n' || lChar == '\r') {
+      lText.push_back(' ');
+      if (lChar == '\r' && lAt + 1 < aValue.size() && aValue[lAt + 1] == '\n') ++lAt;
+    } else {
+      lText.push_back(lChar);
+    }
   }
   return lText;
 }
 
-// The default namespace in scope at aElement, given the one in scope at its parent.
-std::string DefaultNamespaceAt(const pugi::xml_node& aElement, const std::string& aParentNamespace) {
-  const pugi::xml_attribute lDeclaration = aElement.attribute("xmlns");
-  return lDeclaration ? std::string(lDeclaration.value()) : aParentNamespace;
+// aName is aPlain (a literal).
+template <std::size_t N>
+bool Is(std::string_view aName, const char (&aPlain)[N]) {
+  return aName.size() == N - 1 && std::memcmp(aName.data(), aPlain, N - 1) == 0;
 }
 
-// aElement is <aName> in no namespace (no prefix, no default namespace in scope).
-bool IsPlainElement(const pugi::xml_node& aElement, const char* aName, const std::string& aNamespace) {
-  return aElement.type() == pugi::node_element && std::strcmp(aElement.name(), aName) == 0 && aNamespace.empty();
+// The value of the element's xmlns attribute as written, or null when it has none.
+const std::string_view* DefaultNamespaceDeclaration(const std::vector<xml::Attribute>& aAttributes) {
+  for (const xml::Attribute& lAttribute : aAttributes) {
+    if (lAttribute.mName == "xmlns") return &lAttribute.mValue;
+  }
+  return nullptr;
 }
 
-bool ReadNumber(const pugi::xml_node& aElement, const char* aName, std::size_t aEntry, std::int32_t& aOut,
-                std::string& aError) {
-  const std::string lText = TextOf(aElement);
-  if (ParseInt32(lText, aOut)) return true;
-  aError = "video " + std::to_string(aEntry) + ": the " + aName + " \"" + lText + "\" is not a 32-bit integer";
-  return false;
-}
+// Reads the list while the scanner checks the document: the root (depth 1), videos elements in it
+// (2), video elements in those (3) and their id, url, version and size (4). An element is taken
+// only under its plain name in no namespace; the parents it was reached through are in none, so it
+// is in none unless it declares a default namespace of its own. The first entry that cannot be read
+// ends the reading (the scan goes on: a document that is not well-formed is refused for that).
+//
+// An element's text is its character data and CDATA sections joined, with the child elements'
+// texts left out; references are replaced and line ends read as LF. A run of character data that
+// is only whitespace counts when it is all the element holds (no text, section or element before
+// it, an end tag after it): "<url>  </url>" reads "  ", the line breaks between elements nothing.
+class ListReader {
+public:
+  bool mRootIsVideoList = false;  // the root element is videolist, in no namespace
+  std::string mRootProblem;       // else why not
+  std::string mEntryProblem;      // the first entry that could not be read
+  VideoList mList;
 
-bool ReadVideo(const pugi::xml_node& aVideo, const std::string& aNamespace, std::size_t aEntry, VideoData& aOut,
-               std::string& aError) {
-  for (const pugi::xml_node& lChild : aVideo.children()) {
-    if (lChild.type() != pugi::node_element) continue;
-    const std::string lNamespace = DefaultNamespaceAt(lChild, aNamespace);
-    if (IsPlainElement(lChild, "id", lNamespace)) {
-      aOut.id = TextOf(lChild);
-    } else if (IsPlainElement(lChild, "url", lNamespace)) {
-      aOut.url = TextOf(lChild);
-    } else if (IsPlainElement(lChild, "version", lNamespace)) {
-      if (!ReadNumber(lChild, "version", aEntry, aOut.version, aError)) return false;
-    } else if (IsPlainElement(lChild, "size", lNamespace)) {
-      if (!ReadNumber(lChild, "size", aEntry, aOut.size, aError)) return false;
+  explicit ListReader(std::size_t aDocumentSize) {
+    // About one entry a hundred bytes as written: a hint, not a bound.
+    mList.videos.reserve(std::min<std::size_t>(aDocumentSize / 128, 1u << 16));
+  }
+
+  void StartElement(std::string_view aName, const std::vector<xml::Attribute>& aAttributes) {
+    ++mDepth;
+    if (mField != Field::None && mDepth == kFieldDepth + 1) mFieldHasNode = true;
+    if (mDepth > kFieldDepth || !mEntryProblem.empty()) return;
+    const std::string_view* lNamespace = DefaultNamespaceDeclaration(aAttributes);
+    const bool lNoNamespace = lNamespace == nullptr || lNamespace->empty();
+    switch (mDepth) {
+      case 1:
+        if (!Is(aName, "videolist")) {
+          mRootProblem = "the root element is <" + std::string(aName) + ">, not <" + std::string(kRoot) + ">";
+        } else if (!lNoNamespace) {
+          mRootProblem = "the root element <" + std::string(kRoot) + "> is in the namespace \"" +
+                         AttributeText(*lNamespace) + "\" instead of in none";
+        } else {
+          mRootIsVideoList = true;
+        }
+        break;
+      case 2: mInVideos = mRootIsVideoList && lNoNamespace && Is(aName, "videos"); break;
+      case 3:
+        mInVideo = mInVideos && lNoNamespace && Is(aName, "video");
+        if (mInVideo) {
+          mVideo = &mList.videos.emplace_back();
+          ++mEntry;
+        }
+        break;
+      default:
+        mField = mInVideo && lNoNamespace ? FieldNamed(aName) : Field::None;
+        if (mField == Field::None) break;
+        mText = mField == Field::Id ? &mVideo->id : mField == Field::Url ? &mVideo->url : &mNumber;
+        mText->clear();  // a repeated child: the last wins
+        mFieldHasNode = false;
+        break;
     }
   }
-  return true;
-}
+
+  void EndElement() {
+    if (mDepth == kFieldDepth && mField != Field::None) {
+      if (mField == Field::Version || mField == Field::Size) ReadNumber(mField == Field::Version ? "version" : "size");
+      mField = Field::None;
+    } else if (mDepth == 3 && mInVideo) {
+      mInVideo = false;
+    } else if (mDepth == 2) {
+      mInVideos = false;
+    }
+    --mDepth;
+  }
+
+  bool WantsText() const { return mField != Field::None && mDepth == kFieldDepth; }
+
+  void Text(std::string_view aRun, bool aPlain, bool aEndTagFollows) {
+    if ((!aEndTagFollows || mFieldHasNode) && IsXmlSpace(aRun.front()) &&
+        aRun.find_first_not_of(" \t\n\r") == std::string_view::npos) {
+      return;
+    }
+    if (aPlain) {
+      mText->append(aRun);
+    } else {
+      AppendCharacterData(*mText, aRun);
+    }
+    mFieldHasNode = true;
+  }
+
+  void CData(std::string_view aText) {
+    AppendLineEnds(*mText, aText);
+    mFieldHasNode = true;
+  }
+
+private:
+  enum class Field { None, Id, Url, Version, Size };
+  static constexpr std::size_t kFieldDepth = 4;
+
+  static Field FieldNamed(std::string_view aName) {
+    switch (aName.size()) {
+      case 2: return Is(aName, "id") ? Field::Id : Field::None;
+      case 3: return Is(aName, "url") ? Field::Url : Field::None;
+      case 4: return Is(aName, "size") ? Field::Size : Field::None;
+      case 7: return Is(aName, "version") ? Field::Version : Field::None;
+      default: return Field::None;
+    }
+  }
+
+  void ReadNumber(const char* aName) {
+    std::int32_t& lOut = mField == Field::Version ? mVideo->version : mVideo->size;
+    if (ParseInt32(mNumber, lOut)) return;
+    mEntryProblem = "video " + std::to_string(mEntry) + ": the " + aName + " \"" + mNumber + "\" is not a 32-bit integer";
+    mInVideo = mInVideos = false;
+  }
+
+  std::size_t mDepth = 0;
+  bool mInVideos = false;
+  bool mInVideo = false;
+  std::size_t mEntry = 0;  // the video elements read, from 1
+  VideoData* mVideo = nullptr;  // the entry being read, the last of mList
+  Field mField = Field::None;
+  std::string* mText = nullptr;  // where the field's text goes
+  bool mFieldHasNode = false;    // the field holds text, a CDATA section or an element already
+  std::string mNumber;
+};
 
 // Where a document goes: into a string, or only counted (the size of a list once written is asked
 // of every list read, and needs no second copy of it).
@@ -166,44 +308,20 @@ std::size_t WrittenSize(const VideoList& aList) {
 
 VideoListXml::ReadResult VideoListXml::Read(std::string_view aDocument) {
   ReadResult lResult;
-  pugi::xml_document lDocument;
-  // Checked first: what pugixml would keep of a document that is not XML (a "&#1;", bytes that are
-  // no UTF-8) would be written back into a document that no XML parser reads.
-  if (const std::string lProblem = WellFormedXml::Problem(aDocument); !lProblem.empty()) {
+  // One pass that checks the document and reads it: what a lenient parser would keep of a document
+  // that is not XML (a "&#1;", bytes that are no UTF-8) would be written back into a document that
+  // no XML parser reads.
+  ListReader lReader(aDocument.size());
+  if (const std::string lProblem = xml::Scanner<ListReader>(aDocument, lReader).Problem(); !lProblem.empty()) {
     lResult.mError = "not well-formed XML: " + lProblem;
-    return lResult;
+  } else if (!lReader.mRootIsVideoList) {
+    lResult.mError = lReader.mRootProblem;
+  } else if (!lReader.mEntryProblem.empty()) {
+    lResult.mError = lReader.mEntryProblem;
+  } else {
+    lResult.mOk = true;
+    lResult.mList = std::move(lReader.mList);
   }
-  const pugi::xml_parse_result lParsed =
-      lDocument.load_buffer(aDocument.data(), aDocument.size(), kParseOptions, pugi::encoding_utf8);
-  pugi::xml_node lRoot = lDocument.document_element();
-  if (!lParsed || !lRoot) {
-    lResult.mError = std::string("not well-formed XML: ") + lParsed.description() + " at byte " +
-                     std::to_string(lParsed.offset);
-    return lResult;
-  }
-  const std::string lRootNamespace = DefaultNamespaceAt(lRoot, "");
-  if (lRoot.name() != kRoot) {
-    lResult.mError = std::string("the root element is <") + lRoot.name() + ">, not <" + std::string(kRoot) + ">";
-    return lResult;
-  }
-  if (!lRootNamespace.empty()) {
-    lResult.mError = "the root element <" + std::string(kRoot) + "> is in the namespace \"" + lRootNamespace +
-                     "\" instead of in none";
-    return lResult;
-  }
-  std::size_t lEntry = 0;
-  for (const pugi::xml_node& lVideos : lRoot.children()) {
-    const std::string lVideosNamespace = DefaultNamespaceAt(lVideos, lRootNamespace);
-    if (!IsPlainElement(lVideos, "videos", lVideosNamespace)) continue;
-    for (const pugi::xml_node& lVideo : lVideos.children()) {
-      const std::string lVideoNamespace = DefaultNamespaceAt(lVideo, lVideosNamespace);
-      if (!IsPlainElement(lVideo, "video", lVideoNamespace)) continue;
-      VideoData lData;
-      if (!ReadVideo(lVideo, lVideoNamespace, ++lEntry, lData, lResult.mError)) return lResult;
-      lResult.mList.videos.push_back(std::move(lData));
-    }
-  }
-  lResult.mOk = true;
   return lResult;
 }
 

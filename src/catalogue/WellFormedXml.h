@@ -5,10 +5,10 @@
 
 namespace app {
 
-// The checks that make the video lists XML in fact. pugixml reads fast but does not check that a
-// document is well-formed: it keeps "&#1;", a bare "&", an undefined entity, a second attribute of
-// one name, text after the root, bytes that are no UTF-8; written back, these made lists that no
-// XML parser reads.
+// The checks that make the video lists XML in fact: a lenient parser keeps "&#1;", a bare "&", an
+// undefined entity, a second attribute of one name, text after the root, bytes that are no UTF-8;
+// written back, these made lists that no XML parser reads. The list reader makes the same checks in
+// the pass that reads it (xml::Scanner).
 class WellFormedXml {
 public:
   // "" when aDocument is a well-formed XML 1.0 document in UTF-8 (a byte-order mark may lead), else

@@ -1,0 +1,101 @@
+// Reading a video list of 10,000 entries, as the app writes it, against pugixml's own parse of the
+// same bytes (xml_document::load_buffer, its default options). The reader's well-formedness check
+// (WellFormedXml), which pugixml does not make, is timed on its own too. Prints the times and the
+// ratios to pugixml's parse, from the medians of repetitions run in random order.
+//   bench_video_list [--default-malloc] [Google Benchmark flags]
+// The heap is kept (allocations of the document's size get no pages of their own from mmap, and
+// freed memory is not given back), so that what is timed is the parsing: with glibc's default,
+// pugixml's copy of the document (1.5 MB) gets fresh pages from the kernel at every parse, and the
+// page faults take about three times as long as the parse itself here. --default-malloc leaves
+// malloc as it is.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstring>
+#include <pugixml.hpp>
+#include <string>
+
+#include "BenchSupport.h"
+#include "catalogue/VideoListXml.h"
+#include "catalogue/WellFormedXml.h"
+
+namespace {
+
+constexpr int kEntries = 10000;
+
+// Entries like the app's: an id, the full path of a downloaded file (every tenth has none), a version
+// and a size in megabytes.
+const std::string& Document() {
+  static const std::string lDocument = [] {
+    app::VideoList lList;
+    lList.videos.reserve(kEntries);
+    for (int lIndex = 0; lIndex < kEntries; ++lIndex) {
+      const std::string lId = "E" + std::to_string(lIndex + 1);
+      app::VideoData lData;
+      lData.id = lId;
+      lData.url = lIndex % 10 == 9 ? "" : "/home/child/.local/share/moneytales/data/" + lId + ".mp4";
+      lData.version = 1 + lIndex % 7;
+      lData.size = 20 + lIndex % 180;
+      lList.videos.push_back(std::move(lData));
+    }
+    return app::VideoListXml::Write(lList);
+  }();
+  return lDocument;
+}
+
+void BM_Pugixml(benchmark::State& aState) {
+  const std::string& lDocument = Document();
+  for (auto _ : aState) {
+    pugi::xml_document lParsed;
+    benchmark::DoNotOptimize(lParsed.load_buffer(lDocument.data(), lDocument.size()));
+  }
+  aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * lDocument.size()));
+}
+
+void BM_WellFormedXml(benchmark::State& aState) {
+  const std::string& lDocument = Document();
+  for (auto _ : aState) benchmark::DoNotOptimize(app::WellFormedXml::Problem(lDocument));
+  aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * lDocument.size()));
+}
+
+void BM_VideoListXmlRead(benchmark::State& aState) {
+  const std::string& lDocument = Document();
+  for (auto _ : aState) {
+    const app::VideoListXml::ReadResult lRead = app::VideoListXml::Read(lDocument);
+    if (!lRead.mOk || lRead.mList.videos.size() != kEntries) aState.SkipWithError(lRead.mError.c_str());
+    benchmark::DoNotOptimize(lRead.mList.videos.data());
+  }
+  aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * lDocument.size()));
+}
+
+BENCHMARK(BM_Pugixml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WellFormedXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VideoListXmlRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int aArgc, char** aArgv) {
+  if (aArgc > 1 && std::strcmp(aArgv[1], "--default-malloc") == 0) {
+    aArgv[1] = aArgv[0];
+    --aArgc;
+    ++aArgv;
+  } else {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);  // the largest allowed
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+  }
+  bench::InitializeRepeated(aArgc, aArgv);
+  bench::MedianReporter lReporter;
+  benchmark::RunSpecifiedBenchmarks(&lReporter);
+  const double lPugixml = lReporter.Time("BM_Pugixml");
+  const double lCheck = lReporter.Time("BM_WellFormedXml");
+  const double lRead = lReporter.Time("BM_VideoListXmlRead");
+  if (lPugixml > 0.0 && lCheck > 0.0 && lRead > 0.0) {
+    std::printf("%d entries, %zu bytes: pugixml's parse %.3f ms; the well-formedness check %.3f ms (ratio %.2f); "
+                "VideoListXml::Read %.3f ms: ratio %.2f (goal at most 1.2)\n",
+                kEntries, Document().size(), lPugixml, lCheck, lCheck / lPugixml, lRead, lRead / lPugixml);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
