@@ -36,8 +36,7 @@ TEST(LibraryPicture, WhatATileShowsStaysOnItAtEveryWindowShape) {
     SCOPED_TRACE(std::to_string(lWidth) + "x" + std::to_string(lHeight));
     test::TempDir lData;
     test::Harness lHarness;
-    lHarness.Service<platform::Device>().SetPersistentDataPath(lData.Path());
-    lHarness.Service<platform::Device>().SetScreenSize(lWidth, lHeight);
+    lHarness.SetDevice(lData.Path(), lWidth, lHeight);
     std::string lErrors;
     ASSERT_TRUE(lHarness.LoadSceneFile("main", &lErrors)) << lErrors;
     platform::OffscreenRenderer lRenderer(lWidth, lHeight);

@@ -34,8 +34,7 @@ const std::string kGames = "/Canvas/Game/Screen/Games/";
 class AppGameContent : public ::testing::Test {
 protected:
   void SetUp() override {
-    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
-    mHarness.Service<platform::Device>().SetScreenSize(1280, 720);
+    mHarness.SetDevice(mData.Path());
     std::string lErrors;
     ASSERT_TRUE(mHarness.LoadSceneFile("main", &lErrors)) << lErrors;
   }

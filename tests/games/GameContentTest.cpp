@@ -32,8 +32,7 @@ constexpr const char* kGames = "/Canvas/Game/Screen/Games/";
 class GameContent : public ::testing::Test {
 protected:
   void SetUp() override {
-    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
-    mHarness.Service<platform::Device>().SetScreenSize(1280, 720);
+    mHarness.SetDevice(mData.Path());
     std::string lErrors;
     ASSERT_TRUE(mHarness.LoadSceneFile("main", &lErrors)) << lErrors;
   }

@@ -54,8 +54,7 @@ bool ShowsAnEmoji(const platform::SceneObject& aTile) {
 class AppGameScreen : public ::testing::Test {
 protected:
   void SetUp() override {
-    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
-    mHarness.Service<platform::Device>().SetScreenSize(1280, 720);
+    mHarness.SetDevice(mData.Path());
     std::string lErrors;
     ASSERT_TRUE(mHarness.LoadSceneFile("main", &lErrors)) << lErrors;
     ASSERT_TRUE(app::Main::Instance && app::Game::Instance && app::Library::Instance);

@@ -35,8 +35,7 @@ using app::ApplicationState;
 class AppScreens : public ::testing::Test {
 protected:
   void SetUp() override {
-    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
-    mHarness.Service<platform::Device>().SetScreenSize(1280, 720);
+    mHarness.SetDevice(mData.Path());
     std::string lErrors;
     ASSERT_TRUE(mHarness.LoadSceneFile("main", &lErrors)) << lErrors;
     ASSERT_TRUE(app::Main::Instance && app::Video::Instance && app::Quiz::Instance && app::Library::Instance);

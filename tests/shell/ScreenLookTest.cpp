@@ -135,8 +135,7 @@ Color LookOf(const platform::Graphic& aGraphic, Look aLook) {
 class SceneAtSize {
 public:
   SceneAtSize(const std::string& aScene, int aWidth, int aHeight) {
-    mHarness.Service<platform::Device>().SetPersistentDataPath(mData.Path());
-    mHarness.Service<platform::Device>().SetScreenSize(aWidth, aHeight);
+    mHarness.SetDevice(mData.Path(), aWidth, aHeight);
     platform::SceneLoader lLoader(mHarness.Engine().ContentFolder());
     platform::LoadedScene lScene = lLoader.LoadFile(mHarness.Engine().SceneFile(aScene));
     mOk = lScene.Ok();

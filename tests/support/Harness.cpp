@@ -5,6 +5,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/device/Device.h"
 #include "platform/headless/AvVideoProbe.h"
 
 #ifndef MT_CONTENT_DIR
@@ -59,6 +60,12 @@ bool Harness::Load(std::string_view aJson, std::string* aErrors) {
   }
   Engine().StartScene(std::move(lScene));
   return true;
+}
+
+void Harness::SetDevice(const std::filesystem::path& aData, int aWidth, int aHeight) {
+  platform::Device& lDevice = Service<platform::Device>();
+  lDevice.SetPersistentDataPath(aData);
+  lDevice.SetScreenSize(aWidth, aHeight);
 }
 
 bool Harness::LoadSceneFile(const std::string& aName, std::string* aErrors) {

@@ -56,6 +56,8 @@ public:
   platform::LoadedScene Parse(std::string_view aJson, std::string aFileName = "test.json");
   // Parses and starts a scene; false (and the errors in aErrors) when it has errors.
   bool Load(std::string_view aJson, std::string* aErrors = nullptr);
+  // The device as the app's scenes meet it: its data folder aData and a screen of aWidth x aHeight.
+  void SetDevice(const std::filesystem::path& aData, int aWidth = 1280, int aHeight = 720);
   // Loads the content folder's scene aName as the app does, starts it and runs its first frame;
   // false (and the errors in aErrors) when it has errors.
   bool LoadSceneFile(const std::string& aName, std::string* aErrors = nullptr);
