@@ -10,6 +10,8 @@ void QuestionData::Describe(platform::TypeBuilder<QuestionData>& aType) {
   MT_FIELD(aType, mAnswer2);
   MT_FIELD(aType, mAnswer3);
   MT_FIELD(aType, mValidAnswerID);
+  MT_FIELD(aType, mReason);
+  MT_FIELD(aType, mScene);
 }
 
 }  // namespace app

@@ -8,7 +8,9 @@
 namespace app {
 
 // One quiz question with three answers. mValidAnswerID is the index of the right answer, counted
-// from 0 (0: mAnswer1, 1: mAnswer2, 2: mAnswer3).
+// from 0 (0: mAnswer1, 1: mAnswer2, 2: mAnswer3). mReason is the one line that says why the right
+// answer is right, shown after any answer; mScene names the scene of the episode's storyboard that
+// teaches it.
 class QuestionData {
 public:
   std::string mQuestion;
@@ -16,6 +18,8 @@ public:
   std::string mAnswer2;
   std::string mAnswer3;
   std::int32_t mValidAnswerID = 0;
+  std::string mReason;
+  std::string mScene;
 
   static void Describe(platform::TypeBuilder<QuestionData>& aType);
 };

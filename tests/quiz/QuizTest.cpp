@@ -66,7 +66,7 @@ std::vector<QuestionData> Questions(int aCount) {
   std::vector<QuestionData> lQuestions;
   for (int lIndex = 1; lIndex <= aCount; ++lIndex) {
     const std::string lNumber = std::to_string(lIndex);
-    lQuestions.push_back({"Q" + lNumber, "no " + lNumber, "nope " + lNumber, "yes " + lNumber, 2});
+    lQuestions.push_back({"Q" + lNumber, "no " + lNumber, "nope " + lNumber, "yes " + lNumber, 2, "", ""});
   }
   return lQuestions;
 }
