@@ -40,6 +40,15 @@ void Library::OnCreate() {
   if (!Instance) Instance.Reset(this);
 }
 
+void Library::ListSpokenTexts(std::vector<std::string>& aOut) const {
+  for (const std::shared_ptr<EpisodeData>& lEpisode : mEpisodes) {
+    if (!lEpisode) continue;
+    aOut.push_back(lEpisode->mName);
+    aOut.push_back(lEpisode->mGameDescription);
+    for (const QuestionData& lQuestion : lEpisode->mQuestions) lQuestion.ListSpokenTexts(aOut);
+  }
+}
+
 void Library::OnFirstFrame() {
   // Data claims its Instance at its OnCreate, before any first frame; a scene without it has only
   // the local side.

@@ -14,6 +14,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "speech/Speaker.h"
 
 namespace platform {
 class Device;
@@ -46,7 +47,7 @@ class Data;
 // area network and the carrier network is not allowed. A downloaded list that cannot be read is a
 // failed fetch and is kept aside as an unreadable local list is; an entry whose address is no http
 // or https address of a plain file name is skipped with an error.
-class Library : public platform::Component {
+class Library : public platform::Component, public SpokenTextSource {
 public:
   enum class DownloadMode {
     Ask = 0,            // no choice yet: off a local area network the no-LAN window is shown
@@ -76,6 +77,8 @@ public:
 
   void OnCreate() override;
   void OnFirstFrame() override;
+  // Each episode's name, game description, and its questions with their answers and reasons.
+  void ListSpokenTexts(std::vector<std::string>& aOut) const override;
 
   // ---- the online side
   // Data's events.
