@@ -6,12 +6,13 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/EpisodeData.h"
 #include "catalogue/Library.h"
 #include "catalogue/QuestionData.h"
-#include "platform/core/Files.h"
+#include "games/Game15.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/SceneLoader.h"
 #include "support/Harness.h"
@@ -21,6 +22,7 @@ namespace {
 using app::QuestionData;
 
 constexpr std::size_t kPassMark = 5;  // right answers that pass a quiz, whatever its length
+constexpr const char* kPictureQuiz = "E01Quiz";
 
 struct Quiz {
   std::string mName;
@@ -36,8 +38,16 @@ const app::Library* ParseLibrary(const platform::LoadedScene& aScene) {
   return nullptr;
 }
 
-// The episode quizzes and the in-game quizzes. The in-game lists are plain arrays that a scene
-// includes as a field; they are read here through the same loader, inside an episode record.
+// The game whose object has this name, anywhere under aRoot.
+const app::Game15* FindGameQuiz(const platform::SceneObject& aRoot, std::string_view aName) {
+  if (aRoot.GetName() == aName) return aRoot.GetComponent<app::Game15>();
+  for (std::size_t lIndex = 0; lIndex < aRoot.ChildCount(); ++lIndex) {
+    if (const app::Game15* lFound = FindGameQuiz(*aRoot.GetChild(lIndex), aName)) return lFound;
+  }
+  return nullptr;
+}
+
+// The episode quizzes and the in-game quizzes, as the main scene holds them.
 std::vector<Quiz> AppQuizzes(test::Harness& aHarness) {
   std::vector<Quiz> lQuizzes;
   // The episodes name their games on the game screen, so they are read with the main scene.
@@ -46,17 +56,13 @@ std::vector<Quiz> AppQuizzes(test::Harness& aHarness) {
   if (const app::Library* lLibrary = ParseLibrary(lScene)) {
     for (const auto& lEpisode : lLibrary->mEpisodes) lQuizzes.push_back({lEpisode->mId, lEpisode->mQuestions});
   }
-  for (const char* lFile : {"game15_e01_questions.json", "game15_e15_questions.json"}) {
-    std::string lText;
-    EXPECT_TRUE(platform::Files::ReadAllText(std::string(MT_CONTENT_DIR) + "/templates/" + lFile, lText)) << lFile;
-    const platform::LoadedScene lGame = aHarness.Parse(
-        R"({"objects": [{"name": "Library", "components": [{"type": "Library", "mEpisodes": [{"mQuestions": )" +
-            lText + "}]}]}]}",
-        lFile);
-    const app::Library* lLibrary = ParseLibrary(lGame);
-    if (lLibrary != nullptr && lLibrary->mEpisodes.size() == 1) {
-      lQuizzes.push_back({lFile, lLibrary->mEpisodes[0]->mQuestions});
+  for (const char* lGame : {kPictureQuiz, "E15Quiz"}) {
+    const app::Game15* lQuiz = nullptr;
+    for (const auto& lRoot : lScene.mRoots) {
+      if (lQuiz == nullptr) lQuiz = FindGameQuiz(*lRoot, lGame);
     }
+    EXPECT_NE(lQuiz, nullptr) << lGame;
+    if (lQuiz != nullptr) lQuizzes.push_back({lGame, lQuiz->mQuestions});
   }
   EXPECT_EQ(lQuizzes.size(), 17u) << "15 episode quizzes and 2 in-game quizzes";
   return lQuizzes;
@@ -126,7 +132,7 @@ TEST(EpisodeContent, NoQuestionIsAskedTwice) {
   test::Harness lHarness;
   std::map<std::string, std::string> lAskedIn;
   for (const Quiz& lQuiz : AppQuizzes(lHarness)) {
-    if (lQuiz.mName == "game15_e01_questions.json") continue;  // asks "Which of these is money?" with new pictures
+    if (lQuiz.mName == kPictureQuiz) continue;  // asks "Which of these is money?" with new pictures
     for (const QuestionData& lQuestion : lQuiz.mQuestions) {
       const auto [lAt, lNew] = lAskedIn.emplace(lQuestion.mQuestion, lQuiz.mName);
       EXPECT_TRUE(lNew || lQuiz.mName == "E15") << "\"" << lQuestion.mQuestion << "\" in " << lQuiz.mName
@@ -138,7 +144,7 @@ TEST(EpisodeContent, NoQuestionIsAskedTwice) {
 TEST(EpisodeContent, PictureQuizAnswersStartWithAPicture) {
   test::Harness lHarness;
   for (const Quiz& lQuiz : AppQuizzes(lHarness)) {
-    if (lQuiz.mName != "game15_e01_questions.json") continue;
+    if (lQuiz.mName != kPictureQuiz) continue;
     for (const QuestionData& lQuestion : lQuiz.mQuestions) {
       for (const std::string& lAnswer : Answers(lQuestion)) {
         // Pictures (emoji) lie above U+2000, whose UTF-8 lead bytes are 0xE2 and up; letters lie below.

@@ -2,8 +2,6 @@
 // plays them.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <string>
 
@@ -17,7 +15,6 @@
 #include "games/Game15.h"
 #include "games/framework/GameAnswer.h"
 #include "games/framework/Game.h"
-#include "platform/core/Files.h"
 #include "platform/device/Device.h"
 #include "platform/headless/HeadlessAudioDevice.h"
 #include "platform/media/AudioSource.h"
@@ -111,24 +108,14 @@ TEST_F(AppGameScreen, EveryGameAnEpisodeNamesIsOneOfTheHostsGames) {
   EXPECT_EQ(lEpisodes.back()->mGame->GetName(), "E15Quiz");
 }
 
-// The in-game quizzes hold the question lists written for them, word for word.
-TEST_F(AppGameScreen, TheInGameQuizzesAskTheirOwnQuestionLists) {
-  for (const auto& [lGame, lFile] : {std::pair{"E01Quiz", "game15_e01_questions.json"}, std::pair{"E15Quiz", "game15_e15_questions.json"}}) {
+// The in-game quizzes hold their own questions (their scene files are the one list of them) and the
+// widgets and clock to ask them.
+TEST_F(AppGameScreen, TheInGameQuizzesAskTheirOwnQuestions) {
+  for (const char* lGame : {"E01Quiz", "E15Quiz"}) {
     SCOPED_TRACE(lGame);
-    std::string lText;
-    ASSERT_TRUE(platform::Files::ReadAllText(mHarness.Engine().ContentFolder() / "templates" / lFile, lText));
-    const nlohmann::json lList = nlohmann::json::parse(lText);
     const auto* lQuiz = mHarness.Find(std::string(kScreen) + "/Games/" + lGame)->GetComponent<app::Game15>();
     ASSERT_NE(lQuiz, nullptr);
-    ASSERT_EQ(lQuiz->mQuestions.size(), lList.size()) << "copy content/templates/" << lFile << " into content/scenes/games/";
-    for (std::size_t lIndex = 0; lIndex < lList.size(); ++lIndex) {
-      const app::QuestionData& lQuestion = lQuiz->mQuestions[lIndex];
-      EXPECT_EQ(lQuestion.mQuestion, lList[lIndex].value("mQuestion", ""));
-      EXPECT_EQ(lQuestion.mAnswer1, lList[lIndex].value("mAnswer1", ""));
-      EXPECT_EQ(lQuestion.mAnswer2, lList[lIndex].value("mAnswer2", ""));
-      EXPECT_EQ(lQuestion.mAnswer3, lList[lIndex].value("mAnswer3", ""));
-      EXPECT_EQ(lQuestion.mValidAnswerID, lList[lIndex].value("mValidAnswerID", 0));
-    }
+    EXPECT_GE(lQuiz->mQuestions.size(), 8u);
     EXPECT_GE(lQuiz->mAnswers.size(), 3u);
     EXPECT_TRUE(lQuiz->mHasTimelimit);
   }
@@ -241,6 +228,46 @@ TEST_F(AppGameScreen, E15RunsOutOfTimeIntoGameOverAndRestartsByTap) {
   EXPECT_TRUE(lQuiz.mIsActive);
   EXPECT_EQ(lQuiz.mQuestionIndex, 0);
   EXPECT_NEAR(lQuiz.TimeLeft(), lQuiz.mTimeLimit, 0.05f) << "full time, less the frame of the tap";
+}
+
+// The cash machine's screen asks for what comes next, from the card to the receipt, and the tip to
+// hide the PIN comes while the PIN is still to be typed.
+TEST_F(AppGameScreen, E03sMachineScreenAlwaysAsksForTheNextStep) {
+  const auto& lEpisodes = app::Library::Instance->mEpisodes;
+  const auto lE03 = std::find_if(lEpisodes.begin(), lEpisodes.end(), [](const auto& aItem) { return aItem->mId == "E03"; });
+  ASSERT_NE(lE03, lEpisodes.end());
+  app::Game::Instance->Load((*lE03)->mGameDescription, (*lE03)->mGame);
+  app::Main::Instance->ShowGame();
+  mHarness.Step();
+  Tap("Info/Card/Start");
+  const std::string lMachine = "Games/E03CashMachine/Machine/";
+  // The words on the screen drawn on top: the last shown one.
+  const auto lScreenWords = [&] {
+    const platform::SceneObject* lScreen = mHarness.Find(std::string(kScreen) + "/" + lMachine + "Screen");
+    for (std::size_t lIndex = lScreen->ChildCount(); lIndex-- > 0;) {
+      const platform::SceneObject& lChild = *lScreen->GetChild(lIndex);
+      if (lChild.IsActiveSelf()) return lChild.Find("Text")->GetComponent<platform::Text>()->GetText();
+    }
+    return std::string();
+  };
+  struct Case {
+    const char* mPress;  // "" for the start
+    const char* mAsks;
+    bool mPinTip;
+  };
+  const Case lCases[] = {{"", "Put your card in", false},    {"CardIn", "Type your PIN", true},
+                         {"Keypad", "How much money?", false}, {"Screen/Menu/Fifty", "Take your card", false},
+                         {"TakeCard", "Take your money", false}, {"TakeMoney", "Take your receipt", false}};
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mPress);
+    if (lCase.mPress[0] != '\0') Tap(lMachine + lCase.mPress);
+    EXPECT_NE(lScreenWords().find(lCase.mAsks), std::string::npos) << lScreenWords();
+    EXPECT_EQ(Shown("Games/E03CashMachine/PinHints"), lCase.mPinTip);
+    mHarness.StepSeconds(2.1);
+    EXPECT_NE(lScreenWords().find(lCase.mAsks), std::string::npos) << "still, once the lock is over: " << lScreenWords();
+  }
+  Tap(lMachine + "TakeReceipt");
+  EXPECT_TRUE(Shown("Completed"));
 }
 
 }  // namespace
