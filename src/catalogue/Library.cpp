@@ -301,11 +301,18 @@ void Library::UpdateLocalVideos() {
       *lLocal = VideoData{lLocal->id, "", 0, 0};
       lUnclaimed = WriteLocalVideos();
     }
-    if (!lEpisode->mVideoPath.empty() && lUnclaimed) DeleteDataFile(lEpisode->mVideoPath, "Library.UpdateLocalVideos()");
-    // The download writes from the file's first byte without cutting it: whatever lies at its
-    // target (a part of an earlier attempt) goes first.
-    std::string lProblem;
-    DeleteDataFile(DataFolderPath() / Data::FileNameOf(lOnline->url, lProblem), "Library.UpdateLocalVideos()");
+    if (lUnclaimed) {
+      if (!lEpisode->mVideoPath.empty()) DeleteDataFile(lEpisode->mVideoPath, "Library.UpdateLocalVideos()");
+      // Whatever else lies at the target's name is claimed by nothing now; the new video reaches it
+      // only whole, renamed from its partial. The target is often the old video's own name, so it
+      // stays too while the list still claims that.
+      std::string lProblem;
+      DeleteDataFile(DataFolderPath() / Data::FileNameOf(lOnline->url, lProblem), "Library.UpdateLocalVideos()");
+    } else {
+      platform::Log::Error("Library.UpdateLocalVideos(): the list cannot stop claiming the video of \"" + lEpisode->mId +
+                           "\", so " + (lEpisode->mVideoPath.empty() ? std::string("its file") : lEpisode->mVideoPath) +
+                           " stays until the new one replaces it whole");
+    }
     lEpisode->mDownloadAttempts = 1;
     lEpisode->SetStatus(EpisodeStatus::Downloading);
     const std::weak_ptr<EpisodeData> lWeak = lEpisode;

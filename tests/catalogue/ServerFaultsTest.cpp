@@ -235,6 +235,12 @@ INSTANTIATE_TEST_SUITE_P(
         FaultRow{.mName = "500",
                  .mBefore = [](ServerFaults& aTest) { aTest.Fail(ServerRole::Primary, {Fault{Fault::Kind::ServerError, "E05.mp4"}}); },
                  .mTrace = {kE05Failed + "|\"text\":\"HTTP/1.1 500 Internal Server Error\"", kE05Retried}},
+        FaultRow{.mName = "a 304 to a request without validators",
+                 .mBefore = [](ServerFaults& aTest) { aTest.Fail(ServerRole::Primary, {Fault{Fault::Kind::Status, "E05.mp4", 304}}); },
+                 .mTrace = {kE05Failed + "|\"text\":\"HTTP/1.1 304 Not Modified: not the file\"", kE05Retried}},
+        FaultRow{.mName = "a 302 without Location",
+                 .mBefore = [](ServerFaults& aTest) { aTest.Fail(ServerRole::Primary, {Fault{Fault::Kind::Status, "E05.mp4", 302}}); },
+                 .mTrace = {kE05Failed + "|\"text\":\"HTTP/1.1 302 Found: not the file\"", kE05Retried}},
         FaultRow{
             .mName = "a stall after the headers",
             .mBefore = [](ServerFaults& aTest) { aTest.Fail(ServerRole::Primary, {Fault{Fault::Kind::Stall, "E05.mp4"}}); },
@@ -307,6 +313,19 @@ INSTANTIATE_TEST_SUITE_P(
             .mName = "a full disk: no file may grow past 300 KiB",
             .mBefore = [](ServerFaults& aTest) {
               aTest.PutVideo("E05", VideoBytes("E05", 2, 400 * 1024));
+              aTest.Publish();
+              aTest.mFileSizeLimit.emplace(300 * 1024);
+            },
+            .mE05 = Status::Unavailable,
+            .mFrom = From::Backup,
+            .mE05Part = true,
+            .mTrace = {kE05Failed + "|File too large", kE05Retried, kE05Failed + "|{backup}E05.mp4|File too large",
+                       "\"catalogue\":\"retry\",\"id\":\"E05\",\"attempt\":3"}},
+        FaultRow{
+            .mName = "a disk that fills at the last flush: E05 is 310 KiB, no file past 300 KiB",
+            .mBefore = [](ServerFaults& aTest) {
+              // Written 64 KiB at a time, its last 54 KiB go to the disk only when the file is closed.
+              aTest.PutVideo("E05", VideoBytes("E05", 2, 310 * 1024));
               aTest.Publish();
               aTest.mFileSizeLimit.emplace(300 * 1024);
             },

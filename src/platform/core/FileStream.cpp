@@ -80,6 +80,19 @@ bool FileStream::Flush(std::string& aError) {
   return WriteThrough(mBuffer.data(), lUsed, aError);
 }
 
+bool FileStream::Sync(std::string& aError) {
+  if (mFile < 0) {
+    aError = "cannot write " + mPath.string() + ": it is closed";
+    return false;
+  }
+  if (!Flush(aError)) return false;
+  if (::fsync(mFile) != 0) {
+    aError = "cannot write " + mPath.string() + " to the disk: " + Reason(errno);
+    return false;
+  }
+  return true;
+}
+
 bool FileStream::Truncate(std::uint64_t aSize, std::string& aError) {
   if (mFile < 0) {
     aError = "cannot cut " + mPath.string() + ": it is closed";

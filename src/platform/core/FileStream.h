@@ -29,6 +29,8 @@ public:
 
   bool Write(const void* aData, std::size_t aSize, std::string& aError);
   bool Flush(std::string& aError);
+  // Flushes, then has the system put the file's bytes on the disk (fsync).
+  bool Sync(std::string& aError);
   // Flushes, cuts the file to aSize bytes (or lengthens it with zeros) and goes on writing there.
   bool Truncate(std::uint64_t aSize, std::string& aError);
   // Flushes and closes; a second call does nothing.

@@ -245,6 +245,9 @@ bool Files::WriteAllText(const std::filesystem::path& aPath, std::string_view aT
   return true;
 }
 
+// The helper of the same name in this file's unnamed namespace.
+void Files::SyncFolder(const std::filesystem::path& aFolder) { ::platform::SyncFolder(aFolder); }
+
 bool Files::WriteAllText(const std::filesystem::path& aPath, std::string_view aText) {
   std::string lError;
   if (WriteAllText(aPath, aText, lError)) return true;

@@ -36,6 +36,8 @@ public:
   static bool WriteAllText(const std::filesystem::path& aPath, std::string_view aText, std::string& aError);
   // aFileName is the name of a temporary file of WriteAllText ("<name>.tmp-<process>-<count>").
   static bool IsTemporaryName(std::string_view aFileName);
+  // Flushes aFolder's entries to the disk, so that a rename into it survives a power cut.
+  static void SyncFolder(const std::filesystem::path& aFolder);
   // Deletes the temporary files of WriteAllText directly in aFolder, which a process killed while it
   // wrote left behind; only for a folder that no other process writes (the locked data folder). A
   // link in the folder's place is not followed.
