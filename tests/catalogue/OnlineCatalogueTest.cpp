@@ -2,6 +2,7 @@
 // (primary and backup), headless on the virtual clock: frames run while the sockets work and time
 // stands still, so nothing here waits on a timer.
 #include "OnlineCatalogueFixture.h"
+#include "progress/Progress.h"
 
 namespace {
 
@@ -56,9 +57,11 @@ TEST_F(OnlineCatalogue, AFreshInstallDownloadsEveryEpisodeAndASecondStartDownloa
   EXPECT_EQ(TraceLines("update").back().find("\"need\":[]") != std::string::npos, true) << TraceLines("update").back();
 }
 
-TEST_F(OnlineCatalogue, ANewVersionOfOneVideoReplacesOnlyIt) {
+TEST_F(OnlineCatalogue, ANewVersionOfOneVideoReplacesOnlyItAndItsEpisodeKeepsItsStars) {
   StartApp();
   ASSERT_TRUE(AllDone());
+  app::Progress::Instance->EarnStar("E05", app::Progress::Star::Watched);
+  app::Progress::Instance->RecordQuiz("E05", 6, 8);
   PutVideo("E05", VideoBytes("E05", 2, 1300 * 1024));
   Publish();
   mServer.ClearRequests();
@@ -74,6 +77,7 @@ TEST_F(OnlineCatalogue, ANewVersionOfOneVideoReplacesOnlyIt) {
   // The need is the difference: the old file is deleted when the new one is queued.
   ASSERT_FALSE(TraceLines("update").empty());
   EXPECT_NE(TraceLines("update").back().find("\"need\":[[\"E05\",1]]"), std::string::npos) << TraceLines("update").back();
+  EXPECT_EQ(app::Progress::Instance->Of("E05"), (app::EpisodeProgress{true, false, true, 6, 8}));
   EXPECT_EQ(mHarness->ErrorCount(), 0u) << mHarness->LogText();
 }
 
