@@ -103,6 +103,8 @@ void Game::GameOver() {
 
 void Game::ShowResult(const platform::Ref<platform::SceneObject>& aPanel, const std::shared_ptr<platform::AudioClip>& aClip,
                       const char* aTrace) {
+  // The result may come while the game is paused; the game is no longer paused, so neither is its panel.
+  SetShown(mIngameInfoRoot, false);
   SetShown(aPanel, true);
   if (aClip && Main::Instance && Main::Instance->mEffectsSource) Main::Instance->mEffectsSource->PlayOneShot(aClip);
   platform::Trace::Write("game", {{"game", aTrace}, {"name", mCurrentGame ? mCurrentGame->GetObject().GetName() : std::string()}});

@@ -52,7 +52,8 @@ public:
   // Shows the description panel, hides the others and resets the current game.
   void ResetGame();
   void RestartGame();
-  // Called by the running game when it ends: the panel and the game's result sound, else the host's.
+  // Called by the running game when it ends: the panel (the pause panel closed) and the game's result
+  // sound, else the host's.
   void GameCompleted();
   void GameOver();
   void PauseGame();
