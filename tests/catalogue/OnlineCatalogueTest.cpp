@@ -2,6 +2,8 @@
 // (primary and backup), headless on the virtual clock: frames run while the sockets work and time
 // stands still, so nothing here waits on a timer.
 #include "OnlineCatalogueFixture.h"
+#include "app/EndToEnd.h"
+#include "progress/GrownUpCheck.h"
 #include "progress/Progress.h"
 
 namespace {
@@ -171,7 +173,19 @@ TEST_F(OnlineCatalogue, OnTheCarrierNetworkTheNoLanWindowAsksAndMobileDataStarts
   // "Use mobile data" starts the downloads at once.
   mLibrary->mNoLanWindow->SetActive(true);
   mHarness->Step();
+  // It is for a grown-up: behind the check, which a wrong answer closes.
+  const std::string lCheck = "/Canvas/Library/NoLanWindow/MobileDataCheck";
+  auto* lGate = mHarness->Find(lCheck)->GetComponent<app::GrownUpCheck>();
   test::Tap(*mHarness, "/Canvas/Library/NoLanWindow/Panel/LanAndCarrier");
+  EXPECT_TRUE(Shown(lCheck + "/Window"));
+  test::TypeOnPad(*mHarness, lCheck, lGate->Answer() == 99 ? 98 : lGate->Answer() + 1);
+  EXPECT_FALSE(Shown(lCheck + "/Window"));
+  EXPECT_TRUE(Shown("/Canvas/Library/NoLanWindow"));
+  EXPECT_EQ(mLibrary->mDownloadMode, Library::DownloadMode::LanOnly);
+  mHarness->Step(3);
+  EXPECT_TRUE(VideoRequests(ServerRole::Primary).empty());
+  test::Tap(*mHarness, "/Canvas/Library/NoLanWindow/Panel/LanAndCarrier");
+  test::TypeOnPad(*mHarness, lCheck, lGate->Answer());
   EXPECT_FALSE(Shown("/Canvas/Library/NoLanWindow"));
   EXPECT_EQ(mLibrary->mDownloadMode, Library::DownloadMode::LanAndCarrier);
   ASSERT_TRUE(AllDone());
@@ -311,16 +325,27 @@ TEST_F(OnlineCatalogue, AProcessKilledInTheMiddleOfAReplacementShowsNoPartialFil
 // As a child's grown-up does it: the app on the carrier network asks, a tap on "Use mobile data"
 // starts the downloads. The executable, on the wall clock, driven by an
 // input file and read back from its trace.
-TEST_F(OnlineCatalogue, TheExecutableAsksOnTheCarrierNetworkAndATapOnMobileDataFillsTheLibrary) {
-  const std::filesystem::path lInput = mTraceFolder.Write(
-      "input.json", R"([{"at": 1.5, "tap": "/Canvas/Library/NoLanWindow/Panel/LanAndCarrier"}])");
+TEST_F(OnlineCatalogue, TheExecutableAsksOnTheCarrierNetworkAndAGrownUpsTapOnMobileDataFillsTheLibrary) {
   const std::filesystem::path lTrace = mTraceFolder / "run.jsonl";
-  const test::CommandResult lRun = test::RunApp(
-      "--headless --realtime --frames 240 --scene " MT_CONTENT_DIR "/scenes/main.json --data-dir " + mData.Path().string() +
-      " --reachability carrier --primary-server " + mServer.BaseUrl(ServerRole::Primary) + " --backup-server " + BackupBase() +
-      " --backup-host localhost --input " + lInput.string() + " --trace " + lTrace.string());
+  auto lRunApp = [&](const test::e2e::Steps& aSteps, int aFrames) {
+    return test::RunApp("--headless --realtime --seed 5 --frames " + std::to_string(aFrames) + " --scene " MT_CONTENT_DIR
+                        "/scenes/main.json --data-dir " + mData.Path().string() + " --reachability carrier --primary-server " +
+                        mServer.BaseUrl(ServerRole::Primary) + " --backup-server " + BackupBase() + " --backup-host localhost --input " +
+                        mTraceFolder.Write("input.json", aSteps.Text()).string() + " --trace " + lTrace.string());
+  };
+  // The tap opens the grown-ups' check; the grown-up reads its sum (a first run shows it) and types
+  // the answer.
+  test::e2e::Steps lSteps;
+  lSteps.Tap(1.5, "/Canvas/Library/NoLanWindow/Panel/LanAndCarrier");
+  ASSERT_EQ(lRunApp(lSteps, 120).mExit, 0);
+  const test::e2e::Trace lAsked(lTrace);
+  ASSERT_FALSE(lAsked.All("grownups", "grownups", "asked").empty()) << test::ReadFile(lTrace);
+  const int lAnswer = test::e2e::AnswerOf(lAsked.All("grownups", "grownups", "asked")[0].at("question"));
+  lSteps.TypeOnPad(1.5, "/Canvas/Library/NoLanWindow/MobileDataCheck", lAnswer);
+  const test::CommandResult lRun = lRunApp(lSteps, 300);
   ASSERT_EQ(lRun.mExit, 0) << lRun.mOutput;
   const std::string lText = test::ReadFile(lTrace);
+  ASSERT_NE(lText.find("\"grownups\":\"passed\",\"for\":\"mobile-data\""), std::string::npos) << lText;
   const auto lAt = [&](const std::string& aNeedle) { return lText.find(aNeedle); };
   ASSERT_NE(lAt("\"catalogue\":\"no-lan\""), std::string::npos) << lText;
   ASSERT_NE(lAt("\"catalogue\":\"mode\",\"mode\":2"), std::string::npos) << lText;
