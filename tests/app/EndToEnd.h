@@ -86,7 +86,6 @@ public:
   }
   std::string Text() const { return mSteps.dump(1); }
 
-private:
   json mSteps = json::array();
 };
 

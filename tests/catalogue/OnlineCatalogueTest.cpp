@@ -361,6 +361,42 @@ TEST_F(OnlineCatalogue, TheExecutableAsksOnTheCarrierNetworkAndAGrownUpsTapOnMob
   EXPECT_EQ(lRun.mOutput.find("[error]"), std::string::npos) << lRun.mOutput;
 }
 
+// A grown-up chooses "Mobile data too" in the corner; the next start, on the carrier network, asks
+// nothing and downloads every video.
+TEST_F(OnlineCatalogue, ADownloadModeChosenInTheCornerSurvivesARestartAndReachesTheCatalogue) {
+  const std::filesystem::path lTrace = mTraceFolder / "run.jsonl";
+  auto lRunApp = [&](const std::string& aArguments) {
+    return test::RunApp("--headless --seed 9 --scene " MT_CONTENT_DIR "/scenes/main.json --data-dir " + mData.Path().string() +
+                        " --trace " + lTrace.string() + " " + aArguments);
+  };
+  test::e2e::Steps lSteps;
+  lSteps.Tap(4.0, "/Canvas/Library/InfoButton");
+  lSteps.Tap(5.0, "/Canvas/InfoWindow/Panel/GrownUps");
+  const std::string lInput = (mTraceFolder / "input.json").string();
+  mTraceFolder.Write("input.json", lSteps.Text());
+  ASSERT_EQ(lRunApp("--frames 330 --reachability none --input " + lInput).mExit, 0);
+  const std::vector<test::e2e::json> lAsked = test::e2e::Trace(lTrace).All("grownups", "grownups", "asked");
+  ASSERT_EQ(lAsked.size(), 1u) << test::ReadFile(lTrace);
+  const double lAt = lSteps.TypeOnPad(5.0, "/Canvas/InfoWindow/CornerCheck", test::e2e::AnswerOf(lAsked[0].at("question")));
+  lSteps.Tap(lAt + 0.5, "/Canvas/InfoWindow/Corner/Panel/MobileData");
+  mTraceFolder.Write("input.json", lSteps.Text());
+  ASSERT_EQ(lRunApp("--frames " + std::to_string(static_cast<int>((lAt + 1.0) * 60)) + " --reachability none --input " + lInput).mExit, 0);
+  ASSERT_EQ(test::e2e::Trace(lTrace).All("grownups", "grownups", "mode").size(), 1u) << test::ReadFile(lTrace);
+
+  const test::CommandResult lRun = lRunApp("--realtime --frames 240 --reachability carrier --primary-server " +
+                                           mServer.BaseUrl(ServerRole::Primary) + " --backup-server " + BackupBase() + " --backup-host localhost");
+  ASSERT_EQ(lRun.mExit, 0) << lRun.mOutput;
+  const test::e2e::Trace lRestarted(lTrace);
+  const std::vector<test::e2e::json> lSettings = lRestarted.All("grownups", "grownups", "settings");
+  ASSERT_EQ(lSettings.size(), 1u) << test::ReadFile(lTrace);
+  EXPECT_EQ(lSettings[0].at("downloadMode"), "LanAndCarrier");
+  EXPECT_TRUE(lRestarted.All("catalogue", "catalogue", "no-lan").empty()) << "the choice is made: nothing is asked";
+  const std::string lText = test::ReadFile(lTrace);
+  for (const std::string& lId : DownloadedIds()) {
+    EXPECT_NE(lText.find("\"id\":\"" + lId + "\",\"status\":\"Playable\""), std::string::npos) << lId;
+  }
+}
+
 // A lost connection stops the downloads; no episode is left looking as if it downloaded.
 TEST_F(OnlineCatalogue, ALostConnectionStopsTheDownloadsAndLeavesNoEpisodeDownloading) {
   mServer.SetFaults(ServerRole::Primary, {Fault{Fault::Kind::Slow, "*.mp4", 1024 * 1024}});
