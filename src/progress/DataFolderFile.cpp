@@ -15,7 +15,7 @@ DataFolderFile::Outcome DataFolderFile::Read(const std::filesystem::path& aPath,
   std::string lText;
   std::string lError;
   int lSystemError = 0;
-  if (platform::Files::ReadRegularFile(aPath, lText, lError, aMaxBytes, &lSystemError)) {
+  if (platform::Files::ReadDataFile(aPath, lText, lError, aMaxBytes, &lSystemError)) {
     lError = aParse(lText);
     if (lError.empty()) return Outcome::Read;
   } else if (lSystemError == ENOENT) {

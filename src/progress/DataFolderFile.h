@@ -9,8 +9,9 @@
 namespace app {
 
 // A file of a child's data in the persistent data folder (progress, a grown-up's settings), read and
-// written as every such file is: written whole through a temporary file of its own name, flushed,
-// renamed and the folder flushed (Files::WriteAllText), by the one app that holds the folder's lock.
+// written as every such file is: read without following a link at its place (Files::ReadDataFile),
+// written whole through a temporary file of its own name, flushed, renamed and the folder flushed
+// (Files::WriteAllText), by the one app that holds the folder's lock.
 // A file that cannot be read as what it should be is kept aside (Files::MoveAside) with an error
 // line and the app goes on with the defaults; one that the device cannot read (permission, an I/O
 // error) stays as it is, and nothing is saved over it in this run, so that a passing fault loses

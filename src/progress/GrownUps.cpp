@@ -99,6 +99,8 @@ void GrownUps::KeepProgress() {
 void GrownUps::Save() {
   const std::filesystem::path lPath = FilePath();
   if (lPath.empty()) return;
+  // The choices hold for the run; the library says once that nothing is saved.
+  if (platform::Services::Get<platform::Device>(*GetEngine()).IsPersistentDataReadOnly()) return;
   if (mFileUnusable) {
     platform::Log::Error("GrownUps.Save(): " + lPath.string() + " could not be read at the start; nothing is saved over it");
     return;

@@ -47,6 +47,8 @@ void Progress::Load() {
 bool Progress::Save() {
   const std::filesystem::path lPath = FilePath();
   if (lPath.empty()) return false;
+  // The stars are kept for the run; the library says once that nothing is saved.
+  if (platform::Services::Get<platform::Device>(*GetEngine()).IsPersistentDataReadOnly()) return false;
   if (mFileUnusable) {
     platform::Log::Error("Progress.Save(): " + lPath.string() + " could not be read at the start; nothing is saved over it");
     return false;
