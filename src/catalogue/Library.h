@@ -139,6 +139,14 @@ public:
   // The network the device is on now is a local area network.
   bool OnLocalAreaNetwork() const;
 
+  // The bytes that the episode videos and their partial downloads take in the data subfolder.
+  std::uintmax_t VideoBytes() const;
+  // Deletes every downloaded video and partial download: the entries stop claiming them first (and
+  // are saved; while the list cannot be saved nothing is deleted), then the files go and the episodes
+  // without a built-in clip download again, at once when the online list has been read in this run,
+  // else after the next connection. The bytes freed.
+  std::uintmax_t DeleteVideos();
+
   static void Describe(platform::TypeBuilder<Library>& aType);
 
 private:
