@@ -62,4 +62,22 @@ TEST_F(EpisodeEndToEnd, AnEpisodeWhoseVideoIsInTheDataFolderPlaysToItsGame) {
   EXPECT_EQ(lTrace.Values("state", "state"), (std::vector<std::string>{"Library", "Video", "Game"}));
 }
 
+// Nothing on the device but E01 and no server: the library says there is no internet, and a tap on
+// a waiting tile says why it waits instead of doing nothing.
+TEST_F(EpisodeEndToEnd, WithNothingToDownloadTheLibrarySaysSoAndAWaitingTileSaysWhy) {
+  Steps lSteps;
+  const double lAt = lSteps.Tap(5.0, "/Canvas/Library/Episodes/Episode E05");
+  const Trace lTrace = Run(lSteps, lAt + 6.0, "--reachability none");
+
+  std::vector<std::string> lSaid;
+  for (const json& lEvent : lTrace.mEvents) {
+    if (lEvent.at("event") != "library") continue;
+    lSaid.push_back(lEvent.at("library").get<std::string>() + " " + lEvent.value("reason", lEvent.value("text", "")));
+  }
+  EXPECT_EQ(lSaid, (std::vector<std::string>{"notice 📵 No internet: ask a grown-up", "reason no-internet", "notice 📵 No internet: ask a grown-up"}))
+      << mOutput;
+  EXPECT_EQ(lTrace.Values("state", "state"), (std::vector<std::string>{"Library"})) << "the tile plays nothing";
+  EXPECT_EQ(mOutput.find("[error]"), std::string::npos) << mOutput;
+}
+
 }  // namespace
