@@ -106,11 +106,13 @@ void LibraryNotice::Refresh() {
   if (mNoticeRoot && mNoticeRoot->IsActiveSelf() != lShown) mNoticeRoot->SetActive(lShown);
   if (mSubtitle && mSubtitle->IsActiveSelf() == lShown) mSubtitle->SetActive(!lShown);
   platform::Trace::Write("library", {{"library", lShown ? "notice" : "no-notice"}, {"text", lText}});
+  if (lShown) SpeakAgain();
 }
 
 bool LibraryNotice::IsShown() const { return !mShownText.empty(); }
 
 void LibraryNotice::SpeakAgain() {
+  // Only while the library is what the child sees: a check that fails during a game says nothing.
   if (mShownText.empty() || GetEngine() == nullptr || !GetObject().IsActiveInHierarchy()) return;
   Speech::Get(*GetEngine()).Speak(mShownText);
 }

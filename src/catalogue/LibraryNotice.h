@@ -21,8 +21,7 @@ class EpisodeData;
 // The library's word to a child when episodes cannot come. While no video server answers and an
 // episode is not on the device, a small notice (in the subtitle's place) says so; a tap on a tile
 // that cannot be played shows, for mReasonSeconds, why: it is on its way, it waits for Wi-Fi, there
-// is no internet, or it is not here yet. A reason comes with a sound; every text it may show is
-// listed for the voices, and a speaker button on it reads what it shows.
+// is no internet, or it is not here yet. What it shows is spoken, and a reason comes with a sound.
 class LibraryNotice : public platform::Component, public Speaker, public SpokenTextSource {
 public:
   static inline platform::Ref<LibraryNotice> Instance;

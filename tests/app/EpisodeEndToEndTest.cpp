@@ -1,6 +1,7 @@
 // Whole episodes through the executable, headless, as a child plays them: taps from an input file,
 // what happened read back from the trace. The answers are found the way a content author finds
 // them, in the scene tree that --check-scene --tree prints.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -77,6 +78,8 @@ TEST_F(EpisodeEndToEnd, WithNothingToDownloadTheLibrarySaysSoAndAWaitingTileSays
   EXPECT_EQ(lSaid, (std::vector<std::string>{"notice 📵 No internet: ask a grown-up", "reason no-internet", "notice 📵 No internet: ask a grown-up"}))
       << mOutput;
   EXPECT_EQ(lTrace.Values("state", "state"), (std::vector<std::string>{"Library"})) << "the tile plays nothing";
+  const std::vector<std::string> lSpoken = lTrace.Values("speak", "text");
+  EXPECT_NE(std::find(lSpoken.begin(), lSpoken.end(), "No internet: ask a grown-up"), lSpoken.end()) << "and says it aloud";
   EXPECT_EQ(mOutput.find("[error]"), std::string::npos) << mOutput;
 }
 
