@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/net/WebRequest.h"
 
@@ -16,14 +17,10 @@ constexpr std::size_t kMinFileBuffer = 64 * 1024;
 DownloadHandlerFile::DownloadHandlerFile(const std::string& localFilePath, int bufferSize, platform::FileShare fileShare)
     : DownloadHandlerScript(static_cast<std::size_t>(std::max(bufferSize, 0))), mPath(localFilePath) {
   const std::filesystem::path lPath(localFilePath);
-  std::error_code lError;
-  if (lPath.has_parent_path() && !std::filesystem::is_directory(lPath.parent_path(), lError)) {
-    std::filesystem::create_directories(lPath.parent_path(), lError);
-    if (lError) {
-      mOpenError = "cannot create the folder " + lPath.parent_path().string() + ": " + lError.message();
-      platform::Log::Error("DownloadHandlerFile(): " + mOpenError);
-      return;
-    }
+  // A folder replaced by a link would send every download wherever the link points.
+  if (lPath.has_parent_path() && !platform::Files::EnsureRealFolder(lPath.parent_path(), mOpenError)) {
+    platform::Log::Error("DownloadHandlerFile(): " + mOpenError);
+    return;
   }
   _stream = platform::FileStream::OpenForWrite(lPath, fileShare, std::max(BufferSize(), kMinFileBuffer), mOpenError);
   if (!_stream) platform::Log::Error("DownloadHandlerFile(): " + mOpenError);

@@ -40,7 +40,7 @@ bool PartialDownload::IsPartName(std::string_view aFileName) {
 bool PartialDownload::ReadInfo(const std::filesystem::path& aTarget, Info& aInfo) {
   std::string lText;
   std::string lError;
-  if (!platform::Files::ReadRegularFile(InfoPath(aTarget), lText, lError, kMaxInfoBytes)) return false;
+  if (!platform::Files::ReadDataFile(InfoPath(aTarget), lText, lError, kMaxInfoBytes)) return false;
   const nlohmann::json lJson = nlohmann::json::parse(lText, nullptr, false);
   if (!lJson.is_object()) return false;
   Info lInfo;
@@ -78,7 +78,8 @@ bool PartialDownload::WriteInfo(const std::filesystem::path& aTarget, const Info
 std::int64_t PartialDownload::PartSize(const std::filesystem::path& aTarget) {
   std::error_code lError;
   const std::filesystem::path lPart = PartPath(aTarget);
-  if (!std::filesystem::is_regular_file(lPart, lError)) return -1;
+  // A link in the part's place is no part: it is never measured, resumed or renamed into place.
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(lPart, lError))) return -1;
   const std::uintmax_t lSize = std::filesystem::file_size(lPart, lError);
   return lError ? -1 : static_cast<std::int64_t>(lSize);
 }

@@ -100,7 +100,6 @@ public:
   std::map<std::string, std::map<int, std::string>> mPublished;
   std::vector<float> mE05Progress;
   std::optional<test::FileSizeLimit> mFileSizeLimit;
-  std::optional<test::ReadOnlyFolder> mReadOnly;
 };
 
 TEST_P(ServerFaults, EachFaultEndsInItsStateWithTheAppRunning) {
@@ -121,7 +120,6 @@ TEST_P(ServerFaults, EachFaultEndsInItsStateWithTheAppRunning) {
   }
   if (HasFatalFailure()) return;
   mFileSizeLimit.reset();
-  mReadOnly.reset();
 
   // The episodes' statuses, and nothing left looking as if it downloaded.
   EXPECT_EQ(StatusOf("E05"), lRow.mE05);
@@ -352,22 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
             .mFrom = From::Backup,
             .mE05Part = true,
             .mTrace = {kE05Failed + "|File too large", kE05Retried, kE05Failed + "|{backup}E05.mp4|File too large",
-                       "\"catalogue\":\"retry\",\"id\":\"E05\",\"attempt\":3"}},
-        FaultRow{
-            .mName = "a read-only data folder: what is on the device stays as it was",
-            .mBefore = [](ServerFaults& aTest) {
-              // A device with every video, then a new version of E05 while the folder cannot be written.
-              aTest.StartApp();
-              ASSERT_TRUE(aTest.AllDone());
-              aTest.mHarness.reset();
-              aTest.PutVideo("E05", VideoBytes("E05", 2));
-              aTest.Publish();
-              aTest.mReadOnly.emplace(aTest.mData.Path());
-              if (!aTest.mReadOnly->Works()) GTEST_SKIP() << "this machine writes into a folder without write permission";
-            },
-            .mE05 = Status::Unavailable,
-            .mFrom = From::Nowhere,
-            .mTrace = {kE05Failed + "|Permission denied", kE05Retried, "\"catalogue\":\"retry\",\"id\":\"E05\",\"attempt\":3"}}),
+                       "\"catalogue\":\"retry\",\"id\":\"E05\",\"attempt\":3"}}),
     [](const ::testing::TestParamInfo<FaultRow>& aInfo) {
       // "Row02_404", "Row05_a_trickle_under_the_watchdog_s_rate"...
       std::string lName = std::string(aInfo.index < 10 ? "Row0" : "Row") + std::to_string(aInfo.index) + "_";

@@ -15,7 +15,8 @@ namespace platform {
 enum class FileShare { None, Read, Write, ReadWrite };
 
 // A file opened for writing only: created when missing, opened at its first byte when it exists
-// (not cut), written through its own buffer. Failures are returned with the system's reason; nothing
+// (not cut), written through its own buffer. Only a regular file is opened: a symbolic link at the
+// path is refused, never followed. Failures are returned with the system's reason; nothing
 // throws.
 class FileStream {
 public:
