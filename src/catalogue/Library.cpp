@@ -44,6 +44,15 @@ void Library::OnCreate() {
   if (!Instance) Instance.Reset(this);
 }
 
+void Library::ListSpokenTexts(std::vector<std::string>& aOut) const {
+  for (const std::shared_ptr<EpisodeData>& lEpisode : mEpisodes) {
+    if (!lEpisode) continue;
+    aOut.push_back(lEpisode->mName);
+    aOut.push_back(lEpisode->mGameDescription);
+    for (const QuestionData& lQuestion : lEpisode->mQuestions) lQuestion.ListSpokenTexts(aOut);
+  }
+}
+
 void Library::OnFirstFrame() {
   // Data claims its Instance at its OnCreate, before any first frame; a scene without it has only
   // the local side.
@@ -613,6 +622,57 @@ void Library::SetVideoUpToDate(const std::string& aId, const std::string& aPath)
     if (lEpisode && lEpisode->mStatus == EpisodeStatus::Downloading) lAnyDownloading = true;
   }
   mEpisodesUpdated = !lAnyDownloading;
+}
+
+std::uintmax_t Library::VideoBytes() const {
+  std::uintmax_t lBytes = 0;
+  std::error_code lError;
+  for (const std::filesystem::directory_entry& lEntry : std::filesystem::directory_iterator(DataFolderPath(), lError)) {
+    const std::string lName = lEntry.path().filename().string();
+    if (lName == mOnlineVideoListFileName || lName == mBackupOnlineVideoListFileName || !lEntry.is_regular_file(lError)) continue;
+    lBytes += lEntry.file_size(lError);
+  }
+  return lBytes;
+}
+
+std::uintmax_t Library::DeleteVideos() {
+  if (mLocalListUnusable) {
+    platform::Log::Error("Library.DeleteVideos(): the local list could not be read at the start; no video is deleted in this run");
+    return 0;
+  }
+  StopUpdatingLocal();
+  bool lClaimed = false;
+  for (VideoData& lEntry : mLocalVideoList.videos) {
+    if (lEntry.version == 0 && lEntry.url.empty() && lEntry.size == 0) continue;
+    lEntry = VideoData{lEntry.id, "", 0, 0};
+    lClaimed = true;
+  }
+  // A list on disk that still claimed a deleted video would play a file that is gone.
+  if (lClaimed && !WriteLocalVideos()) {
+    platform::Log::Error("Library.DeleteVideos(): the local list cannot be saved, so the videos stay");
+    return 0;
+  }
+  std::uintmax_t lBytes = 0;
+  int lFiles = 0;
+  std::error_code lError;
+  std::vector<std::filesystem::path> lDoomed;
+  for (const std::filesystem::directory_entry& lEntry : std::filesystem::directory_iterator(DataFolderPath(), lError)) {
+    const std::string lName = lEntry.path().filename().string();
+    if (lName == mOnlineVideoListFileName || lName == mBackupOnlineVideoListFileName || !lEntry.is_regular_file(lError)) continue;
+    lBytes += lEntry.file_size(lError);
+    lDoomed.push_back(lEntry.path());
+  }
+  for (const std::filesystem::path& lFile : lDoomed) {
+    DeleteDataFile(lFile, "Library.DeleteVideos()");
+    ++lFiles;
+  }
+  for (const std::shared_ptr<EpisodeData>& lEpisode : std::vector(mEpisodes)) {
+    if (lEpisode && !lEpisode->mVideoClip) lEpisode->SetStatus(EpisodeStatus::Unavailable, "");
+  }
+  mEpisodesUpdated = false;
+  platform::Trace::Write("catalogue", {{"catalogue", "delete-videos"}, {"files", lFiles}, {"bytes", static_cast<std::int64_t>(lBytes)}});
+  if (mOnlineListLoaded) UpdateLocalVideos();
+  return lBytes;
 }
 
 std::shared_ptr<EpisodeData> Library::GetEpisode(std::int32_t aIndex) const {

@@ -15,6 +15,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "speech/Speaker.h"
 
 namespace platform {
 class Device;
@@ -47,7 +48,7 @@ class Data;
 // area network and the carrier network is not allowed. A downloaded list that cannot be read is a
 // failed fetch and is kept aside as an unreadable local list is; an entry whose address is no http
 // or https address of a plain file name is skipped with an error.
-class Library : public platform::Component {
+class Library : public platform::Component, public SpokenTextSource {
 public:
   enum class DownloadMode {
     Ask = 0,            // no choice yet: off a local area network the no-LAN window is shown
@@ -74,6 +75,8 @@ public:
 
   void OnCreate() override;
   void OnFirstFrame() override;
+  // Each episode's name, game description, and its questions with their answers and reasons.
+  void ListSpokenTexts(std::vector<std::string>& aOut) const override;
 
   // ---- the online side
   // Data's events.
@@ -132,6 +135,14 @@ public:
   void DeleteDataFile(const std::filesystem::path& aPath, const char* aOperation) const;
   // The network the device is on now is a local area network.
   bool OnLocalAreaNetwork() const;
+
+  // The bytes that the episode videos and their partial downloads take in the data subfolder.
+  std::uintmax_t VideoBytes() const;
+  // Deletes every downloaded video and partial download: the entries stop claiming them first (and
+  // are saved; while the list cannot be saved nothing is deleted), then the files go and the episodes
+  // without a built-in clip download again, at once when the online list has been read in this run,
+  // else after the next connection. The bytes freed.
+  std::uintmax_t DeleteVideos();
 
   static void Describe(platform::TypeBuilder<Library>& aType);
 

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "shell/Main.h"
+#include "speech/Speech.h"
 
 namespace app {
 
@@ -50,6 +51,7 @@ void LibraryItem::OnEpisodeProgressChange(float aValue) {
 
 void LibraryItem::OnClick() {
   if (!mData || mData->mStatus != EpisodeStatus::Playable) return;
+  if (platform::Engine* lEngine = GetEngine()) Speech::Get(*lEngine).Speak(mData->mName);
   if (Main::Instance) Main::Instance->ShowEpisode(mEpisodeIndex);
 }
 

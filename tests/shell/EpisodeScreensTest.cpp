@@ -142,7 +142,8 @@ TEST_F(AppScreens, EveryControlOfTheVideoAndQuizScreensIsLargeShowsAPictureAndMa
   EXPECT_EQ(CheckControls("/Canvas/Video"), 5) << "play, pause, slider, game, home";
   app::Main::Instance->ShowQuiz();
   for (const char* lPanel : {"Good", "Bad"}) mHarness.Find(std::string("/Canvas/Quiz/Screen/") + lPanel)->SetActive(true);
-  EXPECT_EQ(CheckControls("/Canvas/Quiz"), 3 + 2 + 2 + 1 + 1) << "three answers, two summaries, start, home";
+  EXPECT_EQ(CheckControls("/Canvas/Quiz"), 3 + 2 + 2 + 1 + 1 + 4)
+      << "three answers, two summaries, start, home, and a speaker on the question, the intro and each summary";
 }
 
 TEST_F(AppScreens, E01FromItsTileToAGoodQuizAndOnIntoE02WhichWaits) {
