@@ -74,9 +74,6 @@ public:
   platform::Ref<platform::SceneObject> mNoLanWindow;
   DownloadMode mDownloadMode = DownloadMode::Ask;
 
-  // Lists read from the servers larger than this are refused.
-  static constexpr std::uintmax_t kMaxOnlineListBytes = 16u * 1024u * 1024u;
-
   void OnCreate() override;
   void OnFirstFrame() override;
   // Each episode's name, game description, and its questions with their answers and reasons.
@@ -173,8 +170,13 @@ private:
   // list asks for: the version its episode needs, under that file name; the others go (a new version
   // makes the old one's part worthless). Partials of queued downloads are left to them.
   void DiscardStalePartials(const Data& aData);
-  // A downloaded list that cannot be read: moved aside and named in an error of aOperation.
+  // A downloaded list that cannot be read: kept aside in its one ".unreadable" copy (replacing an
+  // earlier one) and named in an error of aOperation.
   void PutAsideList(const std::filesystem::path& aFile, const std::string& aReason, const char* aOperation);
+  // A list whose download failed: whatever of it arrived goes.
+  void DropFailedList(const DownloadResponse& aResponse);
+  // The most bytes an episode video with this online entry may have (DownloadQueueItem::mMaxBytes).
+  std::int64_t VideoByteCap(const VideoData& aOnline) const;
   void ShowWindow(const platform::Ref<platform::SceneObject>& aWindow, const char* aTrace);
 
   // What the data folder is, looked at once: its path as given and resolved, whether its data
@@ -207,6 +209,10 @@ private:
   mutable std::optional<FolderFacts> mFacts;
   // While the local list is validated: the listing that answers for the entries in the download folder.
   std::shared_ptr<std::unordered_map<std::string, EntryFile>> mDownloadFolderListing;
+  // A lost connection stopped the update: it runs again at the next connection.
+  bool mUpdateStoppedByDisconnection = false;
+
+  friend class EpisodeData;  // its retry caps the backup's copy as the update caps the first
 };
 
 constexpr std::array<std::string_view, 3> EnumNamesOf(Library::DownloadMode) {
