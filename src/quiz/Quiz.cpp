@@ -16,8 +16,14 @@
 #include "progress/StarRow.h"
 #include "quiz/QuizAnswer.h"
 #include "shell/Main.h"
+#include "speech/Speech.h"
+#include "speech/SpeechPattern.h"
 
 namespace app {
+
+// The summary's score as it is said; an episode's quiz has at most kMaxSpokenQuestions questions.
+constexpr int kMaxSpokenQuestions = 20;
+const SpeechPattern kScoreSpoken{"{} of {} right!", 0, kMaxSpokenQuestions};
 namespace {
 
 // How many of the answer widgets show a question's answers.
@@ -155,6 +161,10 @@ void Quiz::ShowSummary() {
   for (const platform::Ref<platform::Text>& lText : mTextScores) {
     if (lText) lText->SetText(ScoreText(mValidAnswerCount, lQuestions));
   }
+  // Said once the summary is up, as the child reads it.
+  const std::vector<std::string> lSpoken = kScoreSpoken.Parts({mValidAnswerCount, lQuestions});
+  const platform::Ref<platform::Text>& lShown = mTextScores.empty() ? platform::Ref<platform::Text>() : mTextScores[lGood ? 0 : mTextScores.size() - 1];
+  if (lShown && !lSpoken.empty()) Speech::Get(*GetEngine()).SpeakSoon(*lShown, lSpoken);
   std::vector<Progress::Star> lEarned;
   if (Progress::Instance && Progress::Instance->RecordQuiz(Progress::CurrentEpisodeId(), mValidAnswerCount, lQuestions)) {
     lEarned.push_back(Progress::Star::Passed);
