@@ -14,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "progress/Progress.h"
 #include "progress/StarRow.h"
+#include "quiz/QuestionReader.h"
 #include "quiz/QuizAnswer.h"
 #include "shell/Main.h"
 #include "speech/Speech.h"
@@ -21,9 +22,6 @@
 
 namespace app {
 
-// The summary's score as it is said; an episode's quiz has at most kMaxSpokenQuestions questions.
-constexpr int kMaxSpokenQuestions = 20;
-const SpeechPattern kScoreSpoken{"{} of {} right!", 0, kMaxSpokenQuestions};
 namespace {
 
 // How many of the answer widgets show a question's answers.
@@ -37,10 +35,19 @@ void StopMusic() {
   if (Main::Instance) Main::Instance->StopMusic();
 }
 
+// The summary's score, as ScoreText writes it; no quiz has more questions than this.
+const SpeechPattern kScoreSpoken{"{} of {} right!", 0, 30};
+
 }  // namespace
 
 void Quiz::OnCreate() {
   if (!Instance) Instance = this;
+  if (mSourceTicking && GetEngine() != nullptr) Speech::Get(*GetEngine()).Duck(*mSourceTicking);
+}
+
+void Quiz::SpeakAgain() {
+  if (GetEngine() == nullptr || static_cast<std::size_t>(mQuestionIndex) >= mData.size()) return;
+  QuestionReader::Read(*GetEngine(), mData[static_cast<std::size_t>(mQuestionIndex)], mAnswers);
 }
 
 void Quiz::OnFirstFrame() {
@@ -84,6 +91,7 @@ void Quiz::StartQuiz() {
   mIsActive = true;
   platform::Trace::Write("quiz", {{"quiz", "started"}, {"questions", static_cast<int>(mData.size())}});
   if (Main::Instance) Main::Instance->PlayMusic(mMusic);
+  SpeakAgain();
 }
 
 void Quiz::SetupQuestion(int aIndex) {
@@ -103,6 +111,8 @@ void Quiz::SetupQuestion(int aIndex) {
     if (mAnswers[lIndex]) mAnswers[lIndex]->SetText(*lTexts[lIndex]);
   }
   mHasAnswered = false;
+  // Before the start the intro window is read; StartQuiz reads the first question.
+  if (mIsActive) SpeakAgain();
 }
 
 void Quiz::SelectAnswer(int aIndex) {
@@ -126,6 +136,15 @@ void Quiz::SelectAnswer(int aIndex) {
     }
   }
   if (lCorrect) ++mValidAnswerCount;
+  // The answers still to be read are not wanted now: the reason says why the right one is right.
+  if (platform::Engine* lEngine = GetEngine()) {
+    const std::string& lReason = mData[static_cast<std::size_t>(mQuestionIndex)].mReason;
+    if (lReason.empty()) {
+      Speech::Get(*lEngine).Stop();
+    } else {
+      Speech::Get(*lEngine).Speak(lReason);
+    }
+  }
   Schedule("ContinueQuiz", kContinueDelay);
 }
 
@@ -161,10 +180,8 @@ void Quiz::ShowSummary() {
   for (const platform::Ref<platform::Text>& lText : mTextScores) {
     if (lText) lText->SetText(ScoreText(mValidAnswerCount, lQuestions));
   }
-  // Said once the summary is up, as the child reads it.
-  const std::vector<std::string> lSpoken = kScoreSpoken.Parts({mValidAnswerCount, lQuestions});
-  const platform::Ref<platform::Text>& lShown = mTextScores.empty() ? platform::Ref<platform::Text>() : mTextScores[lGood ? 0 : mTextScores.size() - 1];
-  if (lShown && !lSpoken.empty()) Speech::Get(*GetEngine()).SpeakSoon(*lShown, lSpoken);
+  // The score first; the summary panel's own texts follow it (they open in this frame).
+  if (GetEngine() != nullptr) Speech::Get(*GetEngine()).SpeakInTurn(kScoreSpoken.Parts({mValidAnswerCount, lQuestions}));
   std::vector<Progress::Star> lEarned;
   if (Progress::Instance && Progress::Instance->RecordQuiz(Progress::CurrentEpisodeId(), mValidAnswerCount, lQuestions)) {
     lEarned.push_back(Progress::Star::Passed);

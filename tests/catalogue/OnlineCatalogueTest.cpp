@@ -265,6 +265,17 @@ TEST_F(OnlineCatalogue, AnOnlineListThatCannotBeReadIsAFailedFetchAndKeptAside) 
                                     ": video 1: the version \"x\" is not a 32-bit integer; moved it to " + lAside.string()))
       << mHarness->LogText();
   EXPECT_TRUE(VideoRequests(ServerRole::Primary).empty());
+
+  // The next start refuses it again: still one copy aside, the newest.
+  platform::Log::SetEcho(false);
+  StartApp();
+  ASSERT_TRUE(PumpUntil([&] { return !TraceLines("online-list").empty(); }));
+  platform::Log::SetEcho(true);
+  std::vector<std::string> lNames;
+  for (const auto& lEntry : std::filesystem::directory_iterator(mData / "data")) {
+    if (lEntry.path().filename().string().find("unreadable") != std::string::npos) lNames.push_back(lEntry.path().filename().string());
+  }
+  EXPECT_EQ(lNames, std::vector<std::string>{"videos_online.xml.unreadable"});
 }
 
 TEST_F(OnlineCatalogue, AnEntryWhoseAddressIsNoPlainHttpFileIsSkippedAndTheOthersUpdate) {
@@ -424,7 +435,7 @@ TEST_F(OnlineCatalogue, ADownloadModeChosenInTheCornerSurvivesARestartAndReaches
 }
 
 // A lost connection stops the downloads; no episode is left looking as if it downloaded.
-TEST_F(OnlineCatalogue, ALostConnectionStopsTheDownloadsAndLeavesNoEpisodeDownloading) {
+TEST_F(OnlineCatalogue, ALostConnectionStopsTheDownloadsAndTheyGoOnWhenItComesBack) {
   mServer.SetFaults(ServerRole::Primary, {Fault{Fault::Kind::Slow, "*.mp4", 1024 * 1024}});
   StartApp();
   ASSERT_TRUE(PumpUntil([&] { return StatusOf("E03") == Status::Playable; }));
@@ -442,6 +453,21 @@ TEST_F(OnlineCatalogue, ALostConnectionStopsTheDownloadsAndLeavesNoEpisodeDownlo
   EXPECT_GE(WithStatus(Status::Playable).size(), 2u);
   EXPECT_EQ(WithStatus(Status::Playable).size() + WithStatus(Status::Unavailable).size(), DownloadedIds().size());
   EXPECT_EQ(TraceLines("stop").size(), 1u);
+
+  // Back again: the next check connects, and the stopped update goes on in the same run.
+  mServer.SetFaults(ServerRole::Primary, {});
+  ASSERT_TRUE(mServer.SetDown(ServerRole::Primary, false, lError)) << lError;
+  ASSERT_TRUE(mServer.SetDown(ServerRole::Backup, false, lError)) << lError;
+  platform::Log::SetEcho(false);
+  for (int lCheck = 0; lCheck < 3 && !app::Data::Instance->mIsConnected; ++lCheck) {
+    mHarness->AdvanceClock(6.0);
+    mHarness->Step();
+    ASSERT_TRUE(PumpUntil([&] { return !app::Data::Instance->mIsCheckingConnection; }));
+  }
+  ASSERT_TRUE(AllDone());
+  platform::Log::SetEcho(true);
+  EXPECT_EQ(WithStatus(Status::Playable), DownloadedIds());
+  EXPECT_EQ(TraceLines("update").size(), 2u);
 }
 
 }  // namespace
