@@ -4,6 +4,7 @@
 
 #include "catalogue/EpisodeData.h"
 #include "catalogue/Library.h"
+#include "catalogue/LibraryNotice.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/Describe.h"
@@ -53,6 +54,12 @@ void LibraryItem::OnClick() {
   if (!mData || mData->mStatus != EpisodeStatus::Playable) return;
   if (platform::Engine* lEngine = GetEngine()) Speech::Get(*lEngine).Speak(mData->mName);
   if (Main::Instance) Main::Instance->ShowEpisode(mEpisodeIndex);
+}
+
+void LibraryItem::OnPointerClick(const platform::PointerEventData& aData) {
+  (void)aData;
+  // The button takes the taps of a tile that can be played; one that cannot says why instead.
+  if (mData && mData->mStatus != EpisodeStatus::Playable && LibraryNotice::Instance) LibraryNotice::Instance->Explain(*mData);
 }
 
 void LibraryItem::Describe(platform::TypeBuilder<LibraryItem>& aType) {

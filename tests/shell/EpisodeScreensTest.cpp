@@ -259,4 +259,17 @@ TEST_F(AppScreens, TheLastEpisodesGoodSummaryCentresItsLoneAgain) {
   EXPECT_NEAR(lCentreX("/Canvas/Quiz/Screen/Good/Card/Restart"), lCentreX("/Canvas/Quiz/Screen/Good/Card"), 0.5f);
 }
 
+// A tile that cannot be pressed looks it, its picture as well as its face: on a fresh device every
+// tile but E01's waits, and a tile greys no longer once its episode can be played.
+TEST_F(AppScreens, AWaitingTileGreysItsPictureToo) {
+  const auto lPicture = [&](const char* aEpisode) {
+    return mHarness.Find(std::string("/Canvas/Library/Episodes/Episode ") + aEpisode + "/Picture")->GetComponent<platform::Image>();
+  };
+  mHarness.Step();
+  EXPECT_FALSE(lPicture("E01")->IsGreyed());
+  EXPECT_TRUE(lPicture("E02")->IsGreyed());
+  app::Library::Instance->mEpisodes[1]->SetStatus(app::EpisodeData::EpisodeStatus::Playable);
+  EXPECT_FALSE(lPicture("E02")->IsGreyed());
+}
+
 }  // namespace
