@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <cmath>
 #include <string>
 
 #include "catalogue/Library.h"
 #include "games/Game02.h"
+#include "games/Game04.h"
 #include "games/Game06.h"
 #include "games/Game07.h"
 #include "games/Game08.h"
@@ -268,6 +271,54 @@ TEST_F(AppGameScreen, E03sMachineScreenAlwaysAsksForTheNextStep) {
   }
   Tap(lMachine + "TakeReceipt");
   EXPECT_TRUE(Shown("Completed"));
+}
+
+// The runner's picture world: its scenery shares no picture with the screen's own buttons (a house
+// in the scenery is not the way home), and what it sends is green when it is money coming in and red
+// when it is to be dodged, with words that can be read on it.
+TEST_F(AppGameScreen, E05sSceneryIsNotTheHomeButtonAndItsMoneyIsGreenAndItsTreatsRed) {
+  std::set<std::string> lControls;
+  for (const char* lControl : {"Home/Label", "Pause/Label"}) {
+    lControls.insert(mHarness.Find(std::string(kScreen) + "/" + lControl)->GetComponent<platform::Text>()->GetText());
+  }
+  auto* lRunner = mHarness.Find(std::string(kScreen) + "/Games/E05Runner")->GetComponent<app::Game04>();
+  ASSERT_NE(lRunner, nullptr);
+  std::vector<const platform::SceneObject*> lStack;
+  for (const auto& lTile : lRunner->mBackgrounds) lStack.push_back(&lTile->GetObject());
+  while (!lStack.empty()) {
+    const platform::SceneObject* lObject = lStack.back();
+    lStack.pop_back();
+    for (std::size_t lIndex = 0; lIndex < lObject->ChildCount(); ++lIndex) lStack.push_back(lObject->GetChild(lIndex));
+    const auto* lImage = lObject->GetComponent<platform::Image>();
+    if (lImage == nullptr || !lImage->mSprite || lImage->mSprite->Emoji().empty()) continue;
+    EXPECT_EQ(lControls.count(lImage->mSprite->Emoji()), 0u) << lObject->Path() << " shows a button's picture";
+  }
+  const auto lLuminance = [](const platform::Color& aColor) {
+    auto lLinear = [](float aChannel) { return aChannel <= 0.04045f ? aChannel / 12.92 : std::pow((aChannel + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lLinear(aColor.r) + 0.7152 * lLinear(aColor.g) + 0.0722 * lLinear(aColor.b);
+  };
+  for (const bool lIncome : {true, false}) {
+    for (const auto& lTemplate : lIncome ? lRunner->mIncomeTemplates : lRunner->mExpenseTemplates) {
+      ASSERT_TRUE(lTemplate);
+      SCOPED_TRACE(lTemplate->GetName());
+      const platform::Color lFace = lTemplate->GetComponent<platform::Image>()->GetColor();
+      EXPECT_EQ(lFace.g > lFace.r, lIncome) << (lIncome ? "money coming in is green" : "a treat to dodge is red");
+      std::vector<platform::Text*> lTexts;
+      std::vector<const platform::SceneObject*> lWalk{lTemplate.Get()};
+      while (!lWalk.empty()) {
+        const platform::SceneObject* lObject = lWalk.back();
+        lWalk.pop_back();
+        for (std::size_t lIndex = 0; lIndex < lObject->ChildCount(); ++lIndex) lWalk.push_back(lObject->GetChild(lIndex));
+        if (auto* lText = lObject->GetComponent<platform::Text>()) lTexts.push_back(lText);
+      }
+      EXPECT_FALSE(lTexts.empty());
+      for (const platform::Text* lText : lTexts) {
+        const double lOne = lLuminance(lText->GetColor());
+        const double lOther = lLuminance(lFace);
+        EXPECT_GE((std::max(lOne, lOther) + 0.05) / (std::min(lOne, lOther) + 0.05), 4.5) << lText->GetObject().Path();
+      }
+    }
+  }
 }
 
 }  // namespace
