@@ -321,4 +321,43 @@ TEST_F(AppGameScreen, E05sSceneryIsNotTheHomeButtonAndItsMoneyIsGreenAndItsTreat
   }
 }
 
+// E04: a swipe across the letters leaves a trail from where the finger went down to where it is,
+// while it moves; lifting the finger takes it away, and a paused game draws none.
+TEST_F(AppGameScreen, E04sSwipeLeavesATrailWhileTheFingerMoves) {
+  const auto& lEpisodes = app::Library::Instance->mEpisodes;
+  const auto lE04 = std::find_if(lEpisodes.begin(), lEpisodes.end(), [](const auto& aItem) { return aItem->mId == "E04"; });
+  ASSERT_NE(lE04, lEpisodes.end());
+  app::Game::Instance->Load((*lE04)->mGameDescription, (*lE04)->mGame);
+  app::Main::Instance->ShowGame();
+  mHarness.Step();
+  Tap("Info/Card/Start");
+  const std::string lBoard = std::string(kScreen) + "/Games/E04Words/Board/";
+  const platform::Vector2 lFrom = test::ScreenCenter(mHarness, lBoard + "Letters/R1C1");
+  const platform::Vector2 lTo = test::ScreenCenter(mHarness, lBoard + "Letters/R1C4");
+  platform::SceneObject* lTrail = mHarness.Find(lBoard + "Trail");
+  EXPECT_FALSE(lTrail->IsActiveSelf());
+  test::TouchDown(mHarness, lFrom);
+  test::TouchMove(mHarness, lTo, 0, 5);
+  ASSERT_TRUE(lTrail->IsActiveSelf()) << "drawn while the finger moves";
+  // The bar's middle line runs from the first letter to the finger.
+  const auto lCorners = platform::RectTransform::Of(*lTrail).WorldCorners();
+  const platform::Vector2 lStart((lCorners[0].x + lCorners[1].x) * 0.5f, (lCorners[0].y + lCorners[1].y) * 0.5f);
+  const platform::Vector2 lEnd((lCorners[2].x + lCorners[3].x) * 0.5f, (lCorners[2].y + lCorners[3].y) * 0.5f);
+  const float lHalf = (lEnd.x - lStart.x - (lTo.x - lFrom.x)) * 0.5f;  // the round-off past each end
+  EXPECT_GT(lHalf, 0.0f);
+  EXPECT_NEAR(lStart.x + lHalf, lFrom.x, 1.0f);
+  EXPECT_NEAR(lEnd.x - lHalf, lTo.x, 1.0f);
+  EXPECT_NEAR(lStart.y, lFrom.y, 1.0f);
+  EXPECT_NEAR(lEnd.y, lTo.y, 1.0f);
+  test::TouchUp(mHarness);
+  mHarness.Step();
+  EXPECT_FALSE(lTrail->IsActiveSelf()) << "gone when the finger lifts";
+
+  app::Game::Instance->PauseGame();
+  test::TouchDown(mHarness, lFrom);
+  test::TouchMove(mHarness, lTo, 0, 3);
+  EXPECT_FALSE(lTrail->IsActiveSelf()) << "none while paused";
+  test::TouchUp(mHarness);
+}
+
 }  // namespace
