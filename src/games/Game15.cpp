@@ -8,6 +8,7 @@
 #include "platform/scene/Describe.h"
 #include "platform/ui/Text.h"
 #include "quiz/QuizAnswer.h"
+#include "quiz/QuizRules.h"
 #include "shell/Main.h"
 
 namespace app {
@@ -20,11 +21,13 @@ constexpr int kPassMark = 5;
 void Game15::OnCreate() {}
 
 void Game15::StartGame() {
+  mTimeLimit = quiz_rules::TimeLimit(mTimePerQuestion, mQuestions.size(), mTimeLimit);
   GameLogic::StartGame();
   SetupQuestion(0);
 }
 
 void Game15::ResetGame() {
+  mTimeLimit = quiz_rules::TimeLimit(mTimePerQuestion, mQuestions.size(), mTimeLimit);
   GameLogic::ResetGame();
   mHasAnswered = false;
   mQuestionIndex = 0;
@@ -48,6 +51,7 @@ void Game15::SetupQuestion(int aIndex) {
   for (std::size_t lIndex = 0; lIndex < 3 && lIndex < mAnswers.size(); ++lIndex) {
     if (mAnswers[lIndex]) mAnswers[lIndex]->SetText(*lTexts[lIndex]);
   }
+  quiz_rules::ShowReason(mTextReason, "");
   mHasAnswered = false;
 }
 
@@ -66,6 +70,7 @@ void Game15::SelectAnswer(int aIndex) {
       mAnswers[lIndex]->SetState(AnswerState::Inactive);
     }
   }
+  quiz_rules::ShowReason(mTextReason, mQuestions[static_cast<std::size_t>(mQuestionIndex)].mReason);
   if (lRight) ++mValidAnswerCount;
   Schedule("ContinueQuiz", kContinueDelay);
 }
@@ -89,6 +94,8 @@ void Game15::Describe(platform::TypeBuilder<Game15>& aType) {
   MT_FIELD(aType, mValidAnswerCount);
   MT_FIELD(aType, mTextQuestion);
   MT_FIELD(aType, mAnswers);
+  MT_FIELD(aType, mTextReason);
+  MT_FIELD(aType, mTimePerQuestion);
   MT_FIELD(aType, mHasAnswered);
   MT_FIELD(aType, mClipGoodAnswer);
   MT_FIELD(aType, mClipBadAnswer);

@@ -13,6 +13,7 @@
 #include "platform/scene/Describe.h"
 #include "platform/ui/Text.h"
 #include "quiz/QuizAnswer.h"
+#include "quiz/QuizRules.h"
 #include "shell/Main.h"
 
 namespace app {
@@ -40,6 +41,7 @@ void Quiz::OnFirstFrame() {
 }
 
 void Quiz::Load(const std::vector<QuestionData>& aData) {
+  mTimeLimit = quiz_rules::TimeLimit(mTimePerQuestion, aData.size(), mTimeLimit);
   Reset();
   mData = aData;
   if (!mData.empty()) SetupQuestion(0);
@@ -94,6 +96,7 @@ void Quiz::SetupQuestion(int aIndex) {
   for (std::size_t lIndex = 0; lIndex < kAnswerCount && lIndex < mAnswers.size(); ++lIndex) {
     if (mAnswers[lIndex]) mAnswers[lIndex]->SetText(*lTexts[lIndex]);
   }
+  quiz_rules::ShowReason(mTextReason, "");
   mHasAnswered = false;
 }
 
@@ -117,6 +120,7 @@ void Quiz::SelectAnswer(int aIndex) {
       mAnswers[lIndex]->SetState(AnswerState::Inactive);
     }
   }
+  quiz_rules::ShowReason(mTextReason, mData[static_cast<std::size_t>(mQuestionIndex)].mReason);
   if (lCorrect) ++mValidAnswerCount;
   Schedule("ContinueQuiz", kContinueDelay);
 }
@@ -179,11 +183,13 @@ void Quiz::Describe(platform::TypeBuilder<Quiz>& aType) {
   MT_FIELD(aType, mValidAnswerCount);
   MT_FIELD(aType, mTextTime);
   MT_FIELD(aType, mTimeLimit);
+  MT_FIELD(aType, mTimePerQuestion);
   MT_FIELD(aType, mTimeLeft);
   MT_FIELD(aType, mSourceTicking);
   MT_FIELD(aType, mQuizBody);
   MT_FIELD(aType, mTextQuestion);
   MT_FIELD(aType, mAnswers);
+  MT_FIELD(aType, mTextReason);
   MT_FIELD(aType, mHasAnswered);
   MT_FIELD(aType, mSummaryGood);
   MT_FIELD(aType, mButtonNextEpisode);
