@@ -7,6 +7,7 @@
 
 #include "app/Automation.h"
 #include "app/CommandLine.h"
+#include "app/ContentFolder.h"
 #include "app/DesktopRun.h"
 #include "app/FirstScene.h"
 #include "platform/core/Log.h"
@@ -96,7 +97,7 @@ int main(int aArgc, char** aArgv) {
     std::fputs(app::CommandLine::Usage().c_str(), stdout);
     return 0;
   }
-  const std::filesystem::path lContent = lOptions.mContent ? std::filesystem::path(*lOptions.mContent) : MT_CONTENT_DIR;
+  const std::filesystem::path lContent = app::ContentFolder(lOptions.mContent, app::ExecutablePath(), MT_CONTENT_DIR);
   // Video clips in scenes are read for their frame count and rate, whichever backend plays them.
   platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);
   if (lOptions.mCheckScene) return CheckScene(*lOptions.mCheckScene, lContent, lOptions.mTree);

@@ -20,7 +20,6 @@ namespace {
 
 using EpisodeStatus = EpisodeData::EpisodeStatus;
 
-constexpr int kMaxAsideNames = 100;
 // Data's download folder in the persistent data folder.
 constexpr const char* kDataFolderName = "data";
 
@@ -172,7 +171,7 @@ void Library::OnBackupXMLDownloaded(const DownloadResponse& aResponse) {
 
 void Library::PutAsideList(const std::filesystem::path& aFile, const std::string& aReason, const char* aOperation) {
   std::string lMoveError;
-  const std::filesystem::path lAside = MoveAside(aFile, lMoveError);
+  const std::filesystem::path lAside = platform::Files::MoveAside(aFile, lMoveError);
   platform::Log::Error(std::string(aOperation) + ": cannot read " + aFile.string() + ": " + aReason + "; " +
                        (lAside.empty() ? "it cannot be moved aside either (" + lMoveError + ")" : "moved it to " + lAside.string()) +
                        ", and the fetch counts as failed");
@@ -396,7 +395,7 @@ void Library::LoadLocalVideos() {
   // Nothing of an unreadable list is trusted and nothing of it is lost: it is kept under another
   // name and the configured list is written as on a first run.
   std::string lMoveError;
-  const std::filesystem::path lAside = MoveAside(lPath, lMoveError);
+  const std::filesystem::path lAside = platform::Files::MoveAside(lPath, lMoveError);
   if (lAside.empty()) {
     platform::Log::Error("Library.LoadLocalVideos(): cannot read " + lPath.string() + ": " + lRead.mError +
                          "; it cannot be moved aside either (" + lMoveError +
@@ -407,23 +406,6 @@ void Library::LoadLocalVideos() {
   platform::Log::Error("Library.LoadLocalVideos(): cannot read " + lPath.string() + ": " + lRead.mError +
                        "; moved it to " + lAside.string() + " and started from the configured list");
   SaveLocalVideos();
-}
-
-std::filesystem::path Library::MoveAside(const std::filesystem::path& aFile, std::string& aError) {
-  for (int lNumber = 1; lNumber <= kMaxAsideNames; ++lNumber) {
-    std::filesystem::path lAside = aFile;
-    lAside += lNumber == 1 ? std::string(".unreadable") : ".unreadable." + std::to_string(lNumber);
-    if (PathTaken(lAside)) continue;
-    std::error_code lError;
-    std::filesystem::rename(aFile, lAside, lError);
-    if (lError) {
-      aError = lError.message();
-      return {};
-    }
-    return lAside;
-  }
-  aError = "every name up to " + aFile.string() + ".unreadable." + std::to_string(kMaxAsideNames) + " is taken";
-  return {};
 }
 
 void Library::GiveUpLocalList() {

@@ -141,9 +141,6 @@ private:
   // Brings every local entry's episode in line with the disk; resets entries whose file is gone
   // and then saves once.
   void ValidateLocalVideos();
-  // Moves an unreadable local list out of the way, to the first free name among aFile + ".unreadable",
-  // ".unreadable.2", ".unreadable.3"...; the name it got, or empty (and aError) when it could not.
-  std::filesystem::path MoveAside(const std::filesystem::path& aFile, std::string& aError);
   // The local list stays on disk as it is: nothing is saved over it, and every episode that
   // depends on it is Unavailable.
   void GiveUpLocalList();

@@ -1,6 +1,7 @@
 #include "games/Game02.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "games/framework/GameAnswer.h"
@@ -14,7 +15,6 @@ namespace app {
 
 namespace {
 constexpr float kLockSeconds = 2.0f;  // every press locks the remaining buttons this long
-constexpr float kScreenSeconds = 2.0f;
 constexpr int kWrongPressesLost = 3;
 constexpr std::string_view kClipCard = "Game02_card";
 
@@ -42,17 +42,21 @@ void Game02::ResetGame() {
   mCurrentIndex = 0;
   mBadAnswerCount = 0;
   if (mAnimation) mAnimation->Play("Game02_base");
-  SetShown(mScreenPin, false);
-  SetShown(mScreenMenu, false);
-  SetShown(mScreenAmount, false);
+  ShowScreenFor(0);
   SetShown(mReceipt, true);
-  SetShown(mPopupPinHints, false);
   for (const auto& lAnswer : mAnswers) {
     if (lAnswer) lAnswer->Reset();
   }
   CancelScheduled("EnableAnswers");
-  CancelScheduled("ShowMenu");
-  CancelScheduled("HideAmount");
+}
+
+void Game02::ShowScreenFor(int aNext) {
+  if (aNext >= static_cast<int>(mAnswers.size())) aNext = 0;
+  const platform::Ref<platform::SceneObject>* const lScreens[] = {&mScreenPin, &mScreenMenu, &mScreenAmount, &mScreenTakeMoney,
+                                                                   &mScreenTakeReceipt};
+  for (int lStep = 1; lStep <= static_cast<int>(std::size(lScreens)); ++lStep) SetShown(*lScreens[lStep - 1], lStep == aNext);
+  // The tip comes before the PIN is typed, while it can still be followed.
+  SetShown(mPopupPinHints, aNext == 1);
 }
 
 void Game02::OnAnswerClicked(GameAnswer& aAnswer) {
@@ -66,6 +70,7 @@ void Game02::OnAnswerClicked(GameAnswer& aAnswer) {
     DoStep(mCurrentIndex);
     aAnswer.SetResult(true);
     ++mCurrentIndex;
+    ShowScreenFor(mCurrentIndex);
     if (mCurrentIndex < static_cast<int>(mAnswers.size())) {
       PlayEffect(mClipGoodAnswer);
     } else {
@@ -87,17 +92,7 @@ void Game02::DoStep(int aIndex) {
     case 0:
       PlayCard(true);
       break;
-    case 1:
-      SetShown(mScreenPin, true);
-      Schedule("ShowMenu", kScreenSeconds);
-      break;
-    case 2:
-      SetShown(mScreenMenu, false);
-      break;
     case 3:
-      SetShown(mScreenMenu, false);
-      SetShown(mScreenAmount, true);
-      Schedule("HideAmount", kScreenSeconds);
       PlayCard(false);
       break;
     case 4:
@@ -142,18 +137,6 @@ void Game02::EnableAnswers() {
   }
 }
 
-void Game02::ShowMenu() {
-  if (!mIsActive) return;
-  SetShown(mScreenPin, false);
-  SetShown(mScreenMenu, true);
-  SetShown(mPopupPinHints, true);
-}
-
-void Game02::HideAmount() {
-  if (!mIsActive) return;
-  SetShown(mScreenAmount, false);
-}
-
 void Game02::Describe(platform::TypeBuilder<Game02>& aType) {
   aType.Base<GameLogic>();
   MT_FIELD(aType, mAnswers);
@@ -164,6 +147,8 @@ void Game02::Describe(platform::TypeBuilder<Game02>& aType) {
   MT_FIELD(aType, mScreenAmount);
   MT_FIELD(aType, mReceipt);
   MT_FIELD(aType, mPopupPinHints);
+  MT_FIELD(aType, mScreenTakeMoney);
+  MT_FIELD(aType, mScreenTakeReceipt);
   MT_FIELD(aType, mClipGoodAnswer);
   MT_FIELD(aType, mClipBadAnswer);
   MT_FIELD(aType, mClipCardIn);
@@ -171,8 +156,6 @@ void Game02::Describe(platform::TypeBuilder<Game02>& aType) {
   MT_FIELD(aType, mClipMoneyOut);
   MT_FIELD(aType, mClipReceiptOut);
   aType.Operation("EnableAnswers", &Game02::EnableAnswers);
-  aType.Operation("ShowMenu", &Game02::ShowMenu);
-  aType.Operation("HideAmount", &Game02::HideAmount);
 }
 
 MT_COMPONENT(Game02)

@@ -64,6 +64,16 @@ void Data::OnCreate() {
     const platform::Settings& lSettings = platform::Services::Get<platform::Settings>(*GetEngine());
     mServerAddress = lSettings.mPrimaryServer;
     mBackupServerAddress = lSettings.mBackupServer;
+    // An installed app comes with no server: a grown-up names one. Until then the episodes on the
+    // device play, and nothing is checked or downloaded.
+    // With only one of the two named, the checks swap between that one and itself.
+    if (mServerAddress.empty()) mServerAddress = mBackupServerAddress;
+    if (mBackupServerAddress.empty()) mBackupServerAddress = mServerAddress;
+    if (mServerAddress.empty()) {
+      platform::Log::Info("Data: no video server is set up yet, so the episodes on this device can be played and no "
+                          "others are downloaded. A grown-up can name one with --primary-server or \"primaryServer\" "
+                          "in settings.json.");
+    }
     // The one app on the data folder: temporary files there were left by a run that was killed.
     const std::filesystem::path lData = platform::Services::Get<platform::Device>(*GetEngine()).PersistentDataPath();
     if (lData.is_absolute()) platform::Files::RemoveStrayTemporaries(lData / mDownloadDirectory);
@@ -82,7 +92,7 @@ void Data::OnFrame() {
       lRequest->TimeOut();
     }
   }
-  if (!mIsCheckingConnection && mNextConnectionCheck < platform::Time::RealTimeSinceStartup()) {
+  if (!mIsCheckingConnection && !mServerAddress.empty() && mNextConnectionCheck < platform::Time::RealTimeSinceStartup()) {
     StartTask(CheckConnection(mServerAddress + kListFileName));
   }
   const platform::NetworkReachability lReachability = platform::Services::Get<platform::Device>(*GetEngine()).Reachability();

@@ -12,6 +12,8 @@
 #include "platform/media/AudioSource.h"
 #include "platform/scene/Describe.h"
 #include "platform/ui/Text.h"
+#include "progress/Progress.h"
+#include "progress/StarRow.h"
 #include "quiz/QuizAnswer.h"
 #include "quiz/QuizRules.h"
 #include "shell/Main.h"
@@ -153,6 +155,14 @@ void Quiz::ShowSummary() {
   if (mQuizBody) mQuizBody->SetActive(false);
   const bool lGood = mValidAnswerCount >= kGoodScore;
   platform::Trace::Write("quiz", {{"quiz", "summary"}, {"good", lGood}, {"score", mValidAnswerCount}});
+  const int lQuestions = static_cast<int>(mData.size());
+  for (const platform::Ref<platform::Text>& lText : mTextScores) {
+    if (lText) lText->SetText(ScoreText(mValidAnswerCount, lQuestions));
+  }
+  std::vector<Progress::Star> lEarned;
+  if (Progress::Instance && Progress::Instance->RecordQuiz(Progress::CurrentEpisodeId(), mValidAnswerCount, lQuestions)) {
+    lEarned.push_back(Progress::Star::Passed);
+  }
   if (!lGood) {
     PlayOnce(mClipLose);
     if (mSummaryBad) mSummaryBad->SetActive(true);
@@ -161,6 +171,11 @@ void Quiz::ShowSummary() {
   PlayOnce(mClipWin);
   if (mButtonNextEpisode) mButtonNextEpisode->SetActive(Main::Instance && Main::Instance->CanShowNextEpisode());
   if (mSummaryGood) mSummaryGood->SetActive(true);
+  if (mStars) mStars->CelebrateCurrent(lEarned);
+}
+
+std::string Quiz::ScoreText(int aScore, int aQuestions) {
+  return std::to_string(aScore) + " of " + std::to_string(aQuestions) + " right!";
 }
 
 void Quiz::Restart() {
@@ -199,6 +214,8 @@ void Quiz::Describe(platform::TypeBuilder<Quiz>& aType) {
   MT_FIELD(aType, mClipBadAnswer);
   MT_FIELD(aType, mClipWin);
   MT_FIELD(aType, mClipLose);
+  MT_FIELD(aType, mTextScores);
+  MT_FIELD(aType, mStars);
   aType.Operation("Reset", &Quiz::Reset);
   aType.Operation("SetActive", &Quiz::SetActive);
   aType.Operation("StartQuiz", &Quiz::StartQuiz);

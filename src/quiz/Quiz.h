@@ -19,6 +19,7 @@ class Text;
 namespace app {
 
 class QuizAnswer;
+class StarRow;
 
 // The episode quiz: three-answer questions against one time limit for the whole quiz, then a good
 // summary (five right answers or more, offering the next episode) or a poor one. Entering the quiz
@@ -52,6 +53,8 @@ public:
   std::shared_ptr<platform::AudioClip> mClipBadAnswer;
   std::shared_ptr<platform::AudioClip> mClipWin;
   std::shared_ptr<platform::AudioClip> mClipLose;
+  std::vector<platform::Ref<platform::Text>> mTextScores;  // on the summaries: "7 of 8 right!"
+  platform::Ref<StarRow> mStars;                            // on the good summary: the stars, the new one celebrated
 
   // Right answers a good summary needs, whatever the number of questions.
   static constexpr int kGoodScore = 5;
@@ -72,10 +75,13 @@ public:
   // aIndex: the chosen answer's position in mAnswers.
   void SelectAnswer(int aIndex);
   void ContinueQuiz();
+  // Shows the good or the poor summary with the score, and records the score in the progress.
   void ShowSummary();
   void Restart();
   // The remaining time as "mm:ss", counting a started second as a whole one.
   void SetTimeText(float aTime);
+  // "7 of 8 right!"
+  static std::string ScoreText(int aScore, int aQuestions);
   void OnAppStateChange(ApplicationState aState);
 
   static void Describe(platform::TypeBuilder<Quiz>& aType);

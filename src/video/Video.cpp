@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "progress/Progress.h"
 #include "shell/Main.h"
 
 namespace app {
@@ -164,6 +165,7 @@ void Video::OnPrepareCompleted(platform::VideoPlayer* aPlayer) { (void)aPlayer; 
 void Video::OnLoopPointReached(platform::VideoPlayer* aPlayer) {
   (void)aPlayer;
   platform::Trace::Write("video", {{"video", "ended"}});
+  if (Progress::Instance) Progress::Instance->EarnStar(Progress::CurrentEpisodeId(), Progress::Star::Watched);
   if (!Main::Instance) return;
   if (GameCanPlay()) {
     Main::Instance->ShowGame();

@@ -93,6 +93,28 @@ TEST_F(GameEndToEnd, E13PaysForTheCartByCardWithTheCodeFromTheBackAndIsWon) {
   EXPECT_EQ(lTrace.Values("game", "game").back(), "completed");
 }
 
+// The third target found, then Pause before its 2-second pause ends: the win comes during the pause,
+// closes it, and "Again" gives a game that the next taps play to a loss.
+TEST_F(GameEndToEnd, E11WonDuringAPauseThenAgainIsPlayedToALoss) {
+  Steps lSteps = ToTheGame("E11");
+  const std::string lBoard = "/Canvas/Game/Screen/Games/E11Life/Board/";
+  double lAt = kStartAt + 0.5;
+  for (const auto& lTarget : {std::vector<std::string>{"JobPay", "FirstHome", "BabyThings"}, {"JobPay", "SchoolThings", "HomeLoan"},
+                              {"Pension", "Gifts", "Savings"}}) {
+    for (const std::string& lTile : lTarget) lAt = lSteps.Tap(lAt, lBoard + lTile) + 0.4;
+    lAt += 2.2;
+  }
+  lAt -= 2.2;
+  lSteps.Tap(lAt + 0.5, "/Canvas/Game/Screen/Pause");
+  lAt = lSteps.Tap(lAt + 3.5, "/Canvas/Game/Screen/Completed/Card/Restart") + 0.5;
+  for (const char* lTile : {"PocketMoney", "Toys", "Pension"}) lAt = lSteps.Tap(lAt, lBoard + lTile) + 0.4;
+  const Trace lTrace = Run(lSteps, lAt + 2.0, kRunArgs);
+
+  std::vector<std::string> lResults;
+  for (const json& lEvent : lTrace.All("game", "name", "E11Life")) lResults.push_back(lEvent.at("game").get<std::string>());
+  EXPECT_EQ(lResults, (std::vector<std::string>{"started", "completed", "started", "over"})) << mOutput;
+}
+
 // ---- the runner
 
 // An income or expense object as the trace tells of its spawn.

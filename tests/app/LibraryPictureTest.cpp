@@ -3,6 +3,7 @@
 // and nothing lies on the page between the tiles and below the titles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -68,6 +69,23 @@ TEST(LibraryPicture, WhatATileShowsStaysOnItAtEveryWindowShape) {
       }
     }
     EXPECT_EQ(lStray, 0) << "pixels drawn on the page off the tiles, the first at " << lFirst;
+
+    // Each tile's stars: on the tile, clear of its picture and its name, and each star large enough
+    // to be told from an empty one.
+    for (std::size_t lIndex = 0; lIndex < lEpisodes->ChildCount(); ++lIndex) {
+      const platform::SceneObject& lTile = *lEpisodes->GetChild(lIndex);
+      const platform::SceneObject* lStars = lHarness.Find(lTile.Path() + "/Stars");
+      ASSERT_NE(lStars, nullptr) << lTile.GetName();
+      const PixelRect lRow = OnScreen(*lStars, lHeight, 0);
+      const PixelRect lOnTile = OnScreen(lTile, lHeight, 1);
+      EXPECT_TRUE(lOnTile.Contains(lRow.mLeft, lRow.mTop) && lOnTile.Contains(lRow.mRight - 1, lRow.mBottom - 1)) << lTile.GetName();
+      for (const char* lOther : {"Picture", "Name"}) {
+        const PixelRect lThat = OnScreen(*lHarness.Find(lTile.Path() + "/" + lOther), lHeight, 0);
+        EXPECT_TRUE(lThat.mBottom <= lRow.mTop + 1 || lThat.mTop >= lRow.mBottom - 1) << lTile.GetName() << " " << lOther;
+      }
+      const int lSide = std::min((lRow.mRight - lRow.mLeft) / 3, lRow.mBottom - lRow.mTop);
+      EXPECT_GE(lSide, 12) << lTile.GetName() << ": stars of " << lSide << " px";
+    }
   }
 }
 

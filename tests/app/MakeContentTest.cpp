@@ -36,7 +36,7 @@ TEST(MakeContent, RunsAtOnceAllSucceedWithWholeFilesAndLeaveNoTemporaryFile) {
   ASSERT_EQ(lRun.mExit, 0) << lRun.mOutput;
   EXPECT_EQ(Names(lDir / "sounds"), (std::vector<std::string>{"card_in.wav", "card_out.wav", "click.wav", "coin.wav", "found.wav", "key.wav",
                                                              "lose.wav", "money_out.wav", "music.ogg", "notice.wav", "receipt_out.wav",
-                                                             "right.wav", "spend.wav", "start_episode.wav", "ticking.wav", "win.wav",
+                                                             "right.wav", "spend.wav", "star.wav", "start_episode.wav", "ticking.wav", "win.wav",
                                                              "wrong.wav"}));
   for (const std::string& lName : Names(lDir / "sounds")) {
     const test::CommandResult lCheck = test::RunCommand("soxi -D " + (lDir / "sounds" / lName).string());

@@ -35,7 +35,8 @@ std::string Scene(const std::string& aAnswers) {
          {"name": "Machine", "components": [
             {"type": "Game02", "mAnswers": )" +
          aAnswers + R"(, "mScreenPin": "Pin", "mScreenMenu": "Menu",
-             "mScreenAmount": "Amount", "mReceipt": "Receipt", "mPopupPinHints": "Hints",
+             "mScreenAmount": "Amount", "mReceipt": "Receipt", "mPopupPinHints": "Hints", "mScreenTakeMoney": "Money",
+             "mScreenTakeReceipt": "Slip",
              "mClipGoodAnswer": "sounds/right.wav", "mClipBadAnswer": "sounds/wrong.wav", "mClipCardIn": "sounds/card_in.wav",
              "mClipCardOut": "sounds/card_out.wav", "mClipMoneyOut": "sounds/money_out.wav", "mClipReceiptOut": "sounds/receipt_out.wav"},
             {"type": "Animation", "mClips": [{"mName": "Game02_base", "mLength": 0.5}, {"mName": "Game02_card", "mLength": 1},
@@ -44,7 +45,8 @@ std::string Scene(const std::string& aAnswers) {
          Button("Card") + ", " + Button("Keypad") + R"(,
             {"name": "Pin", "active": false}, {"name": "Menu", "active": false, "children": [)" +
          Button("Amount20") + R"(]},
-            {"name": "Amount", "active": false}, {"name": "Receipt"}, {"name": "Hints", "active": false}, )" +
+            {"name": "Amount", "active": false}, {"name": "Money", "active": false}, {"name": "Slip", "active": false},
+            {"name": "Receipt"}, {"name": "Hints", "active": false}, )" +
          Button("TakeCard") + ", " + Button("TakeMoney") + ", " + Button("TakeReceipt") + R"(]}]}]}]},
     {"name": "Main", "components": [{"type": "Main", "mLibrary": "/Canvas/Library", "mGame": "/Canvas/Game/Screen", "mEffectsSource": "Effects"}],
      "children": [{"name": "Effects", "components": [{"type": "AudioSource"}]}]}]})";
@@ -86,10 +88,10 @@ protected:
   bool Tappable(int aIndex) { return Step(aIndex).Button()->Interactable(); }
   platform::Color Tint(int aIndex) { return Step(aIndex).mImage->GetColor(); }
   bool Shown(const std::string& aName) { return Object("Machine/" + aName)->IsActiveSelf(); }
-  // The screens shown, in the order Pin, Menu, Amount, Receipt, Hints.
+  // The screens shown, in the order Pin, Menu, Amount, Money, Slip, Receipt, Hints.
   std::string Screens() {
     std::string lShown;
-    for (const char* lName : {"Pin", "Menu", "Amount", "Receipt", "Hints"}) {
+    for (const char* lName : {"Pin", "Menu", "Amount", "Money", "Slip", "Receipt", "Hints"}) {
       if (Shown(lName)) lShown += std::string(lShown.empty() ? "" : " ") + lName;
     }
     return lShown;
@@ -118,12 +120,12 @@ TEST_F(CashMachine, TheResetPutsTheMachineAtRest) {
   EXPECT_EQ(mHarness.ErrorCount(), 0u) << "the menu's button has never been shown: " << mHarness.LogText();
 }
 
-// What the right press of each step shows and plays, and what is left 2 seconds later.
+// What the right press of each step shows and plays: the screen that asks for the next step, which
+// stays until that step is done.
 struct StepCase {
   int mIndex;
   Sounds mSounds;
   std::string mScreens;
-  std::string mScreensLater;
   const char* mClip;  // playing after the press, "" for none
   float mClipSpeed;
 };
@@ -144,18 +146,18 @@ TEST_P(Steps, EachRightPressHasItsEffect) {
   }
   EXPECT_EQ(Tint(GetParam().mIndex), Step(GetParam().mIndex).mColorCorrect);
   mHarness.StepSeconds(2.05);
-  EXPECT_EQ(Screens(), GetParam().mScreensLater);
+  EXPECT_EQ(Screens(), GetParam().mScreens);
   EXPECT_EQ(mGame->mCurrentIndex, GetParam().mIndex + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Steps,
-    ::testing::Values(StepCase{0, {"card_in.wav", "right.wav"}, "Receipt", "Receipt", "Game02_card", 1.0f},
-                      StepCase{1, {"right.wav"}, "Pin Receipt", "Menu Receipt Hints", "", 0.0f},
-                      StepCase{2, {"right.wav"}, "Receipt Hints", "Receipt Hints", "", 0.0f},
-                      StepCase{3, {"card_out.wav", "right.wav"}, "Amount Receipt Hints", "Receipt Hints", "Game02_card", -1.0f},
-                      StepCase{4, {"money_out.wav", "right.wav"}, "Receipt Hints", "Receipt Hints", "Game02_money", 1.0f},
-                      StepCase{5, {"receipt_out.wav", "win.wav"}, "Hints", "Hints", "Game02_receipt", 1.0f}),
+    ::testing::Values(StepCase{0, {"card_in.wav", "right.wav"}, "Pin Receipt Hints", "Game02_card", 1.0f},
+                      StepCase{1, {"right.wav"}, "Menu Receipt", "", 0.0f},
+                      StepCase{2, {"right.wav"}, "Amount Receipt", "", 0.0f},
+                      StepCase{3, {"card_out.wav", "right.wav"}, "Money Receipt", "Game02_card", -1.0f},
+                      StepCase{4, {"money_out.wav", "right.wav"}, "Slip Receipt", "Game02_money", 1.0f},
+                      StepCase{5, {"receipt_out.wav", "win.wav"}, "", "Game02_receipt", 1.0f}),
     [](const auto& aInfo) { return "Step" + std::to_string(aInfo.param.mIndex); });
 
 TEST_F(CashMachine, EveryPressLocksTheRemainingButtonsForTwoSeconds) {
@@ -228,7 +230,7 @@ TEST_F(CashMachine, AResetDuringTheLockCancelsWhatIsPending) {
   EXPECT_EQ(Tint(1), Step(1).mColorNormal);
   Press(0);
   mHarness.StepSeconds(1.5);
-  EXPECT_EQ(Screens(), "Receipt") << "the menu of the previous round does not come";
+  EXPECT_EQ(Screens(), "Pin Receipt Hints");
   EXPECT_FALSE(Tappable(1)) << "the lock of the previous round does not end this one";
   EXPECT_EQ(mGame->mCurrentIndex, 1);
 }
@@ -249,7 +251,7 @@ TEST_F(CashMachine, PressesOfAMachineThatDoesNotRunChangeNothing) {
   EXPECT_EQ(mGame->mCurrentIndex, 1);
 }
 
-TEST_F(CashMachine, AScheduledStepAfterATimeOutChangesNothing) {
+TEST_F(CashMachine, TheLockEndingAfterATimeOutChangesNothing) {
   mGame->mHasTimelimit = true;
   mGame->mTimeLimit = 5.0f;
   Start();
@@ -259,7 +261,7 @@ TEST_F(CashMachine, AScheduledStepAfterATimeOutChangesNothing) {
   mHarness.StepSeconds(1.05);
   ASSERT_TRUE(Lost());
   mHarness.StepSeconds(1.0);
-  EXPECT_EQ(Screens(), "Pin Receipt") << "the menu does not follow the end";
+  EXPECT_EQ(Screens(), "Menu Receipt") << "the machine stays as the end left it";
   EXPECT_FALSE(Tappable(2));
 }
 
@@ -274,7 +276,7 @@ TEST_F(ThreeStepMachine, IsWonAfterItsLastButton) {
   DoSteps(2);
   Press(4);
   EXPECT_TRUE(Won());
-  EXPECT_EQ(Screens(), "Hints");
+  EXPECT_EQ(Screens(), "");
   EXPECT_FALSE(Clips().IsPlaying("Game02_money"));
   EXPECT_EQ(Effects(), (Sounds{"win.wav"}));
 }

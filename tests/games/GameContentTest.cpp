@@ -132,7 +132,7 @@ TEST_F(GameContent, TheBankingScreensTeachTheSafeHabitAndThePhoneShowsTheCodesTh
   const std::vector<std::string> lTexts = Texts("E09Banking");
   EXPECT_TRUE(Contains(lTexts, "https://")) << "the address is shown";
   EXPECT_TRUE(Contains(lTexts, "check the address"));
-  EXPECT_TRUE(Contains(lTexts, "your own phone"));
+  EXPECT_TRUE(Contains(lTexts, "Mum's own phone"));
   EXPECT_TRUE(Contains(lTexts, "Never tell"));
   EXPECT_TRUE(Contains(Texts("E09Banking/Phone/Phone1"), Typed("E09Banking/Browser/LoginSms/Code")));
   EXPECT_TRUE(Contains(Texts("E09Banking/Phone/Phone2"), Typed("E09Banking/Browser/TransferSms/Code")));

@@ -140,16 +140,13 @@ TEST_F(Countdown, TheTimerHeldByTheGameFreezesTheTimeButNotTheTicking) {
   EXPECT_FALSE(mTimer->mTimerPaused);
 }
 
-TEST_F(Countdown, APauseOutlastsARestartUntilUnpaused) {
+TEST_F(Countdown, ARestartStartsAGameThatIsNotPaused) {
   EnterAndStart("Timer");
   mHarness.StepSeconds(5.0);
   mHost->PauseGame();
   mHost->RestartGame();
-  EXPECT_TRUE(mTimer->mIsPaused);
+  EXPECT_FALSE(mTimer->mIsPaused);
   EXPECT_FLOAT_EQ(mTimer->TimeLeft(), 60.0f);
-  mHarness.StepSeconds(2.0);
-  EXPECT_FLOAT_EQ(mTimer->TimeLeft(), 60.0f);
-  mHost->UnpauseGame();
   mHarness.Step();
   EXPECT_LT(mTimer->TimeLeft(), 60.0f);
 }

@@ -230,4 +230,44 @@ TEST_F(AppGameScreen, E15RunsOutOfTimeIntoGameOverAndRestartsByTap) {
   EXPECT_NEAR(lQuiz.TimeLeft(), lQuiz.mTimeLimit, 0.05f) << "full time, less the frame of the tap";
 }
 
+// The cash machine's screen asks for what comes next, from the card to the receipt, and the tip to
+// hide the PIN comes while the PIN is still to be typed.
+TEST_F(AppGameScreen, E03sMachineScreenAlwaysAsksForTheNextStep) {
+  const auto& lEpisodes = app::Library::Instance->mEpisodes;
+  const auto lE03 = std::find_if(lEpisodes.begin(), lEpisodes.end(), [](const auto& aItem) { return aItem->mId == "E03"; });
+  ASSERT_NE(lE03, lEpisodes.end());
+  app::Game::Instance->Load((*lE03)->mGameDescription, (*lE03)->mGame);
+  app::Main::Instance->ShowGame();
+  mHarness.Step();
+  Tap("Info/Card/Start");
+  const std::string lMachine = "Games/E03CashMachine/Machine/";
+  // The words on the screen drawn on top: the last shown one.
+  const auto lScreenWords = [&] {
+    const platform::SceneObject* lScreen = mHarness.Find(std::string(kScreen) + "/" + lMachine + "Screen");
+    for (std::size_t lIndex = lScreen->ChildCount(); lIndex-- > 0;) {
+      const platform::SceneObject& lChild = *lScreen->GetChild(lIndex);
+      if (lChild.IsActiveSelf()) return lChild.Find("Text")->GetComponent<platform::Text>()->GetText();
+    }
+    return std::string();
+  };
+  struct Case {
+    const char* mPress;  // "" for the start
+    const char* mAsks;
+    bool mPinTip;
+  };
+  const Case lCases[] = {{"", "Put your card in", false},    {"CardIn", "Type your PIN", true},
+                         {"Keypad", "How much money?", false}, {"Screen/Menu/Fifty", "Take your card", false},
+                         {"TakeCard", "Take your money", false}, {"TakeMoney", "Take your receipt", false}};
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mPress);
+    if (lCase.mPress[0] != '\0') Tap(lMachine + lCase.mPress);
+    EXPECT_NE(lScreenWords().find(lCase.mAsks), std::string::npos) << lScreenWords();
+    EXPECT_EQ(Shown("Games/E03CashMachine/PinHints"), lCase.mPinTip);
+    mHarness.StepSeconds(2.1);
+    EXPECT_NE(lScreenWords().find(lCase.mAsks), std::string::npos) << "still, once the lock is over: " << lScreenWords();
+  }
+  Tap(lMachine + "TakeReceipt");
+  EXPECT_TRUE(Shown("Completed"));
+}
+
 }  // namespace

@@ -178,9 +178,11 @@ TEST_F(Host, OnlyARunningGameCountsAsPaused) {
   mHost->PauseGame();
   EXPECT_FALSE(mHost->IsPaused()) << "not started";
   mHost->StartGame();
+  EXPECT_FALSE(mHost->IsPaused()) << "a start is never paused";
+  mHost->PauseGame();
   EXPECT_TRUE(mHost->IsPaused());
   mTimer->GameOver();
-  EXPECT_TRUE(mTimer->mIsPaused);
+  EXPECT_FALSE(mTimer->mIsPaused) << "the end takes the pause with it";
   EXPECT_FALSE(mHost->IsPaused()) << "ended";
 }
 

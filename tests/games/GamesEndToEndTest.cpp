@@ -107,9 +107,9 @@ Steps CurrenciesLost() {
 
 // ---- E10, the budget: the cards come in the deck's order.
 const std::string kBudget = kGames + "E10Budget/";
-const std::vector<std::pair<const char*, bool>> kCards = {{"Wages", true},  {"Rent", false}, {"Pocket money", true}, {"Food", false},
-                                                          {"Gift", true},   {"Bills", false}, {"Toys", true},        {"Bus", false},
-                                                          {"Lemonade", true}, {"Shoes", false}};
+const std::vector<std::pair<const char*, bool>> kCards = {{"Wages", true},  {"Rent", false},  {"MumsPay", true}, {"Food", false},
+                                                          {"Gift", true},   {"Bills", false}, {"Toys", true},    {"Bus", false},
+                                                          {"OldBike", true}, {"Pocket money", false}};
 Steps Budget(std::size_t aWrongCard) {
   Steps lSteps("E10");
   for (std::size_t lIndex = 0; lIndex < kCards.size(); ++lIndex) {

@@ -47,6 +47,19 @@ TEST(Settings, AreReadFromTheContentFolderOnFirstUse) {
   EXPECT_EQ(lHarness.ErrorCount(), 0u);
 }
 
+TEST(Settings, EmptyServerAddressesMeanNoServerIsSetUp) {
+  test::TempDir lDir;
+  lDir.Write("settings.json", R"({"primaryServer": "", "backupServer": "", "backupHost": "localhost",
+                                  "website": "https://www.example.org/"})");
+  Settings lSettings;
+  std::string lErrors;
+  ASSERT_TRUE(lSettings.LoadFile(lDir / "settings.json", lErrors)) << lErrors;
+  EXPECT_EQ(lSettings.mPrimaryServer, "");
+  EXPECT_EQ(lSettings.mBackupServer, "");
+  std::string lError;
+  EXPECT_FALSE(lSettings.Set(Settings::Key::Website, "", lError)) << "the website is not optional";
+}
+
 TEST(Settings, EveryProblemNamesTheFileAndTheKeyAndChangesNothing) {
   test::TempDir lDir;
   const std::string lFile = (lDir / "settings.json").string();

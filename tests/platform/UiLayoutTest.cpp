@@ -371,3 +371,43 @@ TEST(Image, APictureThatKeepsItsShapeIsDrawnAsLargeAsFitsInTheMiddle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row of three buttons (200, 100 and 300 wide, 50 apart) on a 1000-wide card, some hidden.
+TEST(CentredRow, CentresTheShownItemsWhateverIsHidden) {
+  struct Case {
+    std::array<bool, 3> mShown;
+    std::array<float, 3> mX;  // the anchored x of each shown item
+  };
+  const Case lCases[] = {
+      {{true, true, true}, {-250.0f, -50.0f, 200.0f}},
+      {{true, false, true}, {-175.0f, 0.0f, 125.0f}},
+      {{false, true, false}, {0.0f, 0.0f, 0.0f}},
+      {{true, false, false}, {0.0f, 0.0f, 0.0f}},
+      {{false, false, false}, {0.0f, 0.0f, 0.0f}},
+  };
+  for (const Case& lCase : lCases) {
+    test::Harness lHarness;
+    std::string lErrors;
+    ASSERT_TRUE(lHarness.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Card", "components": [{"type": "RectTransform", "mSizeDelta": [1000, 400]},
+         {"type": "CentredRow", "mItems": ["A", "B", "C"], "mSpacing": 50}], "children": [
+        {"name": "A", "components": [{"type": "RectTransform", "mSizeDelta": [200, 80]}]},
+        {"name": "B", "components": [{"type": "RectTransform", "mSizeDelta": [100, 80]}]},
+        {"name": "C", "components": [{"type": "RectTransform", "mAnchoredPosition": [0, -90], "mSizeDelta": [300, 80]}]}]}]}]})",
+                              &lErrors))
+        << lErrors;
+    const char* lNames[] = {"A", "B", "C"};
+    for (std::size_t lIndex = 0; lIndex < 3; ++lIndex) lHarness.Find(std::string("/Canvas/Card/") + lNames[lIndex])->SetActive(lCase.mShown[lIndex]);
+    lHarness.Step();
+    for (std::size_t lIndex = 0; lIndex < 3; ++lIndex) {
+      if (!lCase.mShown[lIndex]) continue;
+      const auto& lRect = RectTransform::Of(*lHarness.Find(std::string("/Canvas/Card/") + lNames[lIndex]));
+      EXPECT_NEAR(lRect.AnchoredPosition().x, lCase.mX[lIndex], kNear) << lNames[lIndex] << " of " << lCase.mShown[0] << lCase.mShown[1] << lCase.mShown[2];
+    }
+    EXPECT_NEAR(RectTransform::Of(*lHarness.Find("/Canvas/Card/C")).AnchoredPosition().y, -90.0f, kNear) << "the height stays";
+  }
+}
+
+}  // namespace

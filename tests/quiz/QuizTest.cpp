@@ -18,6 +18,7 @@
 #include "platform/media/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "progress/Progress.h"
 #include "quiz/Quiz.h"
 #include "quiz/QuizAnswer.h"
 #include "shell/Main.h"
@@ -42,17 +43,19 @@ constexpr const char* kScene = R"({"objects": [
       {"name": "Intro", "active": false},
       {"name": "Time", "components": [{"type": "Text"}]},
       {"name": "Body", "children": [{"name": "Question", "components": [{"type": "Text"}]}, )" MT_ANSWER("A0") ", " MT_ANSWER("A1") ", " MT_ANSWER("A2") R"(]},
-      {"name": "Good", "active": false, "children": [{"name": "Next"}]},
-      {"name": "Bad", "active": false}]}]},
+      {"name": "Good", "active": false, "children": [{"name": "Next"}, {"name": "Score", "components": [{"type": "Text"}]}]},
+      {"name": "Bad", "active": false, "children": [{"name": "Score", "components": [{"type": "Text"}]}]}]}]},
   {"name": "Main", "components": [{"type": "Main", "mLibrary": "/Canvas/Library", "mVideo": "/Canvas/Video",
       "mGame": "/Canvas/Game", "mQuiz": "/Canvas/Quiz", "mEffectsSource": "Effects", "mMusicSource": "Music"}],
    "children": [{"name": "Effects", "components": [{"type": "AudioSource"}]}, {"name": "Music", "components": [{"type": "AudioSource"}]}]},
   {"name": "Catalogue", "components": [{"type": "Library", "mEpisodes": [{"mId": "E01"}, {"mId": "E02"}]}]},
+  {"name": "Progress", "components": [{"type": "Progress"}]},
   {"name": "Controller", "components": [{"type": "Quiz", "mRoot": "/Canvas/Quiz", "mInfoWindow": "/Canvas/Quiz/Intro",
       "mTextTime": "/Canvas/Quiz/Time", "mSourceTicking": "Ticking", "mQuizBody": "/Canvas/Quiz/Body",
       "mTextQuestion": "/Canvas/Quiz/Body/Question",
       "mAnswers": ["/Canvas/Quiz/Body/A0", "/Canvas/Quiz/Body/A1", "/Canvas/Quiz/Body/A2"],
-      "mSummaryGood": "/Canvas/Quiz/Good", "mButtonNextEpisode": "/Canvas/Quiz/Good/Next", "mSummaryBad": "/Canvas/Quiz/Bad"}],
+      "mSummaryGood": "/Canvas/Quiz/Good", "mButtonNextEpisode": "/Canvas/Quiz/Good/Next", "mSummaryBad": "/Canvas/Quiz/Bad",
+      "mTextScores": ["/Canvas/Quiz/Good/Score", "/Canvas/Quiz/Bad/Score"]}],
    "children": [{"name": "Ticking", "components": [{"type": "AudioSource"}]}]}]})";
 
 #undef MT_ANSWER
@@ -196,6 +199,7 @@ struct ScoreCase {
   int mEpisode;                // the episode started last, of two
   bool mGood;
   bool mNextEpisode;
+  const char* mScore;  // what both summaries say
   friend void PrintTo(const ScoreCase& aCase, std::ostream* aOut) { *aOut << aCase.mName; }
 };
 
@@ -215,15 +219,21 @@ TEST_P(QuizScores, FiveRightAnswersInTimeMakeAGoodSummary) {
   EXPECT_EQ(Count(mWin), lCase.mGood ? 1 : 0);
   EXPECT_EQ(Count(mLose), lCase.mGood ? 0 : 1);
   EXPECT_FALSE(mMusicSource->IsPlaying());
+  EXPECT_EQ(TextOf("Good/Score"), lCase.mScore);
+  EXPECT_EQ(TextOf("Bad/Score"), lCase.mScore);
+  // The episode's progress: its best score, and the quiz's star for a good summary.
+  const app::EpisodeProgress& lProgress = app::Progress::Instance->Of(lCase.mEpisode == 0 ? "E01" : "E02");
+  EXPECT_EQ(lProgress.mPassed, lCase.mGood);
+  EXPECT_EQ(std::to_string(lProgress.mBest) + " of " + std::to_string(lProgress.mBestOf) + " right!", lCase.mScore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, QuizScores,
-    ::testing::Values(ScoreCase{"FiveOfSix", 6, {true, true, false, true, true, true}, false, 0, true, true},
-                      ScoreCase{"FourOfFour", 4, {true, true, true, true}, false, 0, false, false},
-                      ScoreCase{"EightOfEight", 8, {true, true, true, true, true, true, true, true}, false, 0, true, true},
-                      ScoreCase{"FiveRightThenTheTimeRunsOut", 8, {true, true, true, true, true}, true, 0, false, false},
-                      ScoreCase{"GoodOnTheLastEpisode", 6, {true, true, true, true, true, true}, false, 1, true, false}),
+    ::testing::Values(ScoreCase{"FiveOfSix", 6, {true, true, false, true, true, true}, false, 0, true, true, "5 of 6 right!"},
+                      ScoreCase{"FourOfFour", 4, {true, true, true, true}, false, 0, false, false, "4 of 4 right!"},
+                      ScoreCase{"EightOfEight", 8, {true, true, true, true, true, true, true, true}, false, 0, true, true, "8 of 8 right!"},
+                      ScoreCase{"FiveRightThenTheTimeRunsOut", 8, {true, true, true, true, true}, true, 0, false, false, "0 of 8 right!"},
+                      ScoreCase{"GoodOnTheLastEpisode", 6, {true, true, true, true, true, true}, false, 1, true, false, "6 of 6 right!"}),
     [](const ::testing::TestParamInfo<ScoreCase>& aInfo) { return std::string(aInfo.param.mName); });
 
 TEST_F(QuizScreen, OneTimeLimitCoversEveryQuestionAndThePausesBetweenThem) {

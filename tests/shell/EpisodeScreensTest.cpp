@@ -242,4 +242,20 @@ TEST_F(AppScreens, APoorQuizOffersAnotherGoAndTheWayHome) {
   EXPECT_FALSE(app::Main::Instance->mMusicSource->IsPlaying()) << "home stops the quiz's music";
 }
 
+// The last episode has no next one: its good summary offers "Again" alone, in the middle of its card.
+TEST_F(AppScreens, TheLastEpisodesGoodSummaryCentresItsLoneAgain) {
+  app::Main::Instance->ShowEpisode(14);
+  app::Main::Instance->ShowQuiz();
+  Tap("/Canvas/Quiz/Screen/Intro/Card/Start");
+  const auto& lE15 = *app::Library::Instance->mEpisodes.back();
+  AnswerByTaps("/Canvas/Quiz/Screen/Body", lE15.mQuestions, lE15.mQuestions.size(), false);
+  ASSERT_TRUE(Shown("/Canvas/Quiz/Screen/Good"));
+  EXPECT_FALSE(Shown("/Canvas/Quiz/Screen/Good/Card/Next"));
+  const auto lCentreX = [&](const std::string& aPath) {
+    const auto lCorners = platform::RectTransform::Of(*mHarness.Find(aPath)).WorldCorners();
+    return (lCorners[0].x + lCorners[2].x) * 0.5f;
+  };
+  EXPECT_NEAR(lCentreX("/Canvas/Quiz/Screen/Good/Card/Restart"), lCentreX("/Canvas/Quiz/Screen/Good/Card"), 0.5f);
+}
+
 }  // namespace

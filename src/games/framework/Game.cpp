@@ -8,6 +8,8 @@
 #include "platform/media/AudioSource.h"
 #include "platform/scene/Describe.h"
 #include "platform/ui/Text.h"
+#include "progress/Progress.h"
+#include "progress/StarRow.h"
 #include "shell/Main.h"
 
 namespace app {
@@ -88,6 +90,11 @@ void Game::RestartGame() {
 
 void Game::GameCompleted() {
   ShowResult(mGameCompletedRoot, mCurrentGame && mCurrentGame->mClipWin ? mCurrentGame->mClipWin : mClipWin, "completed");
+  std::vector<Progress::Star> lEarned;
+  if (Progress::Instance && Progress::Instance->EarnStar(Progress::CurrentEpisodeId(), Progress::Star::Won)) {
+    lEarned.push_back(Progress::Star::Won);
+  }
+  if (mStars) mStars->CelebrateCurrent(lEarned);
 }
 
 void Game::GameOver() {
@@ -96,6 +103,8 @@ void Game::GameOver() {
 
 void Game::ShowResult(const platform::Ref<platform::SceneObject>& aPanel, const std::shared_ptr<platform::AudioClip>& aClip,
                       const char* aTrace) {
+  // The result may come while the game is paused; the game is no longer paused, so neither is its panel.
+  SetShown(mIngameInfoRoot, false);
   SetShown(aPanel, true);
   if (aClip && Main::Instance && Main::Instance->mEffectsSource) Main::Instance->mEffectsSource->PlayOneShot(aClip);
   platform::Trace::Write("game", {{"game", aTrace}, {"name", mCurrentGame ? mCurrentGame->GetObject().GetName() : std::string()}});
@@ -135,6 +144,7 @@ void Game::Describe(platform::TypeBuilder<Game>& aType) {
   MT_FIELD(aType, mGameOverRoot);
   MT_FIELD(aType, mClipWin);
   MT_FIELD(aType, mClipLose);
+  MT_FIELD(aType, mStars);
   aType.Operation("StartGame", &Game::StartGame);
   aType.Operation("ResetGame", &Game::ResetGame);
   aType.Operation("RestartGame", &Game::RestartGame);

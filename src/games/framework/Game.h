@@ -17,6 +17,7 @@ class Text;
 namespace app {
 
 class GameLogic;
+class StarRow;
 
 // The controller of the game screen: holds every mini-game object of the app, switches on the one
 // the current episode names and runs it through its GameLogic, and shows the screen's shared panels
@@ -36,6 +37,7 @@ public:
   // Result sounds for a game that has none of its own.
   std::shared_ptr<platform::AudioClip> mClipWin;
   std::shared_ptr<platform::AudioClip> mClipLose;
+  platform::Ref<StarRow> mStars;  // on the completed panel: the episode's stars, the won one celebrated
 
   void OnCreate() override;
   void OnFirstFrame() override;
@@ -50,7 +52,8 @@ public:
   // Shows the description panel, hides the others and resets the current game.
   void ResetGame();
   void RestartGame();
-  // Called by the running game when it ends: the panel and the game's result sound, else the host's.
+  // Called by the running game when it ends: the panel (the pause panel closed) and the game's result
+  // sound, else the host's.
   void GameCompleted();
   void GameOver();
   void PauseGame();

@@ -31,6 +31,8 @@ void GameLogic::OnFrame() {
 
 void GameLogic::StartGame() {
   mIsActive = true;
+  // A pause belongs to one round: a restart from a result panel starts a game that takes taps.
+  mIsPaused = false;
   if (mHasTimelimit) mTimeLeft = mTimeLimit;
   mTimerPaused = false;
   if (mClipMusic && Main::Instance) Main::Instance->PlayMusic(mClipMusic);
@@ -45,6 +47,9 @@ void GameLogic::End(bool aWon) {
   // last answer) would otherwise show both result panels and play both sounds.
   if (!mIsActive) return;
   mIsActive = false;
+  // A result that arrives during a pause (a step's delay running out) ends the pause with the game;
+  // else "Again" would start a game frozen under a pause panel that is no longer shown.
+  mIsPaused = false;
   if (Game::Instance) {
     if (aWon) {
       Game::Instance->GameCompleted();

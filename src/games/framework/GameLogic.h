@@ -20,7 +20,8 @@ namespace app {
 //
 // Overrides of StartGame, ResetGame, GameCompleted, GameOver and OnFrame call the base first. A game
 // ends itself through GameCompleted or GameOver; both do nothing unless the game is running, so an
-// override with work of its own tests mIsActive before it calls the base.
+// override with work of its own tests mIsActive before it calls the base. A game that ends, or
+// starts, is not paused.
 class GameLogic : public platform::Component {
 public:
   bool mIsActive = false;

@@ -234,6 +234,24 @@ int Files::RemoveStrayTemporaries(const std::filesystem::path& aFolder) {
   return lRemoved;
 }
 
+std::filesystem::path Files::MoveAside(const std::filesystem::path& aFile, std::string& aError) {
+  constexpr int kMaxAsideNames = 100;
+  for (int lNumber = 1; lNumber <= kMaxAsideNames; ++lNumber) {
+    std::filesystem::path lAside = aFile;
+    lAside += lNumber == 1 ? std::string(".unreadable") : ".unreadable." + std::to_string(lNumber);
+    if (!IsAbsent(lAside)) continue;
+    std::error_code lError;
+    std::filesystem::rename(aFile, lAside, lError);
+    if (lError) {
+      aError = lError.message();
+      return {};
+    }
+    return lAside;
+  }
+  aError = "every name up to " + aFile.string() + ".unreadable." + std::to_string(kMaxAsideNames) + " is taken";
+  return {};
+}
+
 bool Files::ReadAllText(const std::filesystem::path& aPath, std::string& aOut) {
   std::string lError;
   return ReadRegularFile(aPath, aOut, lError);

@@ -40,6 +40,10 @@ public:
   // wrote left behind; only for a folder that no other process writes (the locked data folder).
   // The number deleted; failures are logged.
   static int RemoveStrayTemporaries(const std::filesystem::path& aFolder);
+  // Moves a file that cannot be read out of the way, to the first free name among aFile +
+  // ".unreadable", ".unreadable.2", ".unreadable.3"... (up to ".unreadable.100"), so that nothing
+  // of it is lost and it is never read again as the app's own. The name it got, or empty with aError.
+  static std::filesystem::path MoveAside(const std::filesystem::path& aFile, std::string& aError);
   // The whole file; false when it cannot be read.
   static bool ReadAllText(const std::filesystem::path& aPath, std::string& aOut);
   // The whole of a regular file (symbolic links followed), at most aMaxBytes. Anything else is

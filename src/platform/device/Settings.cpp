@@ -38,7 +38,8 @@ std::string Settings::Check(Key aKey, std::string_view aValue) {
   switch (aKey) {
     case Key::PrimaryServer:
     case Key::BackupServer:
-      return CheckBaseAddress(aValue);
+      // Empty: no server set up (an installed app's settings), not an address.
+      return aValue.empty() ? "" : CheckBaseAddress(aValue);
     case Key::BackupHost:
       return CheckHostName(aValue);
     case Key::Website:
