@@ -119,10 +119,8 @@ protected:
     return Trace(lTrace);
   }
 
-  // Puts the sample video of episode aId on the device, as a finished download would; its path there.
-  std::filesystem::path PutVideoOnTheDevice(const std::string& aId) {
-    return test::PutVideoOnDevice(mDir / "data", aId, MT_BINARY_DIR "/sample-videos/" + aId + ".mp4");
-  }
+  // Puts a 10-second video of episode aId on the device, as a finished download would; its path there.
+  std::filesystem::path PutVideoOnTheDevice(const std::string& aId) { return test::PutVideoOnDevice(mDir / "data", aId); }
 
   std::string mTree;
   std::string mOutput;
