@@ -43,10 +43,11 @@ const SettingFlag* SettingOfFlag(const std::string& aFlag) {
 std::string CommandLine::Usage() {
   return "usage: moneytales [--headless] [--scene FILE] [--frames N] [--dt SECONDS] [--content DIR] [--seed N]\n"
          "                  [--size WxH] [--screenshot FILE] [--input FILE] [--trace FILE] [--realtime]\n"
-         "                  [--debug-overlay]\n"
+         "                  [--debug-overlay] [--read-aloud on|off]\n"
          "                  [--data-dir DIR] [--reachability none|carrier|lan|0|1|2]\n"
          "                  [--primary-server URL] [--backup-server URL] [--backup-host NAME] [--website URL]\n"
-         "       moneytales --check-scene FILE [--tree] [--content DIR]\n";
+         "       moneytales --check-scene FILE [--tree] [--content DIR]\n"
+         "       moneytales --list-texts [--scene FILE] [--content DIR]\n";
 }
 
 bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut, std::string& aError) {
@@ -74,6 +75,15 @@ bool CommandLine::Parse(const std::vector<std::string>& aArgs, CommandLine& aOut
       aOut.mRealtime = true;
     } else if (lFlag == "--debug-overlay") {
       aOut.mDebugOverlay = true;
+    } else if (lFlag == "--list-texts") {
+      aOut.mListTexts = true;
+    } else if (lFlag == "--read-aloud") {
+      if (!lValue(lText)) return false;
+      if (lText != "on" && lText != "off") {
+        aError = "--read-aloud expects on or off, not \"" + lText + "\"";
+        return false;
+      }
+      aOut.mReadAloud = lText == "on";
     } else if (lFlag == "--input") {
       if (!lValue(lText)) return false;
       aOut.mInput = lText;
@@ -170,6 +180,7 @@ bool CommandLine::ApplyTo(platform::Engine& aEngine, const std::filesystem::path
     if (lValue && !lSettings.Set(lFlag.mKey, *lValue, aError)) return false;
   }
   if (mDebugOverlay) lSettings.mDebugOverlay = true;
+  lSettings.mReadAloudFlag = mReadAloud;
   platform::Device& lDevice = platform::Services::Get<platform::Device>(aEngine);
   if (mDataDir) {
     lDevice.SetPersistentDataPath(*mDataDir);

@@ -36,6 +36,8 @@ struct CommandLine {
   std::optional<std::string> mTrace;          // --trace FILE: JSON lines of what happened
   bool mRealtime = false;                     // --realtime: headless frames follow the wall clock
   bool mDebugOverlay = false;                 // --debug-overlay: the diagnostics panel shows from the start
+  std::optional<bool> mReadAloud;             // --read-aloud on|off: over the grown-up's choice and settings.json
+  bool mListTexts = false;                    // --list-texts: print every text a child reads and its voice file
   bool mHelp = false;
 
   // Fills aOut from argv; false with aError naming the bad flag or value.

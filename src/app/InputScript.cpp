@@ -8,12 +8,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Input.h"
+#include "platform/scene/JsonReader.h"
 #include "platform/ui/RectTransform.h"
 
 namespace app {
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 constexpr int kMaxFinger = 9;
 
@@ -146,10 +147,10 @@ bool InputScript::LoadText(const std::string& aText, const std::string& aFileNam
   mFileName = aFileName;
   mSteps.clear();
   Json lDocument;
-  try {
-    lDocument = Json::parse(aText);
-  } catch (const Json::exception& lException) {
-    aError = aFileName + ": not a JSON list of steps: " + lException.what();
+  std::vector<platform::JsonProblem> lProblems;
+  if (!platform::JsonReader::Parse(aText, lDocument, lProblems)) {
+    const platform::JsonProblem lFirst = lProblems.empty() ? platform::JsonProblem{"", "malformed JSON"} : lProblems.front();
+    aError = aFileName + ": not a JSON list of steps: " + (lFirst.mPath.empty() ? "" : lFirst.mPath + ": ") + lFirst.mMessage;
     return false;
   }
   if (!lDocument.is_array()) {

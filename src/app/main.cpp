@@ -15,6 +15,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneText.h"
+#include "speech/SpokenTextList.h"
 
 #ifndef MT_CONTENT_DIR
 #define MT_CONTENT_DIR "content"
@@ -40,6 +41,33 @@ int CheckScene(const std::string& aFile, const std::filesystem::path& aContent, 
     return 0;
   }
   for (const auto& lRoot : lScene.mRoots) PrintTree(*lRoot);
+  return 0;
+}
+
+// Prints every text a child reads in the app's scenes (or in aScene), one a line: its voice file
+// under the content folder, a tab, the words said. scripts/make-voices makes the files from it.
+int ListTexts(const std::optional<std::string>& aScene, const std::filesystem::path& aContent) {
+  platform::SceneLoader lLoader(aContent);
+  std::vector<std::filesystem::path> lFiles;
+  if (aScene) {
+    lFiles.push_back(*aScene);
+  } else {
+    // The scenes the app runs: the splash, then the main scene it loads.
+    for (const char* lName : {"splash", "main"}) lFiles.push_back(aContent / "scenes" / (std::string(lName) + ".json"));
+  }
+  std::vector<platform::LoadedScene> lScenes;
+  std::vector<const platform::SceneObject*> lRoots;
+  for (const std::filesystem::path& lFile : lFiles) {
+    lScenes.push_back(lLoader.LoadFile(lFile.string()));
+    if (!lScenes.back().Ok()) {
+      std::fputs(lScenes.back().ErrorText().c_str(), stderr);
+      return 1;
+    }
+    for (const auto& lRoot : lScenes.back().mRoots) lRoots.push_back(lRoot.get());
+  }
+  for (const app::SpokenTextList::Entry& lEntry : app::SpokenTextList::Of(lRoots)) {
+    std::printf("%s\t%s\n", lEntry.mFile.c_str(), lEntry.mSpoken.c_str());
+  }
   return 0;
 }
 
@@ -101,6 +129,7 @@ int main(int aArgc, char** aArgv) {
   // Video clips in scenes are read for their frame count and rate, whichever backend plays them.
   platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);
   if (lOptions.mCheckScene) return CheckScene(*lOptions.mCheckScene, lContent, lOptions.mTree);
+  if (lOptions.mListTexts) return ListTexts(lOptions.mScene, lContent);
   for (const Backend& lBackend : kBackends) {
     if (!lBackend.mCanRun(lOptions)) {
       if (!lOptions.mHeadless && &lBackend == &kBackends[0]) platform::Log::Info("moneytales: no display; running headless");

@@ -1,6 +1,10 @@
 #include "catalogue/Library.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <map>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -68,6 +72,9 @@ bool Library::OnLocalAreaNetwork() const {
 }
 
 void Library::OnConnected() {
+  // Both lists and every video are written into the download folder: with nowhere to write them,
+  // nothing is fetched (said once at the start).
+  if (Facts().mReadOnly || !Facts().mDownloadFolderUsable) return;
   if (!mOnlineListLoading && !mOnlineListLoaded) LoadOnlineVideos();
 }
 
@@ -192,8 +199,23 @@ void Library::UpdateLocalVideos() {
     platform::Log::Error("Library.UpdateLocalVideos(): no Data in the scene; nothing is downloaded");
     return;
   }
+  if (Facts().mReadOnly || !Facts().mDownloadFolderUsable) return;  // said once at the start
   DiscardStalePartials(*lData);
   const std::vector<std::string> lReservedNames = {mOnlineVideoListFileName, mBackupOnlineVideoListFileName};
+  // Every download of a file name goes to one target, so the first online entry that would be
+  // downloaded under a name owns it; a later one would delete or overwrite the file the first
+  // one's episode plays.
+  std::map<std::string, std::string> lOwnerOfName;
+  {
+    std::set<std::string> lSeen;
+    for (const VideoData& lEntry : mOnlineVideoList.videos) {
+      if (!lSeen.insert(lEntry.id).second) continue;  // only the first entry of an id is used
+      const std::shared_ptr<EpisodeData> lEpisode = GetEpisode(lEntry.id);
+      if (!lEpisode || lEpisode->mVideoClip || !update_rules::CheckVideoAddress(lEntry.url, lReservedNames).empty()) continue;
+      std::string lProblem;
+      lOwnerOfName.emplace(Data::FileNameOf(lEntry.url, lProblem), lEntry.id);
+    }
+  }
   std::vector<std::shared_ptr<EpisodeData>> lNeeding;
   std::vector<std::int64_t> lNeeds;
   platform::TraceField::Pairs lTraced;
@@ -207,6 +229,14 @@ void Library::UpdateLocalVideos() {
       if (const std::string lProblem = update_rules::CheckVideoAddress(lOnline->url, lReservedNames); !lProblem.empty()) {
         platform::Log::Error("Library.UpdateLocalVideos(): the online entry of \"" + lEpisode->mId + "\": " + lProblem +
                              "; the episode is not downloaded");
+        continue;
+      }
+      std::string lNameProblem;
+      const std::string lName = Data::FileNameOf(lOnline->url, lNameProblem);
+      if (const std::string& lOwner = lOwnerOfName[lName]; lOwner != lEpisode->mId) {
+        platform::Log::Error("Library.UpdateLocalVideos(): the online entry of \"" + lEpisode->mId + "\" (" + lOnline->url +
+                             ") names the file " + lName + ", which the entry of \"" + lOwner +
+                             "\" downloads already; the episode is not downloaded");
         continue;
       }
       // Already queued (an update that runs again while downloads go on): it is on its way.
@@ -271,11 +301,18 @@ void Library::UpdateLocalVideos() {
       *lLocal = VideoData{lLocal->id, "", 0, 0};
       lUnclaimed = WriteLocalVideos();
     }
-    if (!lEpisode->mVideoPath.empty() && lUnclaimed) DeleteDataFile(lEpisode->mVideoPath, "Library.UpdateLocalVideos()");
-    // The download writes from the file's first byte without cutting it: whatever lies at its
-    // target (a part of an earlier attempt) goes first.
-    std::string lProblem;
-    DeleteDataFile(DataFolderPath() / Data::FileNameOf(lOnline->url, lProblem), "Library.UpdateLocalVideos()");
+    if (lUnclaimed) {
+      if (!lEpisode->mVideoPath.empty()) DeleteDataFile(lEpisode->mVideoPath, "Library.UpdateLocalVideos()");
+      // Whatever else lies at the target's name is claimed by nothing now; the new video reaches it
+      // only whole, renamed from its partial. The target is often the old video's own name, so it
+      // stays too while the list still claims that.
+      std::string lProblem;
+      DeleteDataFile(DataFolderPath() / Data::FileNameOf(lOnline->url, lProblem), "Library.UpdateLocalVideos()");
+    } else {
+      platform::Log::Error("Library.UpdateLocalVideos(): the list cannot stop claiming the video of \"" + lEpisode->mId +
+                           "\", so " + (lEpisode->mVideoPath.empty() ? std::string("its file") : lEpisode->mVideoPath) +
+                           " stays until the new one replaces it whole");
+    }
     lEpisode->mDownloadAttempts = 1;
     lEpisode->SetStatus(EpisodeStatus::Downloading);
     const std::weak_ptr<EpisodeData> lWeak = lEpisode;
@@ -335,7 +372,9 @@ void Library::StopUpdatingLocal() {
 
 void Library::DeleteDataFile(const std::filesystem::path& aPath, const char* aOperation) const {
   if (aPath.empty() || !PathTaken(aPath)) return;
-  if (!IsInDataFolder(aPath)) {
+  // A link itself may go (removing it touches nothing it points to), but only through a download
+  // folder that is still a real folder now.
+  if (!IsInDataFolderByName(aPath) || !platform::Files::FolderProblem(aPath.parent_path()).empty()) {
     platform::Log::Error(std::string(aOperation) + ": " + aPath.string() + " is not in the data folder " + PersistentDataPath().string() +
                          "; it is not deleted");
     return;
@@ -355,27 +394,79 @@ std::filesystem::path Library::DataFolderPath() const {
   return lData.empty() ? lData : lData / kDataFolderName;
 }
 
-bool Library::IsInDataFolder(const std::filesystem::path& aPath) const {
-  if (aPath.empty() || !aPath.is_absolute()) return false;
-  std::error_code lError;
+const Library::FolderFacts& Library::Facts() const {
+  if (mFacts) return *mFacts;
+  FolderFacts lFacts;
+  platform::Device* lDevice = GetDevice();
   const std::filesystem::path lData = PersistentDataPath();
-  if (lData.empty()) return false;
-  const std::filesystem::path lFolder = std::filesystem::weakly_canonical(lData, lError);
-  if (lError) return false;
-  const std::filesystem::path lPath = std::filesystem::weakly_canonical(aPath, lError);
-  if (lError) return false;
-  const std::filesystem::path lInside = lPath.lexically_relative(lFolder);
-  if (lInside.empty() || lInside == "." || *lInside.begin() == "..") return false;
-  // The app's own files beside the videos are never a video: the local list (and the unreadable
-  // ones kept aside) and the folder's lock.
-  const std::string lName = lInside.string();
-  return lName != platform::Device::kLockFileName && lName.rfind(mLocalVideoListFileName, 0) != 0;
+  if (lDevice != nullptr && !lData.empty()) {
+    std::error_code lError;
+    std::filesystem::path lGiven = std::filesystem::absolute(lData, lError).lexically_normal();
+    if (!lGiven.has_filename()) lGiven = lGiven.parent_path();
+    lFacts.mGiven = lGiven;
+    // The one resolution of the run: entries are then told apart by their text and one look each.
+    lFacts.mResolved = std::filesystem::weakly_canonical(lGiven, lError);
+    if (lError) lFacts.mResolved = lGiven;
+    lFacts.mDownloadFolderProblem = platform::Files::FolderProblem(lGiven / kDataFolderName);
+    lFacts.mDownloadFolderUsable = lFacts.mDownloadFolderProblem.empty();
+    lFacts.mReadOnly = lDevice->IsPersistentDataReadOnly();
+  }
+  mFacts = std::move(lFacts);
+  return *mFacts;
+}
+
+bool Library::IsDataFolderReadOnly() const { return Facts().mReadOnly; }
+
+bool Library::IsInDataFolderByName(const std::filesystem::path& aPath) const {
+  if (aPath.empty() || !aPath.is_absolute()) return false;
+  const FolderFacts& lFacts = Facts();
+  if (lFacts.mGiven.empty()) return false;
+  const std::filesystem::path lPath = aPath.lexically_normal();
+  for (const std::filesystem::path* lBase : {&lFacts.mGiven, &lFacts.mResolved}) {
+    const std::filesystem::path lInside = lPath.lexically_relative(*lBase);
+    if (lInside.empty() || *lInside.begin() == ".." || *lInside.begin() == ".") continue;
+    std::vector<std::string> lSegments;
+    for (const std::filesystem::path& lSegment : lInside) lSegments.push_back(lSegment.string());
+    // Directly in the folder, or directly in its download folder: a deeper path could pass through
+    // a link that no look at the file itself would see.
+    if (lSegments.size() == 2 && lSegments[0] == kDataFolderName && lFacts.mDownloadFolderUsable && !lSegments[1].empty()) return true;
+    if (lSegments.size() != 1) return false;
+    // The app's own files beside the videos are never a video: the local list (and the unreadable
+    // ones kept aside) and the folder's lock.
+    return lSegments[0] != platform::Device::kLockFileName && lSegments[0].rfind(mLocalVideoListFileName, 0) != 0;
+  }
+  return false;
+}
+
+Library::EntryFile Library::LookAtEntry(const std::filesystem::path& aPath) const {
+  if (!IsInDataFolderByName(aPath)) return EntryFile::Outside;
+  struct stat lStatus {};
+  if (::lstat(aPath.c_str(), &lStatus) != 0) return EntryFile::Missing;
+  if (S_ISLNK(lStatus.st_mode)) return EntryFile::Link;
+  return S_ISREG(lStatus.st_mode) ? EntryFile::Regular : EntryFile::Other;
+}
+
+bool Library::IsInDataFolder(const std::filesystem::path& aPath) const {
+  const EntryFile lFile = LookAtEntry(aPath);
+  return lFile != EntryFile::Outside && lFile != EntryFile::Link;
 }
 
 void Library::LoadLocalVideos() {
   const std::filesystem::path lPath = LocalVideoListPath();
-  // The one app on the data folder: a temporary list there is what a save cut off by a kill left.
-  platform::Files::RemoveStrayTemporaries(lPath.parent_path());
+  const FolderFacts& lFacts = Facts();
+  if (lFacts.mReadOnly) {
+    platform::Log::Error("Library.LoadLocalVideos(): the data folder " + lFacts.mGiven.string() +
+                         " cannot be written (a read-only volume, or no permission): the videos on it are played, and nothing is "
+                         "downloaded or saved in this run");
+    platform::Trace::Write("catalogue", {{"catalogue", "read-only"}});
+  } else {
+    // The one app on the data folder: a temporary list there is what a save cut off by a kill left.
+    platform::Files::RemoveStrayTemporaries(lFacts.mResolved);
+  }
+  if (!lFacts.mDownloadFolderUsable) {
+    platform::Log::Error("Library.LoadLocalVideos(): " + lFacts.mDownloadFolderProblem +
+                         " inside the data folder; no video in it is played, and nothing is downloaded in this run");
+  }
   if (!PathTaken(lPath)) {
     SaveLocalVideos();
     return;
@@ -421,14 +512,16 @@ void Library::ValidateLocalVideos() {
   for (std::size_t lIndex = 0; lIndex < mLocalVideoList.videos.size(); ++lIndex) {
     VideoData& lEntry = mLocalVideoList.videos[lIndex];
     const std::shared_ptr<EpisodeData> lEpisode = GetEpisode(lEntry.id);
-    const bool lElsewhere = lEntry.version != 0 && !lEntry.url.empty() && !IsInDataFolder(lEntry.url);
+    const bool lClaims = lEntry.version != 0 && !lEntry.url.empty();
+    const EntryFile lFile = lClaims ? LookAtEntry(lEntry.url) : EntryFile::Missing;
+    const bool lElsewhere = lFile == EntryFile::Outside || lFile == EntryFile::Link;
     if (lElsewhere) {
       platform::Log::Error("Library.ValidateLocalVideos(): the entry of \"" + lEntry.id + "\" names " + lEntry.url +
                            ", which is not in the data folder " + PersistentDataPath().string() + "; it counts as no copy");
     }
     if (lEntry.version == 0) {
       if (lEpisode) lEpisode->SetStatus(EpisodeStatus::Unavailable);
-    } else if (!lElsewhere && FileExists(lEntry.url)) {
+    } else if (lFile == EntryFile::Regular) {
       if (lEpisode) lEpisode->SetStatus(EpisodeStatus::Playable, lEntry.url);
     } else {
       // The file has gone: the entry no longer stands for a copy. An entry of no known episode is
@@ -446,6 +539,8 @@ void Library::ValidateLocalVideos() {
 void Library::SaveLocalVideos() { WriteLocalVideos(); }
 
 bool Library::WriteLocalVideos() {
+  // Said once at the start.
+  if (Facts().mReadOnly) return false;
   if (mLocalListUnusable) {
     platform::Log::Error("Library.SaveLocalVideos(): " + LocalVideoListPath().string() +
                          " could not be read at the start; nothing is saved over it");

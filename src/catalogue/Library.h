@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,9 +120,14 @@ public:
   std::filesystem::path LocalVideoListPath() const;
   // The data subfolder of the persistent data folder, where every download goes.
   std::filesystem::path DataFolderPath() const;
-  // aPath names a place inside the persistent data folder (links resolved), neither the folder
-  // itself nor the local list or the folder's lock.
+  // aPath names a file directly in the persistent data folder or in its data subfolder (a real
+  // folder, not a link), that is no symbolic link itself, and neither the local list nor the
+  // folder's lock. Told from the path's text and one look at the file, without resolving links:
+  // the folder is resolved once per run, and a path with ".." in it is never inside.
   bool IsInDataFolder(const std::filesystem::path& aPath) const;
+  // The persistent data folder cannot be written (a read-only volume, no write permission): the
+  // videos on it play, and nothing is downloaded or saved in this run.
+  bool IsDataFolderReadOnly() const;
   // The local list on disk could not be read and is left alone for this run.
   bool IsLocalListUnusable() const { return mLocalListUnusable; }
   // Deletes the file at aPath when it is in the persistent data folder; a file elsewhere is left and named
@@ -159,7 +165,25 @@ private:
   void PutAsideList(const std::filesystem::path& aFile, const std::string& aReason, const char* aOperation);
   void ShowWindow(const platform::Ref<platform::SceneObject>& aWindow, const char* aTrace);
 
+  // What the data folder is, looked at once: its path as given and resolved, whether its data
+  // subfolder is usable (a real folder, or nothing yet), and whether it can be written.
+  struct FolderFacts {
+    std::filesystem::path mGiven;
+    std::filesystem::path mResolved;
+    bool mDownloadFolderUsable = true;
+    std::string mDownloadFolderProblem;
+    bool mReadOnly = false;
+  };
+  const FolderFacts& Facts() const;
+  // Where aPath is for the local list: outside the data folder, a symbolic link, nothing there, a
+  // regular file, or anything else (a folder, a FIFO). One lstat at most.
+  enum class EntryFile { Outside, Link, Missing, Regular, Other };
+  EntryFile LookAtEntry(const std::filesystem::path& aPath) const;
+  // The lexical half of IsInDataFolder.
+  bool IsInDataFolderByName(const std::filesystem::path& aPath) const;
+
   bool mLocalListUnusable = false;
+  mutable std::optional<FolderFacts> mFacts;
 };
 
 constexpr std::array<std::string_view, 3> EnumNamesOf(Library::DownloadMode) {

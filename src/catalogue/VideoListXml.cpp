@@ -329,7 +329,7 @@ VideoListXml::ReadResult VideoListXml::ReadFile(const std::filesystem::path& aFi
   ReadResult lResult;
   std::string lBytes;
   int lSystemError = 0;
-  if (!platform::Files::ReadRegularFile(aFile, lBytes, lResult.mError, aMaxBytes, &lSystemError)) {
+  if (!platform::Files::ReadDataFile(aFile, lBytes, lResult.mError, aMaxBytes, &lSystemError)) {
     // A broken link or a path through a file says what is at the list's place; anything else the
     // system reports is the device's.
     lResult.mDeviceError = lSystemError != 0 && lSystemError != ENOENT && lSystemError != ELOOP && lSystemError != ENOTDIR &&

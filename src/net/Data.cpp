@@ -241,45 +241,57 @@ platform::Task Data::DownloadFile(std::shared_ptr<DownloadQueueItem> aItem) {
     lResponse.mSuccess = false;
     lResponse.mText = lProblem;
   } else {
-    std::shared_ptr<platform::WebRequest> lRequest = platform::WebRequest::Create(aItem->mUrl);
-    lRequest->SetMethod("GET");
-    platform::Log::Info("Downloading: " + aItem->mUrl + " to: " + aItem->mFileName);
-    std::unique_ptr<DownloadHandlerFile> lOwnedHandler;
-    std::int64_t lResumeFrom = 0;
-    if (aItem->mResumable) {
-      PartialDownload::Info lHave;
-      lResumeFrom = PartialDownload::ResumableBytes(aItem->mFileName, aItem->mUrl, aItem->mVersion, lHave);
-      if (lResumeFrom > 0) {
-        lRequest->SetRequestHeader("Range", "bytes=" + std::to_string(lResumeFrom) + "-");
-        lRequest->SetRequestHeader("If-Range", lHave.Validator());
+    std::shared_ptr<platform::WebRequest> lRequest;
+    DownloadHandlerFile* lHandler = nullptr;
+    bool lOpen = false;
+    // A range answer that is not the rest of the partial discards it: the same attempt then asks
+    // once more, for the whole file.
+    for (int lRound = 0; lRound < 2; ++lRound) {
+      lRequest = platform::WebRequest::Create(aItem->mUrl);
+      lRequest->SetMethod("GET");
+      platform::Log::Info("Downloading: " + aItem->mUrl + " to: " + aItem->mFileName);
+      std::unique_ptr<DownloadHandlerFile> lOwnedHandler;
+      std::int64_t lResumeFrom = 0;
+      if (aItem->mResumable) {
+        PartialDownload::Info lHave;
+        lResumeFrom = PartialDownload::ResumableBytes(aItem->mFileName, aItem->mUrl, aItem->mVersion, lHave);
+        PartialDownload::Info lInfo;
+        if (lResumeFrom > 0) {
+          lRequest->SetRequestHeader("Range", "bytes=" + std::to_string(lResumeFrom) + "-");
+          lRequest->SetRequestHeader("If-Range", lHave.Validator());
+          lInfo.mTotal = lHave.mTotal;
+        }
+        lInfo.mUrl = aItem->mUrl;
+        lInfo.mEpisodeId = aItem->mEpisodeId;
+        lInfo.mVersion = aItem->mVersion;
+        lOwnedHandler = std::make_unique<DownloadHandlerPartial>(aItem->mFileName, std::move(lInfo), lResumeFrom, kDownloadBufferSize);
+      } else {
+        lOwnedHandler = std::make_unique<DownloadHandlerFile>(aItem->mFileName, kDownloadBufferSize, platform::FileShare::ReadWrite);
       }
-      PartialDownload::Info lInfo;
-      lInfo.mUrl = aItem->mUrl;
-      lInfo.mEpisodeId = aItem->mEpisodeId;
-      lInfo.mVersion = aItem->mVersion;
-      lOwnedHandler = std::make_unique<DownloadHandlerPartial>(aItem->mFileName, std::move(lInfo), lResumeFrom, kDownloadBufferSize);
-    } else {
-      lOwnedHandler = std::make_unique<DownloadHandlerFile>(aItem->mFileName, kDownloadBufferSize, platform::FileShare::ReadWrite);
-    }
-    if (lResumeFrom > 0) {
-      platform::Trace::Write("download", {{"download", "started"}, {"url", aItem->mUrl}, {"file", aItem->mFileName}, {"from", lResumeFrom}});
-    } else {
-      TraceDownload("started", *aItem);
-    }
-    DownloadHandlerFile* lHandler = lOwnedHandler.get();
-    lRequest->SetDownloadHandler(std::move(lOwnedHandler));
-    if (aItem->mProgressCallback) lHandler->EventProgress.Subscribe(aItem->mProgressCallback);
-    lHandler->EventProgress.Subscribe(this, &Data::OnDownloadProgress);
-    aItem->mRequest = lRequest;
-    const bool lOpen = lHandler->IsOpen();
-    if (lOpen) {
+      lOwnedHandler->SetMaxBytes(aItem->mMaxBytes);
+      if (lResumeFrom > 0) {
+        platform::Trace::Write("download", {{"download", "started"}, {"url", aItem->mUrl}, {"file", aItem->mFileName}, {"from", lResumeFrom}});
+      } else {
+        TraceDownload("started", *aItem);
+      }
+      lHandler = lOwnedHandler.get();
+      lRequest->SetDownloadHandler(std::move(lOwnedHandler));
+      if (aItem->mProgressCallback) lHandler->EventProgress.Subscribe(aItem->mProgressCallback);
+      lHandler->EventProgress.Subscribe(this, &Data::OnDownloadProgress);
+      aItem->mRequest = lRequest;
+      lOpen = lHandler->IsOpen();
+      if (!lOpen) break;
       mLastBodyTime = platform::Time::RealTimeSinceStartup();
       lRequest->Send();
       const DownloadScope lScope(lRequest);
       platform::WaitUntil lDone{[lRaw = lRequest.get()] { return lRaw->IsDone(); }};
       co_await std::move(lDone);
+      const auto* lPartial = dynamic_cast<const DownloadHandlerPartial*>(lHandler);
+      if (lPartial == nullptr || !lPartial->RestartFromZero()) break;
+      platform::Log::Info("Data.DownloadFile(): " + lRequest->Error() + "; asking " + aItem->mUrl + " for the whole file");
     }
     platform::Log::Info("Download of " + aItem->mUrl + " finished!");
+    const long lStatus = lRequest->ResponseCode();
     if (!lOpen) {
       // The file cannot be written: a failure naming it, and the queue goes on.
       lResponse.mSuccess = false;
@@ -287,18 +299,23 @@ platform::Task Data::DownloadFile(std::shared_ptr<DownloadQueueItem> aItem) {
     } else if (lRequest->IsNetworkError() || lRequest->IsHttpError()) {
       lResponse.mSuccess = false;
       lResponse.mText = lRequest->Error();
+    } else if (lStatus != 200 && lStatus != 206) {
+      // The handler refuses every other answer; this holds whatever handler a later change puts here.
+      lResponse.mSuccess = false;
+      lResponse.mText = "HTTP " + std::to_string(lStatus) + ": not the file";
     } else {
       lResponse.mSuccess = true;
       lResponse.mText = "success";
     }
     if (aItem->mResumable) {
-      // The handler has closed the partial: whole, it takes the target's name; an empty one goes.
+      // The handler has closed the partial: whole, it takes the target's name; an empty one goes,
+      // and so does one that grew past what the file may be.
       std::string lError;
       if (lResponse.mSuccess && !PartialDownload::Complete(aItem->mFileName, lError)) {
         platform::Log::Error("Data.DownloadFile(): " + lError);
         lResponse.mSuccess = false;
         lResponse.mText = lError;
-      } else if (!lResponse.mSuccess && PartialDownload::PartSize(aItem->mFileName) == 0) {
+      } else if (!lResponse.mSuccess && (PartialDownload::PartSize(aItem->mFileName) == 0 || lHandler->IsOverCap())) {
         PartialDownload::Discard(aItem->mFileName, lError);
       }
     }

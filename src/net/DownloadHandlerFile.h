@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Event.h"
 #include "platform/core/FileStream.h"
@@ -26,17 +27,32 @@ public:
   // The larger of the announced length and the bytes received.
   std::int64_t contentLength() const;
   float GetProgress() override;
+  // Only a 200 carries the file. An error status (400 and up) is let through, its body written as
+  // any body, so that the request fails with that status; any other answer (a 206 to a request
+  // for the whole file, a 204, a 304, a redirect that was not followed) ends the transfer with
+  // its status line in the error.
+  bool ReceiveResponse(const platform::WebRequest& aRequest) override;
   void ReceiveContentLength(std::int64_t contentLength) override;
   bool ReceiveData(std::span<const std::uint8_t> data, std::int64_t dataLength) override;
-  void CompleteContent() override;
+  // Puts the file's bytes on the disk and closes it; false (the request fails) when that fails.
+  bool CompleteContent() override;
   void Dispose() override;
-  // Flushes and closes the file; a second call does nothing.
-  void CloseStream();
+  // Flushes and closes the file; a second call does nothing. False when the last bytes could not
+  // be written (the reason is logged and becomes the stop reason).
+  bool CloseStream();
 
+  // The body may not be longer than aMaxBytes: a longer announced length, or a chunk that would
+  // pass it, ends the transfer (IsOverCap()). -1: no cap.
+  void SetMaxBytes(std::int64_t aMaxBytes) { mMaxBytes = aMaxBytes; }
+  bool IsOverCap() const { return mOverCap; }
   bool IsOpen() const { return _stream != nullptr; }
   const std::string& OpenError() const { return mOpenError; }
 
 protected:
+  // Why an answer with aRequest's status is not the file.
+  static std::string NotTheFile(const platform::WebRequest& aRequest, std::string_view aWhy);
+  std::int64_t Received() const { return _received; }
+
   // Goes on writing at aOffset: the file is cut there and the bytes before it count as received.
   // False, with the stop reason set, when the file is not open or cannot be cut.
   bool ContinueAt(std::int64_t aOffset);
@@ -53,6 +69,8 @@ public:
 private:
   std::string mPath;
   std::string mOpenError;
+  std::int64_t mMaxBytes = -1;
+  bool mOverCap = false;
 };
 
 }  // namespace app

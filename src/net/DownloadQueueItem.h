@@ -28,6 +28,8 @@ struct DownloadQueueItem {
   // address for the same mVersion resumes.
   bool mResumable = false;
   std::int32_t mVersion = 0;  // what is fetched (the episode's online version), for the partial
+  // The most bytes the file may have (-1: no cap): a longer body, announced or sent, fails the item.
+  std::int64_t mMaxBytes = -1;
   std::function<void(float aValue)> mProgressCallback;                       // Data::FloatCallback
   std::function<void(const DownloadResponse& aResponse)> mFinishedCallback;  // Data::DownloadCallback
   std::shared_ptr<platform::WebRequest> mRequest;  // set when the download starts, never cleared

@@ -40,7 +40,7 @@ bool PartialDownload::IsPartName(std::string_view aFileName) {
 bool PartialDownload::ReadInfo(const std::filesystem::path& aTarget, Info& aInfo) {
   std::string lText;
   std::string lError;
-  if (!platform::Files::ReadRegularFile(InfoPath(aTarget), lText, lError, kMaxInfoBytes)) return false;
+  if (!platform::Files::ReadDataFile(InfoPath(aTarget), lText, lError, kMaxInfoBytes)) return false;
   const nlohmann::json lJson = nlohmann::json::parse(lText, nullptr, false);
   if (!lJson.is_object()) return false;
   Info lInfo;
@@ -58,13 +58,18 @@ bool PartialDownload::ReadInfo(const std::filesystem::path& aTarget, Info& aInfo
   const std::int64_t lNumber = lVersion->get<std::int64_t>();
   if (lNumber < INT32_MIN || lNumber > INT32_MAX) return false;
   lInfo.mVersion = static_cast<std::int32_t>(lNumber);
+  // Infos written before the length was kept have none: their partial is described, not resumable.
+  if (const auto lTotal = lJson.find("total"); lTotal != lJson.end()) {
+    if (!lTotal->is_number_integer()) return false;
+    lInfo.mTotal = std::max<std::int64_t>(lTotal->get<std::int64_t>(), -1);
+  }
   aInfo = std::move(lInfo);
   return true;
 }
 
 bool PartialDownload::WriteInfo(const std::filesystem::path& aTarget, const Info& aInfo, std::string& aError) {
   const nlohmann::json lJson = {{"url", aInfo.mUrl},   {"episode", aInfo.mEpisodeId},        {"version", aInfo.mVersion},
-                                {"etag", aInfo.mETag}, {"lastModified", aInfo.mLastModified}};
+                                {"etag", aInfo.mETag}, {"lastModified", aInfo.mLastModified}, {"total", aInfo.mTotal}};
   // Texts that are not UTF-8 are written with replacement characters rather than refused.
   return platform::Files::WriteAllText(InfoPath(aTarget), lJson.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
                                        aError);
@@ -73,7 +78,8 @@ bool PartialDownload::WriteInfo(const std::filesystem::path& aTarget, const Info
 std::int64_t PartialDownload::PartSize(const std::filesystem::path& aTarget) {
   std::error_code lError;
   const std::filesystem::path lPart = PartPath(aTarget);
-  if (!std::filesystem::is_regular_file(lPart, lError)) return -1;
+  // A link in the part's place is no part: it is never measured, resumed or renamed into place.
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(lPart, lError))) return -1;
   const std::uintmax_t lSize = std::filesystem::file_size(lPart, lError);
   return lError ? -1 : static_cast<std::int64_t>(lSize);
 }
@@ -82,7 +88,7 @@ std::int64_t PartialDownload::ResumableBytes(const std::filesystem::path& aTarge
                                              Info& aInfo) {
   const std::int64_t lSize = PartSize(aTarget);
   if (lSize <= 0 || !ReadInfo(aTarget, aInfo)) return 0;
-  if (aInfo.mUrl != aUrl || aInfo.mVersion != aVersion || aInfo.Validator().empty()) return 0;
+  if (aInfo.mUrl != aUrl || aInfo.mVersion != aVersion || aInfo.Validator().empty() || aInfo.mTotal <= 0) return 0;
   return lSize;
 }
 
@@ -114,6 +120,7 @@ bool PartialDownload::Complete(const std::filesystem::path& aTarget, std::string
     aError = "cannot rename " + PartPath(aTarget).string() + " to " + aTarget.string() + ": " + lError.message();
     return false;
   }
+  platform::Files::SyncFolder(aTarget.parent_path());
   // An info left behind by a crash here describes no partial: it is never resumed and goes with the
   // next discard.
   std::filesystem::remove(InfoPath(aTarget), lError);

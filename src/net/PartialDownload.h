@@ -23,6 +23,9 @@ public:
     std::int32_t mVersion = 0;
     std::string mETag;
     std::string mLastModified;
+    // The whole file's length as the answer that began the partial announced it; -1 unknown, and
+    // then the partial cannot be resumed: a range answer is checked against it.
+    std::int64_t mTotal = -1;
 
     // The If-Range value: the ETag when it is strong (a weak one cannot be used), else the
     // Last-Modified date; "" when the answer had neither, and the partial cannot be resumed.
@@ -42,14 +45,14 @@ public:
   // The bytes of the partial; -1 when there is none.
   static std::int64_t PartSize(const std::filesystem::path& aTarget);
   // The bytes an attempt at aUrl for aVersion can resume: the partial's size when its info names that
-  // address and version and has a validator (in aInfo), else 0.
+  // address and version and has a validator and the whole length (in aInfo), else 0.
   static std::int64_t ResumableBytes(const std::filesystem::path& aTarget, const std::string& aUrl, std::int32_t aVersion,
                                      Info& aInfo);
   // Removes the info only, so that the partial is never resumed (its file may be open).
   static bool DiscardInfo(const std::filesystem::path& aTarget, std::string& aError);
   // Removes the partial and its info; false (and aError) when one stays.
   static bool Discard(const std::filesystem::path& aTarget, std::string& aError);
-  // Renames the whole partial over the target, then removes its info.
+  // Renames the whole partial over the target and flushes the folder, then removes its info.
   static bool Complete(const std::filesystem::path& aTarget, std::string& aError);
   // The target of every partial or info directly in aFolder, in name order.
   static std::vector<std::filesystem::path> TargetsIn(const std::filesystem::path& aFolder);

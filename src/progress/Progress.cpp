@@ -34,7 +34,7 @@ void Progress::Load() {
   std::string lError;
   int lSystemError = 0;
   ProgressFile::ReadResult lRead;
-  if (platform::Files::ReadRegularFile(lPath, lText, lError, kMaxFileBytes, &lSystemError)) {
+  if (platform::Files::ReadDataFile(lPath, lText, lError, kMaxFileBytes, &lSystemError)) {
     lRead = ProgressFile::Read(lText);
     lError = lRead.mError;
   } else if (lSystemError != 0 && lSystemError != ENOENT) {
@@ -66,6 +66,8 @@ void Progress::Load() {
 bool Progress::Save() {
   const std::filesystem::path lPath = FilePath();
   if (lPath.empty()) return false;
+  // The stars are kept for the run; the library says once that nothing is saved.
+  if (platform::Services::Get<platform::Device>(*GetEngine()).IsPersistentDataReadOnly()) return false;
   if (mFileUnusable) {
     platform::Log::Error("Progress.Save(): " + lPath.string() + " could not be read at the start; nothing is saved over it");
     return false;

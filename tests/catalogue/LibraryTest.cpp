@@ -296,14 +296,13 @@ INSTANTIATE_TEST_SUITE_P(
 // A list the device cannot read may be whole: it is left where it is, nothing is saved over it,
 // and no episode counts on it for this run.
 TEST_F(LibraryScene, AListTheDeviceCannotReadIsLeftAloneForTheRun) {
-  // A file that even the superuser may not read: a write-only attribute of the kernel.
-  const std::filesystem::path kWriteOnly = "/sys/bus/pci/rescan";
+  // A list without read permission, with the permission held for root too.
+  mData.Write("videos_local.xml", "whole, maybe");
+  std::filesystem::permissions(LocalFile(), std::filesystem::perms::none);
+  const test::FileModesHold lModes;
   std::string lProbe;
   std::string lProblem;
-  if (!std::filesystem::exists(kWriteOnly) || platform::Files::ReadRegularFile(kWriteOnly, lProbe, lProblem)) {
-    GTEST_SKIP() << "no file here that cannot be read";
-  }
-  std::filesystem::create_symlink(kWriteOnly, LocalFile());
+  if (platform::Files::ReadRegularFile(LocalFile(), lProbe, lProblem)) GTEST_SKIP() << "this machine reads a file without read permission";
   const auto lE1 = AddEpisode("E1", Status::Playable);
   const auto lBuiltIn = AddEpisode("E0", Status::Playable);
   lBuiltIn->mVideoClip = std::make_shared<platform::VideoClip>();
@@ -318,7 +317,7 @@ TEST_F(LibraryScene, AListTheDeviceCannotReadIsLeftAloneForTheRun) {
   EXPECT_TRUE(mHarness.LogHasError("Library.SaveLocalVideos(): " + LocalFile().string() +
                                    " could not be read at the start; nothing is saved over it"));
   EXPECT_TRUE(mLibrary->IsLocalListUnusable());
-  EXPECT_TRUE(std::filesystem::is_symlink(LocalFile())) << "left where it is";
+  EXPECT_TRUE(std::filesystem::exists(LocalFile())) << "left where it is";
   EXPECT_FALSE(std::filesystem::exists(mData / "videos_local.xml.unreadable"));
   EXPECT_EQ(lE1->mStatus, Status::Unavailable);
   EXPECT_EQ(lBuiltIn->mStatus, Status::Playable) << "a built-in clip needs no list";
@@ -349,8 +348,11 @@ TEST_P(LibraryNotAFile, IsMovedAsideAndTheRunGoesOnAsAFirstRun) {
     mData.Write("videos_local.xml/inside", "kept");
   } else if (lKind == "fifo") {
     ASSERT_EQ(mkfifo(LocalFile().c_str(), 0600), 0);
-  } else {
+  } else if (lKind == "loop") {
     std::filesystem::create_symlink("videos_local.xml", LocalFile());
+  } else {
+    // A readable list elsewhere: still never read through the link, nor written.
+    std::filesystem::create_symlink(mElsewhere.Write("list.xml", VideoListXml::Write(List({Entry("E1", "", 7, 7)}))), LocalFile());
   }
   mLibrary->mLocalVideoList = List({Entry("E1", "", 0, 0)});
   platform::Log::SetEcho(false);
@@ -364,12 +366,16 @@ TEST_P(LibraryNotAFile, IsMovedAsideAndTheRunGoesOnAsAFirstRun) {
             : lKind == "fifo" ? std::filesystem::file_type::fifo
                               : std::filesystem::file_type::symlink);
   EXPECT_EQ(LocalOnDisk(), List({Entry("E1", "", 0, 0)}));
+  if (lKind == "link") {
+    EXPECT_EQ(test::ReadFile(mElsewhere / "list.xml"), VideoListXml::Write(List({Entry("E1", "", 7, 7)})));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LibraryNotAFile,
                          ::testing::Values(std::make_pair("folder", "it is a folder, not a regular file"),
                                            std::make_pair("fifo", "it is a FIFO, not a regular file"),
-                                           std::make_pair("loop", "Too many levels of symbolic links")));
+                                           std::make_pair("loop", "it is a symbolic link, not a regular file"),
+                                           std::make_pair("link", "it is a symbolic link, not a regular file")));
 
 TEST_F(LibraryScene, AListThatGrowsPastSixteenMebibytesWhenWrittenIsReadAgain) {
   // Under 16 MiB compact, over it once written indented: with a limit of 16 MiB on files alone, the

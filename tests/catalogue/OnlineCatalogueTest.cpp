@@ -77,6 +77,32 @@ TEST_F(OnlineCatalogue, ANewVersionOfOneVideoReplacesOnlyIt) {
   EXPECT_EQ(mHarness->ErrorCount(), 0u) << mHarness->LogText();
 }
 
+// An old video goes only once the list on disk stops claiming it: while that list cannot be saved,
+// the video it claims stays whole under its name, even when the new version takes the same name.
+TEST_F(OnlineCatalogue, AnOldVideoStaysWhileTheListThatClaimsItCannotBeSaved) {
+  StartApp();
+  ASSERT_TRUE(AllDone());
+  const std::string lOld = test::ReadFile(VideoFile("E05"));
+  PutVideo("E05", VideoBytes("E05", 2));
+  Publish();
+  mServer.SetFaults(ServerRole::Primary, {Fault{Fault::Kind::NotFound, "E05.mp4"}});
+  mServer.SetFaults(ServerRole::Backup, {Fault{Fault::Kind::NotFound, "E05.mp4"}});
+  StartApp();
+  // Read at the start; from here on a folder in its place refuses every save of the list.
+  const std::filesystem::path lList = mData / "videos_local.xml";
+  std::filesystem::rename(lList, mData / "kept.xml");
+  std::filesystem::create_directory(lList);
+  mData.Write("videos_local.xml/in-the-way", "");
+  platform::Log::SetEcho(false);
+  ASSERT_TRUE(AllDone());
+  platform::Log::SetEcho(true);
+  EXPECT_EQ(test::ReadFile(VideoFile("E05")), lOld);
+  EXPECT_TRUE(mHarness->LogHasError("Library.UpdateLocalVideos(): the list cannot stop claiming the video of \"E05\", so " + VideoFile("E05") +
+                                    " stays until the new one replaces it whole"))
+      << mHarness->LogText();
+  EXPECT_EQ(StatusOf("E05"), Status::Unavailable);
+}
+
 TEST_F(OnlineCatalogue, APrimaryThatFailsMidDownloadIsRetriedFromTheBackupDirectlyBehindIt) {
   mServer.SetFaults(ServerRole::Primary, {Fault{Fault::Kind::Drop, "E05.mp4", 50000}});
   StartApp();

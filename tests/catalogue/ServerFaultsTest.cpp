@@ -100,7 +100,6 @@ public:
   std::map<std::string, std::map<int, std::string>> mPublished;
   std::vector<float> mE05Progress;
   std::optional<test::FileSizeLimit> mFileSizeLimit;
-  std::optional<test::ReadOnlyFolder> mReadOnly;
 };
 
 TEST_P(ServerFaults, EachFaultEndsInItsStateWithTheAppRunning) {
@@ -121,7 +120,6 @@ TEST_P(ServerFaults, EachFaultEndsInItsStateWithTheAppRunning) {
   }
   if (HasFatalFailure()) return;
   mFileSizeLimit.reset();
-  mReadOnly.reset();
 
   // The episodes' statuses, and nothing left looking as if it downloaded.
   EXPECT_EQ(StatusOf("E05"), lRow.mE05);
@@ -237,6 +235,12 @@ INSTANTIATE_TEST_SUITE_P(
         FaultRow{.mName = "500",
                  .mBefore = [](ServerFaults& aTest) { aTest.Fail(ServerRole::Primary, {Fault{Fault::Kind::ServerError, "E05.mp4"}}); },
                  .mTrace = {kE05Failed + "|\"text\":\"HTTP/1.1 500 Internal Server Error\"", kE05Retried}},
+        FaultRow{.mName = "a 304 to a request without validators",
+                 .mBefore = [](ServerFaults& aTest) { aTest.Fail(ServerRole::Primary, {Fault{Fault::Kind::Status, "E05.mp4", 304}}); },
+                 .mTrace = {kE05Failed + "|\"text\":\"HTTP/1.1 304 Not Modified: not the file\"", kE05Retried}},
+        FaultRow{.mName = "a 302 without Location",
+                 .mBefore = [](ServerFaults& aTest) { aTest.Fail(ServerRole::Primary, {Fault{Fault::Kind::Status, "E05.mp4", 302}}); },
+                 .mTrace = {kE05Failed + "|\"text\":\"HTTP/1.1 302 Found: not the file\"", kE05Retried}},
         FaultRow{
             .mName = "a stall after the headers",
             .mBefore = [](ServerFaults& aTest) { aTest.Fail(ServerRole::Primary, {Fault{Fault::Kind::Stall, "E05.mp4"}}); },
@@ -318,20 +322,18 @@ INSTANTIATE_TEST_SUITE_P(
             .mTrace = {kE05Failed + "|File too large", kE05Retried, kE05Failed + "|{backup}E05.mp4|File too large",
                        "\"catalogue\":\"retry\",\"id\":\"E05\",\"attempt\":3"}},
         FaultRow{
-            .mName = "a read-only data folder: what is on the device stays as it was",
+            .mName = "a disk that fills at the last flush: E05 is 310 KiB, no file past 300 KiB",
             .mBefore = [](ServerFaults& aTest) {
-              // A device with every video, then a new version of E05 while the folder cannot be written.
-              aTest.StartApp();
-              ASSERT_TRUE(aTest.AllDone());
-              aTest.mHarness.reset();
-              aTest.PutVideo("E05", VideoBytes("E05", 2));
+              // Written 64 KiB at a time, its last 54 KiB go to the disk only when the file is closed.
+              aTest.PutVideo("E05", VideoBytes("E05", 2, 310 * 1024));
               aTest.Publish();
-              aTest.mReadOnly.emplace(aTest.mData.Path());
-              if (!aTest.mReadOnly->Works()) GTEST_SKIP() << "this machine writes into a folder without write permission";
+              aTest.mFileSizeLimit.emplace(300 * 1024);
             },
             .mE05 = Status::Unavailable,
-            .mFrom = From::Nowhere,
-            .mTrace = {kE05Failed + "|Permission denied", kE05Retried, "\"catalogue\":\"retry\",\"id\":\"E05\",\"attempt\":3"}}),
+            .mFrom = From::Backup,
+            .mE05Part = true,
+            .mTrace = {kE05Failed + "|File too large", kE05Retried, kE05Failed + "|{backup}E05.mp4|File too large",
+                       "\"catalogue\":\"retry\",\"id\":\"E05\",\"attempt\":3"}}),
     [](const ::testing::TestParamInfo<FaultRow>& aInfo) {
       // "Row02_404", "Row05_a_trickle_under_the_watchdog_s_rate"...
       std::string lName = std::string(aInfo.index < 10 ? "Row0" : "Row") + std::to_string(aInfo.index) + "_";

@@ -62,11 +62,13 @@ protected:
     const auto* lText = aObject.GetComponentInChildren<platform::Text>(true);
     return lPicture && lText != nullptr && !lText->GetText().empty();
   }
-  // One sentence that says what to do, and a clock that can end the game.
-  void ExpectOneSentenceAndAClock(const app::GameLogic& aGame) {
+  // At most two sentences that say what to do (a young reader stops reading after that), and a
+  // clock that can end the game.
+  void ExpectAShortDescriptionAndAClock(const app::GameLogic& aGame) {
     EXPECT_FALSE(mDescription.empty());
     EXPECT_TRUE(mDescription.back() == '!' || mDescription.back() == '.') << mDescription;
-    EXPECT_EQ(mDescription.find_first_of(".!?"), mDescription.size() - 1) << "one sentence: " << mDescription;
+    EXPECT_LE(std::count_if(mDescription.begin(), mDescription.end(), [](char aChar) { return aChar == '.' || aChar == '!' || aChar == '?'; }), 2)
+        << "at most two sentences: " << mDescription;
     EXPECT_TRUE(aGame.HasTimeLimit());
     EXPECT_GE(aGame.mTimeLimit, 60.0f) << "time enough for a child";
     EXPECT_TRUE(aGame.mSourceTicking && aGame.mTextTimeLeft && aGame.mClipMusic);
@@ -79,7 +81,7 @@ protected:
 
 TEST_F(AppGameContent, TheBanknotesMarksEachHaveAPlaceOnOneSideOfTheNote) {
   auto& lNote = Show<app::Game01>("E02");
-  ExpectOneSentenceAndAClock(lNote);
+  ExpectAShortDescriptionAndAClock(lNote);
   EXPECT_GE(lNote.mMarks.size(), 6u);
   EXPECT_EQ(lNote.mSlots.size(), lNote.mMarks.size());
   EXPECT_EQ(lNote.mHelpers.size(), lNote.mMarks.size());
@@ -104,7 +106,7 @@ TEST_F(AppGameContent, TheBanknotesMarksEachHaveAPlaceOnOneSideOfTheNote) {
 
 TEST_F(AppGameContent, EveryCurrencyHasAPlaceOfItsOwn) {
   auto& lMoney = Show<app::Game14>("E14");
-  ExpectOneSentenceAndAClock(lMoney);
+  ExpectAShortDescriptionAndAClock(lMoney);
   EXPECT_GE(lMoney.mCurrencies.size(), 5u);
   EXPECT_TRUE(lMoney.mClipGoodAnswer);
   std::set<const platform::RectTransform*> lPlaces;
@@ -118,7 +120,7 @@ TEST_F(AppGameContent, EveryCurrencyHasAPlaceOfItsOwn) {
 
 TEST_F(AppGameContent, EveryBudgetCardsOwnPlateIsTheSideItCountsFor) {
   auto& lBudget = Show<app::Game10>("E10");
-  ExpectOneSentenceAndAClock(lBudget);
+  ExpectAShortDescriptionAndAClock(lBudget);
   ASSERT_EQ(lBudget.mItems.size(), 10u);
   EXPECT_EQ(lBudget.mItemsIncome.size(), 5u);
   EXPECT_EQ(lBudget.mItemsExpense.size(), 5u);
@@ -144,7 +146,7 @@ TEST_F(AppGameContent, EveryBudgetCardsOwnPlateIsTheSideItCountsFor) {
 // last; and the list beside the grid names it.
 TEST_F(AppGameContent, EveryHiddenWordReadsSoInTheGrid) {
   auto& lWords = Show<app::Game03>("E04");
-  ExpectOneSentenceAndAClock(lWords);
+  ExpectAShortDescriptionAndAClock(lWords);
   EXPECT_GE(lWords.mItems.size(), 6u);
   const platform::SceneObject* lLetters = mHarness.Find(kGames + "E04Words/Board/Letters");
   ASSERT_NE(lLetters, nullptr);

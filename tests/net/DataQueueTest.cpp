@@ -170,6 +170,45 @@ TEST_F(DataQueueTest, AnHttpErrorFailsTheItemAndKeepsTheErrorBodyInTheFile) {
   EXPECT_EQ(mEvents.back(), "event HTTP/1.1 404 Not Found");
 }
 
+// Only a 200 (or, for a video, a 206 that continues its partial) carries the file; any other
+// answer fails the item with its status, and no video reaches its name.
+TEST_F(DataQueueTest, AnAnswerThatIsNotA200FailsTheItemWithItsStatus) {
+  struct Case {
+    int mStatus;
+    const char* mExpected;  // in the text of the item's response
+  };
+  const Case lCases[] = {
+      {204, "HTTP/1.1 204 No Content: not the file"},
+      {300, "HTTP/1.1 300 Multiple Choice: not the file"},
+      {302, "HTTP/1.1 302 Found: not the file"},  // no Location: nothing to follow
+      {304, "HTTP/1.1 304 Not Modified: not the file"},
+      {206, "HTTP/1.1 206 Partial Content: a part"},  // to a request without Range
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mStatus);
+    HttpReply lReply = HttpReply::Status(lCase.mStatus, lCase.mStatus == 206 ? "<videolist/>" : "");
+    if (lCase.mStatus == 206) lReply.mHeaders.emplace_back("Content-Range", "bytes 0-11/12");
+    const std::string lCode = std::to_string(lCase.mStatus);
+    mPrimary.Serve("/videos/list" + lCode + ".xml", lReply);
+    mPrimary.Serve("/videos/e" + lCode + ".mp4", lReply);
+    mResponses.clear();
+    Queue(mPrimary.Url("/videos/list" + lCode + ".xml"));
+    auto lVideo = mData->MakeItem(mPrimary.Url("/videos/e" + lCode + ".mp4"), nullptr,
+                                  [this](const DownloadResponse& aResponse) { mResponses.push_back(aResponse); }, "", "E05");
+    lVideo->mResumable = true;
+    lVideo->mVersion = 2;
+    mData->Download(lVideo);
+    ASSERT_TRUE(QueueEmpty());
+    ASSERT_EQ(mResponses.size(), 2u);
+    for (const DownloadResponse& lResponse : mResponses) {
+      EXPECT_FALSE(lResponse.mSuccess) << lResponse.mFileName;
+      EXPECT_NE(lResponse.mText.find(lCase.mExpected), std::string::npos) << lResponse.mText;
+    }
+    EXPECT_FALSE(std::filesystem::exists(DataFile("e" + lCode + ".mp4")));
+    EXPECT_FALSE(std::filesystem::exists(DataFile("e" + lCode + ".mp4.part")));
+  }
+}
+
 TEST_F(DataQueueTest, ChunksReachTheFileAndTheCallbacksInPiecesOfAtMost4096Bytes) {
   const std::string lVideo = Body(100000);
   mPrimary.Serve("/videos/e01.mp4", lVideo);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "NetFixture.h"
+#include "support/Process.h"
 #include "net/PartialDownload.h"
 #include "video-server/VideoServer.h"
 
@@ -230,6 +231,88 @@ TEST_F(DataResumeTest, APartialAsLongAsTheFileIsFetchedAgain) {
   EXPECT_EQ(PartialDownload::PartSize(Target()), -1);
   EXPECT_TRUE(Attempt(1).mSuccess);
   EXPECT_EQ(ReadFile(Target()), Video(1));
+}
+
+// A 206 continues the partial only when it is the rest of the same file: from the byte asked for
+// to the last byte of the length the first answer announced. Anything else is never appended: the
+// partial goes and the same attempt asks again for the whole file.
+TEST_F(DataResumeTest, ARangeAnswerThatIsNotTheRestStartsAgainFromZero) {
+  const std::string lWhole = Video(1).substr(0, 1000);
+  struct Case {
+    const char* mName;
+    std::string mContentRange;
+    std::string mBody;
+    bool mResumed;  // appended, without a request for the whole file
+  };
+  const Case lCases[] = {
+      {"the rest", "bytes 500-999/1000", lWhole.substr(500), true},
+      {"its first byte matches, then other bytes", "bytes 500-510/999", std::string(500, '#'), false},
+      {"another start", "bytes 400-999/1000", lWhole.substr(400), false},
+      {"another total", "bytes 500-999/2000", lWhole.substr(500), false},
+      {"ends early", "bytes 500-899/1000", lWhole.substr(500, 400), false},
+      {"no range", "", lWhole.substr(500), false},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    std::string lError;
+    PartialDownload::Discard(Target(), lError);
+    int lWholeAnswers = 0;
+    mPrimary.Route("/videos/e.mp4", [&](const test::HttpRequestInfo& aRequest) {
+      const bool lRange = aRequest.mHeaders.contains("range");
+      test::HttpReply lReply = test::HttpReply::Ok(lRange ? lCase.mBody : lWhole);
+      lReply.mHeaders.emplace_back("ETag", "\"v1\"");
+      if (lRange) {
+        lReply.mStatus = 206;
+        // Chunked, so that the test server sends these bytes as they are instead of cutting its own range.
+        lReply.mFraming = test::HttpReply::Framing::Chunked;
+        if (!lCase.mContentRange.empty()) lReply.mHeaders.emplace_back("Content-Range", lCase.mContentRange);
+      } else if (lWholeAnswers++ == 0) {
+        lReply.mAnnouncedLength = 1000;  // cut at half: the connection drops after 500 bytes
+        lReply.mBody = lWhole.substr(0, 500);
+      }
+      return lReply;
+    });
+    std::vector<DownloadResponse> lResponses;
+    for (int lAttempt = 0; lAttempt < 2; ++lAttempt) {
+      auto lItem = mData->MakeItem(mPrimary.Url("/videos/e.mp4"), nullptr, [&](const DownloadResponse& aResponse) { lResponses.push_back(aResponse); },
+                                   "E05.mp4", "E05");
+      lItem->mResumable = true;
+      lItem->mVersion = 1;
+      mData->Download(lItem);
+      ASSERT_TRUE(PumpUntil([&] { return lResponses.size() == static_cast<std::size_t>(lAttempt + 1); }));
+    }
+    EXPECT_FALSE(lResponses[0].mSuccess);
+    EXPECT_TRUE(lResponses[1].mSuccess) << lResponses[1].mText;
+    EXPECT_EQ(ReadFile(Target()), lWhole);
+    EXPECT_EQ(lWholeAnswers, lCase.mResumed ? 1 : 2);
+    EXPECT_EQ(PartialDownload::PartSize(Target()), -1);
+  }
+}
+
+// The last bytes are written when the file is closed; a disk that fills just then fails the
+// download, and the short file is never renamed into place.
+TEST_F(DataResumeTest, AWriteErrorAtTheLastFlushFailsTheDownload) {
+  // Flushed 64 KiB at a time: 256 KiB reach the disk while the body arrives, the rest at the close.
+  constexpr std::size_t kVideo = 310 * 1024;
+  mPrimary.Serve("/videos/big.mp4", std::string(kVideo, 'v'));
+  mPrimary.Serve("/videos/big.xml", std::string(kVideo, 'x'));
+  std::vector<DownloadResponse> lResponses;
+  {
+    test::FileSizeLimit lDiskFull(300 * 1024);
+    auto lVideo = mData->MakeItem(mPrimary.Url("/videos/big.mp4"), nullptr, [&](const DownloadResponse& aResponse) { lResponses.push_back(aResponse); },
+                                  "", "E05");
+    lVideo->mResumable = true;
+    lVideo->mVersion = 1;
+    mData->Download(lVideo);
+    mData->Download(mPrimary.Url("/videos/big.xml"), nullptr, [&](const DownloadResponse& aResponse) { lResponses.push_back(aResponse); });
+    ASSERT_TRUE(PumpUntil([&] { return lResponses.size() == 2; }));
+  }
+  for (const DownloadResponse& lResponse : lResponses) {
+    EXPECT_FALSE(lResponse.mSuccess) << lResponse.mFileName;
+    EXPECT_NE(lResponse.mText.find("File too large"), std::string::npos) << lResponse.mText;
+  }
+  EXPECT_FALSE(std::filesystem::exists(DataFile("big.mp4")));
+  EXPECT_TRUE(mHarness.LogHasError("DownloadHandlerFile.CompleteContent(): cannot write " + DataFile("big.mp4.part").string()));
 }
 
 }  // namespace

@@ -124,4 +124,29 @@ TEST_F(DownloadHandlerFileTest, AFileThatCannotBeOpenedIsReportedWithItsName) {
   EXPECT_TRUE(mHarness.LogHasError("DownloadHandlerFile(): "));
 }
 
+// A link planted at the file's name or at its folder's would send the bytes wherever it points.
+TEST_F(DownloadHandlerFileTest, NoLinkIsWrittenThroughAtTheFileOrItsFolder) {
+  test::TempDir lElsewhere;
+  const auto lOutside = lElsewhere.Write("precious", "kept");
+  std::filesystem::create_directories(mFolder / "data");
+  std::filesystem::create_symlink(lOutside, mFolder / "data" / "videos_online.xml");
+  std::filesystem::create_symlink(lElsewhere.Path(), mFolder / "linked");
+  const struct {
+    std::filesystem::path mTarget;
+    std::string mError;
+  } kCases[] = {
+      {mFolder / "data" / "videos_online.xml", "cannot open " + (mFolder / "data" / "videos_online.xml").string() + ": it is a symbolic link"},
+      {mFolder / "linked" / "precious", (mFolder / "linked").string() + " is a symbolic link, not a folder"},
+  };
+  platform::Log::SetEcho(false);
+  for (const auto& lCase : kCases) {
+    DownloadHandlerFile lHandler(lCase.mTarget.string(), 4096, platform::FileShare::ReadWrite);
+    EXPECT_FALSE(lHandler.IsOpen()) << lCase.mTarget;
+    EXPECT_EQ(lHandler.OpenError(), lCase.mError);
+    EXPECT_FALSE(Feed(lHandler, 10));
+  }
+  platform::Log::SetEcho(true);
+  EXPECT_EQ(Read(lOutside), "kept");
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/WebAddress.h"
 #include "support/Harness.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -350,6 +351,47 @@ TEST(Device, OneDeviceAtATimeHoldsTheDataFolder) {
   EXPECT_FALSE(lThird.LockPersistentDataPath(lError));
   platform::Log::SetEcho(true);
   EXPECT_EQ(lError.rfind("cannot lock the data folder " + (lFile / "data").string() + ": cannot open ", 0), 0u) << lError;
+}
+
+TEST(Device, AReadOnlyDataFolderIsUsedWithoutWritingAndStillKeptFromASecondWriter) {
+  test::TempDir lDir;
+  std::filesystem::create_directories(lDir / "data");
+  const std::filesystem::path lLock = lDir / "data" / Device::kLockFileName;
+  std::string lError;
+  {
+    // No lock file, and none can be made: no app can write here, so none needs to hold it.
+    const test::ReadOnlyFolder lReadOnly(lDir / "data");
+    if (!lReadOnly.Works()) GTEST_SKIP() << "this machine writes into a folder without write permission";
+    Device lReader;
+    lReader.SetPersistentDataPath(lDir / "data");
+    EXPECT_TRUE(lReader.IsPersistentDataReadOnly());
+    EXPECT_TRUE(lReader.LockPersistentDataPath(lError)) << lError;
+  }
+  EXPECT_FALSE(std::filesystem::exists(lLock));
+  EXPECT_TRUE(std::filesystem::is_empty(lDir / "data")) << "the probe leaves nothing";
+  Device lWritable;
+  lWritable.SetPersistentDataPath(lDir / "data");
+  EXPECT_FALSE(lWritable.IsPersistentDataReadOnly());
+
+  // With a lock file: a writer holding it keeps a reader out, and a reader holding it a writer.
+  auto lWriter = std::make_unique<Device>();
+  lWriter->SetPersistentDataPath(lDir / "data");
+  ASSERT_TRUE(lWriter->LockPersistentDataPath(lError)) << lError;
+  const std::string lRunning = "moneytales is already running with the data folder " + (lDir / "data").string() +
+                               "; close it first, or give this one another --data-dir";
+  Device lReader;
+  lReader.SetPersistentDataPath(lDir / "data");
+  {
+    const test::ReadOnlyFolder lReadOnly(lDir / "data");
+    EXPECT_FALSE(lReader.LockPersistentDataPath(lError));
+    EXPECT_EQ(lError, lRunning);
+    lWriter.reset();
+    EXPECT_TRUE(lReader.LockPersistentDataPath(lError)) << lError;
+  }
+  Device lLateWriter;
+  lLateWriter.SetPersistentDataPath(lDir / "data");
+  EXPECT_FALSE(lLateWriter.LockPersistentDataPath(lError));
+  EXPECT_EQ(lError, lRunning);
 }
 
 TEST(WebAddress, ChecksOfAddressesAndHostNames) {

@@ -275,10 +275,12 @@ TEST(SceneLoader, ObjectsNestedBeyondAnyRealSceneAreAnErrorNotACrash) {
   test::Harness lHarness;
   std::string lErrors;
   EXPECT_TRUE(lHarness.Load(NestedObjects(128), &lErrors)) << lErrors;
-  for (int lDepth : {129, 10000}) {
+  // Far deeper, the text is refused before any object is made.
+  for (const auto& [lDepth, lMessage] : {std::pair{129, "objects nested more than 128 levels deep"},
+                                         std::pair{10000, "nested deeper than 512 arrays and objects"}}) {
     const platform::LoadedScene lScene = lHarness.Parse(NestedObjects(lDepth));
     ASSERT_EQ(lScene.mErrors.size(), 1u) << lDepth;
-    EXPECT_EQ(lScene.mErrors[0].mMessage, "objects nested more than 128 levels deep") << lDepth;
+    EXPECT_EQ(lScene.mErrors[0].mMessage, lMessage) << lDepth;
   }
 }
 

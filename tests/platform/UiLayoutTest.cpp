@@ -411,3 +411,37 @@ TEST(CentredRow, CentresTheShownItemsWhateverIsHidden) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 1920 x 1080 layout in parents of other shapes: whole, centred, scaled alike both ways; a child
+// that fills the parent covers all of it.
+TEST(AspectFit, KeepsTheLayoutWholeInEveryShapeOfParent) {
+  struct Case {
+    Vector2 mParent;
+    float mScale;
+  };
+  const Case lCases[] = {{{1920, 1080}, 1.0f}, {{2400, 1080}, 1.0f}, {{1920, 1440}, 1.0f}, {{2217, 935}, 935.0f / 1080.0f}, {{960, 1080}, 0.5f}};
+  for (const Case& lCase : lCases) {
+    test::Harness lHarness;
+    lHarness.Service<platform::Device>().SetScreenSize(static_cast<int>(lCase.mParent.x), static_cast<int>(lCase.mParent.y));
+    std::string lErrors;
+    ASSERT_TRUE(lHarness.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Box", "components": [{"type": "RectTransform"}, {"type": "AspectFit", "mFillParent": ["Wide"]}], "children": [
+        {"name": "Game", "components": [{"type": "RectTransform", "mAnchorMin": [0, 0], "mAnchorMax": [1, 1], "mSizeDelta": [0, 0]}]},
+        {"name": "Wide", "components": [{"type": "RectTransform"}]}]}]}]})",
+                              &lErrors))
+        << lErrors;
+    lHarness.Step();
+    const std::string lWhat = std::to_string(lCase.mParent.x) + " x " + std::to_string(lCase.mParent.y);
+    const auto lCorners = RectTransform::Of(*lHarness.Find("/Canvas/Box/Game")).WorldCorners();
+    const Rect lGame{lCorners[0].x, lCorners[0].y, lCorners[2].x - lCorners[0].x, lCorners[2].y - lCorners[0].y};
+    const Vector2 lSize = Vector2{1920.0f, 1080.0f} * lCase.mScale;
+    ExpectRect(lGame, Rect{(lCase.mParent.x - lSize.x) * 0.5f, (lCase.mParent.y - lSize.y) * 0.5f, lSize.x, lSize.y}, lWhat);
+    const auto lWide = RectTransform::Of(*lHarness.Find("/Canvas/Box/Wide")).WorldCorners();
+    ExpectRect(Rect{lWide[0].x, lWide[0].y, lWide[2].x - lWide[0].x, lWide[2].y - lWide[0].y}, Rect{0, 0, lCase.mParent.x, lCase.mParent.y},
+               lWhat + " (filled)");
+  }
+}
+
+}  // namespace

@@ -26,7 +26,10 @@ public:
     if (mOnChunk) mOnChunk();
     return mStopAfter < 0 || static_cast<int>(mChunks.size()) < mStopAfter;
   }
-  void CompleteContent() override { mCalls.push_back("complete"); }
+  bool CompleteContent() override {
+    mCalls.push_back("complete");
+    return true;
+  }
   void Dispose() override { mCalls.push_back("dispose"); }
 
   std::vector<std::string> mCalls;

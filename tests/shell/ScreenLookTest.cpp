@@ -9,15 +9,20 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/Library.h"
+#include "games/framework/DragAndDrop.h"
+#include "games/framework/Game.h"
 #include "platform/core/Rect.h"
 #include "platform/device/Device.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "shell/Main.h"
 #include "support/Harness.h"
 
 namespace {
@@ -264,6 +269,100 @@ TEST(ScreenLook, TheLibrarysTilesKeepClearOfTheTitlesAtEveryWindowShape) {
         lTiles.push_back(lRect);
       }
     }
+  }
+}
+
+// What a finger can press: an object with a component that takes a pointer down or a click.
+bool IsControl(const SceneObject& aObject) {
+  for (std::size_t lIndex = 0; lIndex < aObject.ComponentCount(); ++lIndex) {
+    const platform::Component* lComponent = aObject.GetComponentAt(lIndex);
+    if (dynamic_cast<const platform::PointerDownHandler*>(lComponent) != nullptr ||
+        dynamic_cast<const platform::PointerClickHandler*>(lComponent) != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The shown controls and the shown texts with words under aObject.
+void CollectShown(const SceneObject& aObject, std::vector<const SceneObject*>& aControls, std::vector<const SceneObject*>& aTexts) {
+  if (!aObject.IsActiveInHierarchy()) return;
+  if (aObject.GetComponent<platform::RectTransform>() != nullptr) {
+    if (IsControl(aObject)) aControls.push_back(&aObject);
+    const auto* lText = aObject.GetComponent<platform::Text>();
+    if (lText != nullptr && lText->IsEnabled() && !lText->GetText().empty()) aTexts.push_back(&aObject);
+  }
+  for (std::size_t lIndex = 0; lIndex < aObject.ChildCount(); ++lIndex) CollectShown(*aObject.GetChild(lIndex), aControls, aTexts);
+}
+
+// Every game as a child finds it when it starts, at window shapes from 4:3 to 21:9 and a short one:
+// every control and every text inside the window, no control over another (a control inside
+// another, as a tile's own button, aside), and no place for a piece over another.
+TEST(ScreenLook, EveryGameScreenFitsTheWindowWithNoControlOverAnotherAtEveryWindowShape) {
+  struct Case {
+    const char* mShape;
+    int mWidth, mHeight;
+  };
+  const Case lCases[] = {{"4:3", 1024, 768},    {"16:9", 1280, 720},   {"16:9", 1920, 1080},
+                         {"21:9", 2520, 1080},  {"21:9", 2560, 1080},  {"short", 1280, 480}};
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(std::string(lCase.mShape) + " " + std::to_string(lCase.mWidth) + "x" + std::to_string(lCase.mHeight));
+    SceneAtSize lScene("main", lCase.mWidth, lCase.mHeight);
+    ASSERT_TRUE(lScene.mOk) << lScene.mErrors;
+    const platform::Rect lScreen{0.0f, 0.0f, static_cast<float>(lCase.mWidth), static_cast<float>(lCase.mHeight)};
+    int lGames = 0;
+    for (const auto& lEpisode : app::Library::Instance->mEpisodes) {
+      if (!lEpisode->mGame) continue;
+      SCOPED_TRACE(lEpisode->mId);
+      app::Game::Instance->Load(lEpisode->mGameDescription, lEpisode->mGame);
+      app::Main::Instance->ShowGame();
+      app::Game::Instance->StartGame();
+      lScene.mHarness.Step();
+      std::vector<const SceneObject*> lControls;
+      std::vector<const SceneObject*> lTexts;
+      CollectShown(*lScene.mHarness.Find("/Canvas/Game/Screen"), lControls, lTexts);
+      EXPECT_GE(lControls.size(), 2u) << "home and pause";
+      // What lies wholly outside the window waits there to slide in (the runner's objects, a card
+      // from the side); what is partly in is cut off.
+      const auto lParked = [&](const SceneObject& aObject) { return !Overlap(ScreenRect(aObject), lScreen); };
+      std::erase_if(lTexts, [&](const SceneObject* aText) { return lParked(*aText); });
+      std::erase_if(lControls, [&](const SceneObject* aControl) { return lParked(*aControl); });
+      // The panels that hold the controls (a browser, a machine, a board) are whole too.
+      for (const SceneObject* lControl : lControls) {
+        for (const SceneObject* lHolder = lControl->GetParent(); lHolder != nullptr && lHolder->GetName() != "Games"; lHolder = lHolder->GetParent()) {
+          const auto* lImage = lHolder->GetComponent<platform::Image>();
+          if (lImage != nullptr && lImage->IsEnabled()) {
+            EXPECT_TRUE(Inside(ScreenRect(*lHolder), lScreen)) << lHolder->Path();
+          }
+        }
+      }
+      for (const SceneObject* lText : lTexts) {
+        EXPECT_TRUE(Inside(ScreenRect(*lText), lScreen)) << lText->Path() << " \"" << lText->GetComponent<platform::Text>()->GetText() << "\"";
+      }
+      // A piece's place is where a finger aims too: the places of a drag game lie apart.
+      std::vector<const SceneObject*> lPlaces;
+      for (const SceneObject* lControl : lControls) {
+        const auto* lPiece = lControl->GetComponent<app::DragAndDrop>();
+        if (lPiece == nullptr || !lPiece->mTarget) continue;
+        const SceneObject* lPlace = &lPiece->mTarget->GetObject();
+        // The places on the side of a note that is turned away are not there to aim at.
+        if (!lPlace->IsActiveInHierarchy() || std::find(lPlaces.begin(), lPlaces.end(), lPlace) != lPlaces.end()) continue;
+        for (const SceneObject* lOther : lPlaces) {
+          EXPECT_FALSE(Overlap(ScreenRect(*lPlace), ScreenRect(*lOther))) << lPlace->Path() << " and " << lOther->Path();
+        }
+        lPlaces.push_back(lPlace);
+      }
+      for (std::size_t lIndex = 0; lIndex < lControls.size(); ++lIndex) {
+        const platform::Rect lRect = ScreenRect(*lControls[lIndex]);
+        EXPECT_TRUE(Inside(lRect, lScreen)) << lControls[lIndex]->Path();
+        for (std::size_t lOther = 0; lOther < lIndex; ++lOther) {
+          if (IsOnPath(*lControls[lOther], *lControls[lIndex])) continue;
+          EXPECT_FALSE(Overlap(lRect, ScreenRect(*lControls[lOther]))) << lControls[lIndex]->Path() << " and " << lControls[lOther]->Path();
+        }
+      }
+      ++lGames;
+    }
+    EXPECT_EQ(lGames, 15);
   }
 }
 

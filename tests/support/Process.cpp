@@ -75,6 +75,14 @@ bool SetFileOverride(bool aOn) {
 
 }  // namespace
 
+FileModesHold::FileModesHold() {
+  if (::geteuid() == 0) mDropped = SetFileOverride(false);
+}
+
+FileModesHold::~FileModesHold() {
+  if (mDropped) SetFileOverride(true);
+}
+
 ReadOnlyFolder::ReadOnlyFolder(std::filesystem::path aFolder) {
   std::error_code lError;
   std::vector<std::filesystem::path> lFolders = {aFolder};

@@ -38,6 +38,19 @@ private:
   void (*mHandler)(int) = SIG_DFL;
 };
 
+// While it lasts, file modes hold for this thread even when it runs as root: it gives up the
+// capability that overrides them (and takes it back at the end).
+class FileModesHold {
+public:
+  FileModesHold();
+  ~FileModesHold();
+  FileModesHold(const FileModesHold&) = delete;
+  FileModesHold& operator=(const FileModesHold&) = delete;
+
+private:
+  bool mDropped = false;
+};
+
 // While it lasts, aFolder and the folders in it are read-only for this thread, as a data folder on a
 // read-only volume or without write permission is: their modes lose every write bit, and a thread
 // running as root gives up the capability that overrides file modes (it takes it back at the end).

@@ -182,7 +182,8 @@ bool Matches(const std::string& aPattern, const std::string& aName) {
 }
 
 bool IsStatusFault(Fault::Kind aKind) {
-  return aKind == Fault::Kind::NotFound || aKind == Fault::Kind::ServerError || aKind == Fault::Kind::Redirect;
+  return aKind == Fault::Kind::NotFound || aKind == Fault::Kind::ServerError || aKind == Fault::Kind::Redirect ||
+         aKind == Fault::Kind::Status;
 }
 
 bool StallApplies(const ServerFaults& aFaults, const std::string& aName) {
@@ -490,6 +491,8 @@ void VideoServer::Impl::AnswerFile(ServerRole aRole, const std::string& aName, c
     } else if (lFault.mKind == Fault::Kind::ServerError) {
       aResponse.status = 500;
       aResponse.set_content("Internal server error\n", "text/plain");
+    } else if (lFault.mKind == Fault::Kind::Status) {
+      aResponse.status = static_cast<int>(lFault.mAmount);
     } else {
       const bool lAppendName = !lFault.mLocation.empty() && lFault.mLocation.back() == '/';
       aResponse.set_redirect(lFault.mLocation + (lAppendName ? PercentEncoded(aName) : std::string()), 302);
@@ -536,6 +539,19 @@ void VideoServer::Impl::AnswerFile(ServerRole aRole, const std::string& aName, c
     aResponse.status = 304;
     // The length the 200 would have announced, the only one allowed here (httplib would otherwise say 0).
     aResponse.set_header("Content-Length", std::to_string(lSize));
+    return;
+  }
+
+  if (lHas(Fault::Kind::Endless) && lSize > 0) {
+    aResponse.status = 200;
+    const Endpoint* lEndpoint = &mEndpoints[IndexOf(aRole)];
+    aResponse.set_chunked_content_provider(ContentTypeOf(aName), [lFile, lSize, lEndpoint](std::size_t aOffset, httplib::DataSink& aSink) {
+      std::vector<char> lBuffer(static_cast<std::size_t>(std::min<std::uint64_t>(lSize, kPiece)));
+      const std::uint64_t lAt = aOffset % lSize;
+      const auto lCount = static_cast<std::size_t>(std::min<std::uint64_t>(lBuffer.size(), lSize - lAt));
+      if (lEndpoint->mStopping || !ReadAt(lFile->mFd, lBuffer.data(), lCount, lAt)) return false;
+      return aSink.write(lBuffer.data(), lCount);
+    });
     return;
   }
 

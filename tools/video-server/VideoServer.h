@@ -32,6 +32,8 @@ struct Fault {
     Drop,         // the connection is closed after mAmount bytes of the body
     Short,        // the body stops mAmount bytes before the Content-Length announced, and the connection is closed
     Long,         // mAmount bytes follow the Content-Length announced, and the connection is closed
+    Status,       // status mAmount with an empty body instead of the file (a 3xx without Location)
+    Endless,      // the file's bytes over and over, chunked without a length, until the client leaves
   };
   Kind mKind = Kind::NotFound;
   std::string mFiles = "*";

@@ -27,6 +27,7 @@ constexpr KindName kKinds[] = {
     {"drop", Fault::Kind::Drop, KindName::Count},            {"short", Fault::Kind::Short, KindName::PositiveCount},
     {"long", Fault::Kind::Long, KindName::PositiveCount},    {"redirect", Fault::Kind::Redirect, KindName::Address},
     {"noranges", Fault::Kind::NoRanges, KindName::None},     {"noetag", Fault::Kind::NoETag, KindName::None},
+    {"status", Fault::Kind::Status, KindName::PositiveCount}, {"endless", Fault::Kind::Endless, KindName::None},
 };
 
 }  // namespace
@@ -54,6 +55,8 @@ const char* VideoServerFlags::Usage() {
          "          long=N           N bytes more than the Content-Length, then closed\n"
          "          noranges         no byte ranges: Range and If-Range ignored, the whole file with 200\n"
          "          noetag           no ETag, so only Last-Modified validates\n"
+         "          status=N         status N with an empty body instead of the file (a 3xx has no Location)\n"
+         "          endless          the file's bytes over and over, chunked, until the client leaves\n"
          "For example: --fault primary:404@E03.mp4 --fault backup:slow=20000 --fault both:drop@*.mp4=4096\n";
 }
 

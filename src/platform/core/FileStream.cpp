@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,9 +16,17 @@ std::string Reason(int aError) { return std::generic_category().message(aError);
 
 std::unique_ptr<FileStream> FileStream::OpenForWrite(const std::filesystem::path& aPath, FileShare aShare, std::size_t aBufferSize,
                                                      std::string& aError) {
-  const int lFile = ::open(aPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  // A link planted at the name would send the bytes wherever it points, and a FIFO would hold the
+  // open for ever: only a regular file is written, and a link is never followed.
+  const int lFile = ::open(aPath.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (lFile < 0) {
-    aError = "cannot open " + aPath.string() + ": " + Reason(errno);
+    aError = "cannot open " + aPath.string() + ": " + (errno == ELOOP ? std::string("it is a symbolic link") : Reason(errno));
+    return nullptr;
+  }
+  struct stat lStatus {};
+  if (::fstat(lFile, &lStatus) != 0 || !S_ISREG(lStatus.st_mode)) {
+    aError = "cannot open " + aPath.string() + ": it is not a regular file";
+    ::close(lFile);
     return nullptr;
   }
   if (aShare == FileShare::None && ::flock(lFile, LOCK_EX | LOCK_NB) != 0) {
@@ -69,6 +78,19 @@ bool FileStream::Flush(std::string& aError) {
   const std::size_t lUsed = mUsed;
   mUsed = 0;
   return WriteThrough(mBuffer.data(), lUsed, aError);
+}
+
+bool FileStream::Sync(std::string& aError) {
+  if (mFile < 0) {
+    aError = "cannot write " + mPath.string() + ": it is closed";
+    return false;
+  }
+  if (!Flush(aError)) return false;
+  if (::fsync(mFile) != 0) {
+    aError = "cannot write " + mPath.string() + " to the disk: " + Reason(errno);
+    return false;
+  }
+  return true;
 }
 
 bool FileStream::Truncate(std::uint64_t aSize, std::string& aError) {

@@ -15,7 +15,8 @@ namespace platform {
 enum class FileShare { None, Read, Write, ReadWrite };
 
 // A file opened for writing only: created when missing, opened at its first byte when it exists
-// (not cut), written through its own buffer. Failures are returned with the system's reason; nothing
+// (not cut), written through its own buffer. Only a regular file is opened: a symbolic link at the
+// path is refused, never followed. Failures are returned with the system's reason; nothing
 // throws.
 class FileStream {
 public:
@@ -28,6 +29,8 @@ public:
 
   bool Write(const void* aData, std::size_t aSize, std::string& aError);
   bool Flush(std::string& aError);
+  // Flushes, then has the system put the file's bytes on the disk (fsync).
+  bool Sync(std::string& aError);
   // Flushes, cuts the file to aSize bytes (or lengthens it with zeros) and goes on writing there.
   bool Truncate(std::uint64_t aSize, std::string& aError);
   // Flushes and closes; a second call does nothing.

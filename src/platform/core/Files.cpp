@@ -100,6 +100,7 @@ int CreateTemporary(const std::filesystem::path& aPath, std::filesystem::path& a
 
 const char* KindOf(mode_t aMode) {
   if (S_ISDIR(aMode)) return "a folder";
+  if (S_ISLNK(aMode)) return "a symbolic link";
   if (S_ISFIFO(aMode)) return "a FIFO";
   if (S_ISSOCK(aMode)) return "a socket";
   if (S_ISCHR(aMode)) return "a character device";
@@ -113,8 +114,9 @@ bool Files::IsAbsent(const std::filesystem::path& aPath) {
   return ::lstat(aPath.c_str(), &lStatus) != 0 && errno == ENOENT;
 }
 
-bool Files::ReadRegularFile(const std::filesystem::path& aPath, std::string& aOut, std::string& aError,
-                            std::uintmax_t aMaxBytes, int* aSystemError) {
+namespace {
+bool ReadFileOfKind(const std::filesystem::path& aPath, std::string& aOut, std::string& aError, std::uintmax_t aMaxBytes,
+                    int* aSystemError, bool aFollowLinks) {
   int lSystemError = 0;
   auto lFailed = [&](int aErrno) {
     lSystemError = aErrno;
@@ -123,7 +125,7 @@ bool Files::ReadRegularFile(const std::filesystem::path& aPath, std::string& aOu
   // The kind is checked before opening, since opening a device can already act on it, and again on
   // what was opened, without blocking: a FIFO in the place of a file would hold the start for ever.
   struct stat lStatus {};
-  if (::stat(aPath.c_str(), &lStatus) != 0) {
+  if ((aFollowLinks ? ::stat(aPath.c_str(), &lStatus) : ::lstat(aPath.c_str(), &lStatus)) != 0) {
     lFailed(errno);
     if (aSystemError != nullptr) *aSystemError = lSystemError;
     return false;
@@ -133,8 +135,14 @@ bool Files::ReadRegularFile(const std::filesystem::path& aPath, std::string& aOu
     if (aSystemError != nullptr) *aSystemError = 0;
     return false;
   }
-  const int lFile = ::open(aPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // O_NOFOLLOW: a link put in the file's place between the two looks is not followed either.
+  const int lFile = ::open(aPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (aFollowLinks ? 0 : O_NOFOLLOW));
   if (lFile < 0) {
+    if (errno == ELOOP && !aFollowLinks) {
+      aError = "it is a symbolic link, not a regular file";
+      if (aSystemError != nullptr) *aSystemError = 0;
+      return false;
+    }
     lFailed(errno);
     if (aSystemError != nullptr) *aSystemError = lSystemError;
     return false;
@@ -168,6 +176,44 @@ bool Files::ReadRegularFile(const std::filesystem::path& aPath, std::string& aOu
   if (lOk) aOut = std::move(lBytes);
   return lOk;
 }
+}  // namespace
+
+bool Files::ReadRegularFile(const std::filesystem::path& aPath, std::string& aOut, std::string& aError, std::uintmax_t aMaxBytes,
+                            int* aSystemError) {
+  return ReadFileOfKind(aPath, aOut, aError, aMaxBytes, aSystemError, true);
+}
+
+bool Files::ReadDataFile(const std::filesystem::path& aPath, std::string& aOut, std::string& aError, std::uintmax_t aMaxBytes,
+                         int* aSystemError) {
+  return ReadFileOfKind(aPath, aOut, aError, aMaxBytes, aSystemError, false);
+}
+
+std::string Files::FolderProblem(const std::filesystem::path& aFolder) {
+  struct stat lStatus {};
+  if (::lstat(aFolder.c_str(), &lStatus) != 0) return errno == ENOENT ? "" : "cannot read " + aFolder.string() + ": " + ErrnoText(errno);
+  if (S_ISDIR(lStatus.st_mode)) return "";
+  return aFolder.string() + " is " + (S_ISREG(lStatus.st_mode) ? std::string("a file") : std::string(KindOf(lStatus.st_mode))) + ", not a folder";
+}
+
+bool Files::EnsureRealFolder(const std::filesystem::path& aFolder, std::string& aError) {
+  if (std::string lProblem = FolderProblem(aFolder); !lProblem.empty()) {
+    aError = std::move(lProblem);
+    return false;
+  }
+  std::error_code lError;
+  std::filesystem::create_directories(aFolder, lError);
+  // Looked at again: what is there now, whoever made it, is what counts.
+  struct stat lStatus {};
+  if (::lstat(aFolder.c_str(), &lStatus) != 0) {
+    aError = "cannot create the folder " + aFolder.string() + ": " + (lError ? lError.message() : ErrnoText(errno));
+    return false;
+  }
+  if (std::string lProblem = FolderProblem(aFolder); !lProblem.empty()) {
+    aError = std::move(lProblem);
+    return false;
+  }
+  return true;
+}
 
 bool Files::WriteAllText(const std::filesystem::path& aPath, std::string_view aText, std::string& aError) {
   std::filesystem::path lTemporary;
@@ -199,6 +245,9 @@ bool Files::WriteAllText(const std::filesystem::path& aPath, std::string_view aT
   return true;
 }
 
+// The helper of the same name in this file's unnamed namespace.
+void Files::SyncFolder(const std::filesystem::path& aFolder) { ::platform::SyncFolder(aFolder); }
+
 bool Files::WriteAllText(const std::filesystem::path& aPath, std::string_view aText) {
   std::string lError;
   if (WriteAllText(aPath, aText, lError)) return true;
@@ -219,8 +268,9 @@ bool Files::IsTemporaryName(std::string_view aFileName) {
 
 int Files::RemoveStrayTemporaries(const std::filesystem::path& aFolder) {
   std::error_code lError;
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(aFolder, lError))) return 0;  // no folder yet, or not ours
   std::filesystem::directory_iterator lIt(aFolder, lError);
-  if (lError) return 0;  // no folder yet: nothing was written there
+  if (lError) return 0;
   int lRemoved = 0;
   for (const std::filesystem::directory_entry& lEntry : lIt) {
     const std::string lName = lEntry.path().filename().string();

@@ -36,8 +36,11 @@ public:
   static bool WriteAllText(const std::filesystem::path& aPath, std::string_view aText, std::string& aError);
   // aFileName is the name of a temporary file of WriteAllText ("<name>.tmp-<process>-<count>").
   static bool IsTemporaryName(std::string_view aFileName);
+  // Flushes aFolder's entries to the disk, so that a rename into it survives a power cut.
+  static void SyncFolder(const std::filesystem::path& aFolder);
   // Deletes the temporary files of WriteAllText directly in aFolder, which a process killed while it
-  // wrote left behind; only for a folder that no other process writes (the locked data folder).
+  // wrote left behind; only for a folder that no other process writes (the locked data folder). A
+  // link in the folder's place is not followed.
   // The number deleted; failures are logged.
   static int RemoveStrayTemporaries(const std::filesystem::path& aFolder);
   // Moves a file that cannot be read out of the way, to the first free name among aFile +
@@ -53,6 +56,17 @@ public:
   // refused for what it is (its kind or size).
   static bool ReadRegularFile(const std::filesystem::path& aPath, std::string& aOut, std::string& aError,
                               std::uintmax_t aMaxBytes = UINTMAX_MAX, int* aSystemError = nullptr);
+  // ReadRegularFile for a file of the data folder: a symbolic link at aPath is refused ("it is a
+  // symbolic link, not a regular file"), never followed, so that nothing planted there is read.
+  static bool ReadDataFile(const std::filesystem::path& aPath, std::string& aOut, std::string& aError,
+                           std::uintmax_t aMaxBytes = UINTMAX_MAX, int* aSystemError = nullptr);
+  // aFolder is a real folder, created (with its parents) when nothing is there; false with aError
+  // naming it when it is a symbolic link ("<path> is a symbolic link, not a folder"), anything else
+  // but a folder, or cannot be created.
+  static bool EnsureRealFolder(const std::filesystem::path& aFolder, std::string& aError);
+  // "" when aFolder is a real folder or nothing is there; else what is wrong, as EnsureRealFolder
+  // says it. Creates nothing.
+  static std::string FolderProblem(const std::filesystem::path& aFolder);
 };
 
 }  // namespace platform

@@ -68,10 +68,43 @@ Device::~Device() {
   if (mLockFile >= 0) ::close(mLockFile);
 }
 
+bool Device::IsPersistentDataReadOnly() {
+  if (mReadOnly) return *mReadOnly;
+  const std::filesystem::path lFolder = PersistentDataPath();
+  const std::filesystem::path lProbe = lFolder / (".write-probe-" + std::to_string(::getpid()));
+  // Permission bits alone do not tell: a read-only mount refuses root as well, and access() answers
+  // for the real user, not the one that writes.
+  const int lFile = ::open(lProbe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (lFile >= 0) {
+    ::close(lFile);
+    ::unlink(lProbe.c_str());
+    mReadOnly = false;
+  } else {
+    mReadOnly = errno == EROFS || errno == EACCES || errno == EPERM;
+  }
+  return *mReadOnly;
+}
+
 bool Device::LockPersistentDataPath(std::string& aError) {
   if (mLockFile >= 0) return true;
   const std::filesystem::path lFolder = PersistentDataPath();
   const std::filesystem::path lFile = lFolder / kLockFileName;
+  if (IsPersistentDataReadOnly()) {
+    const int lShared = ::open(lFile.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (lShared < 0) return true;
+    struct stat lStatus {};
+    const bool lRegular = ::fstat(lShared, &lStatus) == 0 && S_ISREG(lStatus.st_mode);
+    const int lLocked = lRegular ? ::flock(lShared, LOCK_SH | LOCK_NB) : -1;
+    const int lError = errno;
+    if (lLocked == 0) {
+      mLockFile = lShared;
+      return true;
+    }
+    ::close(lShared);
+    if (!lRegular || lError != EWOULDBLOCK) return true;
+    aError = "moneytales is already running with the data folder " + lFolder.string() + "; close it first, or give this one another --data-dir";
+    return false;
+  }
   // Two apps on one folder write the same lists over each other, so the second one does not start.
   // flock belongs to the open file and ends with the process, so a killed app leaves no stale lock.
   const int lLock = ::open(lFile.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);

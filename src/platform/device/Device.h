@@ -38,11 +38,20 @@ public:
   // The persistent data folder: set by the app (--data-dir), else $XDG_DATA_HOME/moneytales, else
   // ~/.local/share/moneytales. Created when missing.
   std::filesystem::path PersistentDataPath();
-  void SetPersistentDataPath(std::filesystem::path aPath) { mDataPath = std::move(aPath); }
+  void SetPersistentDataPath(std::filesystem::path aPath) {
+    mDataPath = std::move(aPath);
+    mReadOnly.reset();
+  }
   // Takes the data folder for this app alone until the device goes (the lock goes with the process
   // too, however it ends). False with aError when another app holds it ("moneytales is already
   // running with the data folder …") or it cannot be locked.
+  // A folder that cannot be written (IsPersistentDataReadOnly) cannot hold a lock file of its own
+  // either: it is shared-locked when a lock file is there (so a writer holding it still keeps it
+  // alone), and used without a lock otherwise, since no app can write into it.
   bool LockPersistentDataPath(std::string& aError);
+  // The data folder cannot be written: a read-only volume, or no permission to write. Found by
+  // creating and deleting a file of a unique name in it, once per data folder.
+  bool IsPersistentDataReadOnly();
 
   // Megabytes available to the app on the volume of the data folder (tests may set it); 0 when it
   // cannot be told (logged).
@@ -92,6 +101,7 @@ public:
 private:
   std::filesystem::path mDataPath;
   int mLockFile = -1;
+  std::optional<bool> mReadOnly;
   std::optional<std::int64_t> mFreeSpace;
   std::optional<NetworkReachability> mReachability;
   int mSleepTimeout = 0;

@@ -104,22 +104,30 @@ bool Settings::LoadFile(const std::filesystem::path& aFile, std::string& aErrors
       lValues[static_cast<std::size_t>(lKey)] = lIt->get<std::string>();
     }
   }
-  bool lDebugOverlay = false;
-  if (auto lIt = lDocument.find(kDebugOverlayName); lIt != lDocument.end()) {
-    if (lIt->is_boolean()) {
-      lDebugOverlay = lIt->get<bool>();
-    } else {
-      lAdd(kDebugOverlayName, "expected true or false, found " + lIt->dump());
+  // The switches: each may be left out, which keeps its built-in value.
+  const std::pair<const char*, bool Settings::*> lSwitches[] = {{kDebugOverlayName, &Settings::mDebugOverlay},
+                                                                 {kReadAloudName, &Settings::mReadAloud}};
+  bool lSwitchValues[std::size(lSwitches)];
+  for (std::size_t lIndex = 0; lIndex < std::size(lSwitches); ++lIndex) {
+    const auto& [lName, lMember] = lSwitches[lIndex];
+    lSwitchValues[lIndex] = Settings().*lMember;
+    if (auto lIt = lDocument.find(lName); lIt != lDocument.end()) {
+      if (lIt->is_boolean()) {
+        lSwitchValues[lIndex] = lIt->get<bool>();
+      } else {
+        lAdd(lName, "expected true or false, found " + lIt->dump());
+      }
     }
   }
   for (const auto& [lKeyName, lValue] : lDocument.items()) {
-    bool lKnown = lKeyName == kDebugOverlayName;
+    bool lKnown = false;
+    for (const auto& lSwitch : lSwitches) lKnown = lKnown || lKeyName == lSwitch.first;
     for (Key lKey : kKeys) lKnown = lKnown || lKeyName == Name(lKey);
     if (!lKnown) lAdd(lKeyName, "unknown setting");
   }
   if (!aErrors.empty()) return false;
   for (Key lKey : kKeys) this->*Member(lKey) = std::move(lValues[static_cast<std::size_t>(lKey)]);
-  mDebugOverlay = lDebugOverlay;
+  for (std::size_t lIndex = 0; lIndex < std::size(lSwitches); ++lIndex) this->*lSwitches[lIndex].second = lSwitchValues[lIndex];
   return true;
 }
 

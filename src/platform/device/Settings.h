@@ -12,11 +12,12 @@
 namespace platform {
 
 // The app's settings: the base addresses of the primary and the backup video server, the backup
-// server's host name and the product website, and whether the debug overlay shows from the start.
-// They come from <content>/settings.json, a JSON object with exactly these keys (debugOverlay may be
-// left out: false), and the command line may override each:
+// server's host name and the product website, whether the debug overlay shows from the start, and
+// whether the texts a child reads are read aloud. They come from <content>/settings.json, a JSON
+// object with exactly these keys (debugOverlay may be left out: false; readAloud: true), and the
+// command line may override each:
 //   { "primaryServer": "https://…/videos/", "backupServer": "https://…/ralo/videos/",
-//     "backupHost": "…", "website": "https://…", "debugOverlay": false }
+//     "backupHost": "…", "website": "https://…", "debugOverlay": false, "readAloud": true }
 // One per engine, made on first use by the service lookup.
 class Settings : public Service {
 public:
@@ -43,6 +44,13 @@ public:
   std::string mWebsite = "https://www.example.org/moneytales/";
   bool mDebugOverlay = false;  // the diagnostics panel shows from the start (F3 shows and hides it)
   static constexpr const char* kDebugOverlayName = "debugOverlay";
+  // Reading aloud: --read-aloud wins, then the choice a grown-up stored in the data folder (the
+  // grown-ups' corner sets mReadAloudChoice at start and when it changes), then settings.json.
+  bool mReadAloud = true;
+  std::optional<bool> mReadAloudFlag;
+  std::optional<bool> mReadAloudChoice;
+  static constexpr const char* kReadAloudName = "readAloud";
+  bool ReadAloud() const { return mReadAloudFlag.value_or(mReadAloudChoice.value_or(mReadAloud)); }
 
   const std::string& Value(Key aKey) const;
 

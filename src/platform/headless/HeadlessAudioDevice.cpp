@@ -102,6 +102,11 @@ std::size_t HeadlessAudioDevice::SoundingCount() const {
   return lCount;
 }
 
+float HeadlessAudioDevice::Volume(Voice aVoice) const {
+  const Sound* lSound = Find(aVoice);
+  return lSound != nullptr && Alive(*lSound) ? lSound->mVolume : 0.0f;
+}
+
 double HeadlessAudioDevice::Position(Voice aVoice) const {
   const Sound* lSound = Find(aVoice);
   if (lSound == nullptr) return 0.0;

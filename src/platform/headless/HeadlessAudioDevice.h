@@ -37,6 +37,8 @@ public:
   void ClearPlays() { mPlays.clear(); }
   // Voices sounding now (not paused, not ended).
   std::size_t SoundingCount() const;
+  // A voice's volume now (0 when it is not alive).
+  float Volume(Voice aVoice) const;
   // Seconds of its clip a voice has played (within the current round when looping).
   double Position(Voice aVoice) const;
 

@@ -40,7 +40,7 @@ void AudioSource::Prune(AudioDevice& aDevice) {
   if (mVoice != 0 && !aDevice.IsAlive(mVoice)) mVoice = 0;
 }
 
-float AudioSource::ClampedVolume() const { return std::clamp(mVolume, 0.0f, 1.0f); }
+float AudioSource::ClampedVolume() const { return std::clamp(mVolume, 0.0f, 1.0f) * mDuck; }
 
 void AudioSource::Play() {
   if (!mClip) {
@@ -114,6 +114,11 @@ void AudioSource::SetVolume(float aVolume) {
   if (lDevice == nullptr) return;
   if (mVoice != 0) lDevice->SetVolume(mVoice, ClampedVolume());
   for (AudioDevice::Voice lVoice : mOneShots) lDevice->SetVolume(lVoice, ClampedVolume());
+}
+
+void AudioSource::SetDuck(float aGain) {
+  mDuck = std::clamp(aGain, 0.0f, 1.0f);
+  SetVolume(mVolume);
 }
 
 void AudioSource::SetLoop(bool aLoop) {

@@ -40,6 +40,10 @@ public:
 
   void SetVolume(float aVolume);
   void SetLoop(bool aLoop);
+  // A gain on top of mVolume (0..1) for everything the source plays, now and later: music and
+  // ticking are lowered while a voice speaks without touching the volume the scene set.
+  void SetDuck(float aGain);
+  float Duck() const { return mDuck; }
 
   static void Describe(TypeBuilder<AudioSource>& aType);
 
@@ -51,6 +55,7 @@ private:
   AudioDevice::Voice mVoice = 0;
   std::vector<AudioDevice::Voice> mOneShots;
   bool mPaused = false;
+  float mDuck = 1.0f;
 };
 
 }  // namespace platform

@@ -7,11 +7,16 @@ namespace platform {
 DownloadHandlerScript::DownloadHandlerScript(std::size_t aBufferSize) : mBuffer(aBufferSize) {}
 
 // Lists and pages are small; a larger buffer only means fewer calls.
-DownloadHandlerBuffer::DownloadHandlerBuffer() : DownloadHandlerScript(16 * 1024) {}
+DownloadHandlerBuffer::DownloadHandlerBuffer(std::int64_t aMaxBytes) : DownloadHandlerScript(16 * 1024), mMaxBytes(aMaxBytes) {}
 
 bool DownloadHandlerBuffer::ReceiveData(std::span<const std::uint8_t> aData, std::int64_t aDataLength) {
   if (aData.empty()) return false;
   const auto lLength = static_cast<std::size_t>(std::clamp<std::int64_t>(aDataLength, 0, static_cast<std::int64_t>(aData.size())));
+  if (mMaxBytes >= 0 && (mContentLength > mMaxBytes || static_cast<std::int64_t>(mText.size() + lLength) > mMaxBytes)) {
+    SetStopReason("the body is larger than " + std::to_string(mMaxBytes) + " bytes");
+    std::string().swap(mText);
+    return false;
+  }
   mText.append(reinterpret_cast<const char*>(aData.data()), lLength);
   return true;
 }

@@ -17,7 +17,8 @@ class WebRequest;
 //                         response's status and headers have arrived; false ends the transfer
 //   ReceiveContentLength  once, before the first chunk, when the response announces its length
 //   ReceiveData           for each chunk; false ends the transfer (an error of the request)
-//   CompleteContent       once the whole body has arrived
+//   CompleteContent       once the whole body has arrived; false (a file that cannot be flushed)
+//                         ends the request as an error
 //   Dispose               when the request ends in any other way or is destroyed (after
 //                         CompleteContent too); it may come more than once
 // A handler belongs to one request and is disposed with it.
@@ -37,7 +38,7 @@ public:
   virtual void ReceiveContentLength(std::int64_t aContentLength) { (void)aContentLength; }
   // aData is the whole receive buffer; its first aDataLength bytes are the chunk.
   virtual bool ReceiveData(std::span<const std::uint8_t> aData, std::int64_t aDataLength) = 0;
-  virtual void CompleteContent() {}
+  virtual bool CompleteContent() { return true; }
   // 0..1.
   virtual float GetProgress() { return 0.0f; }
   virtual void Dispose() {}
@@ -56,14 +57,18 @@ private:
   std::string mStopReason;
 };
 
-// Keeps the whole body in memory: the handler of the simple fetch.
+// Keeps the whole body in memory: the handler of the simple fetch. A body longer than aMaxBytes
+// (announced or received) ends the transfer, and what had arrived is dropped.
 class DownloadHandlerBuffer : public DownloadHandlerScript {
 public:
-  DownloadHandlerBuffer();
+  explicit DownloadHandlerBuffer(std::int64_t aMaxBytes = -1);
 
   void ReceiveContentLength(std::int64_t aContentLength) override { mContentLength = aContentLength; }
   bool ReceiveData(std::span<const std::uint8_t> aData, std::int64_t aDataLength) override;
-  void CompleteContent() override { mComplete = true; }
+  bool CompleteContent() override {
+    mComplete = true;
+    return true;
+  }
   // The received fraction of the announced length; 0 without one until the body is complete.
   float GetProgress() override;
 
@@ -72,6 +77,7 @@ public:
 private:
   std::string mText;
   std::int64_t mContentLength = -1;
+  std::int64_t mMaxBytes = -1;  // -1: no cap
   bool mComplete = false;
 };
 

@@ -372,7 +372,10 @@ void WebRequest::OnTransferDone(int aCurlCode) {
   curl_easy_getinfo(mTransfer->mEasy, CURLINFO_RESPONSE_CODE, &lCode);
   mResponseCode = lCode;
   mTransfer->mComplete = true;
-  mHandler->CompleteContent();
+  if (!mHandler->CompleteContent()) {
+    Finish(Result::ConnectionError, mHandler->StopReason().empty() ? "Download handler could not complete the body" : mHandler->StopReason());
+    return;
+  }
   if (IsDone()) return;
   if (lCode >= 400) {
     std::string lText = mStatusLine;

@@ -64,6 +64,8 @@ public:
   bool IsHttpError() const { return mResult == Result::ProtocolError; }
   // The status code of the last response (0 before one arrived).
   long ResponseCode() const { return mResponseCode; }
+  // The last response's status line as it came ("HTTP/1.1 304 Not Modified"); "" before one.
+  const std::string& StatusLine() const { return mStatusLine; }
   // A header of the final response ("" when it has none); the name is compared without case.
   std::string GetResponseHeader(std::string_view aName) const;
   // 0..1: the handler's progress, 1 once done.

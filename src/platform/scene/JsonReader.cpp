@@ -89,6 +89,10 @@ private:
   }
 
   bool Open(Json aValue) {
+    if (mOpen.size() >= JsonReader::kMaxDepth) {
+      mProblems.push_back({NextPath(), "nested deeper than " + std::to_string(JsonReader::kMaxDepth) + " arrays and objects"});
+      return false;
+    }
     std::string lSegment;
     Json* lNode = Place(std::move(aValue), lSegment);
     mOpen.push_back({lNode, std::move(lSegment), {}, {}});

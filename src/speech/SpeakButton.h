@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace app {
+
+// A speaker button: a tap reads again the text of the nearest Speaker among its parents (the
+// panel's SpeakText, the quiz's question and answers). Sits on an object with a Button; the
+// template scenes/speaker_button.json is one, placed where it is needed.
+class SpeakButton : public platform::Component {
+public:
+  void OnCreate() override;
+
+  void Speak();
+
+  static void Describe(platform::TypeBuilder<SpeakButton>& aType);
+};
+
+}  // namespace app

@@ -1,0 +1,44 @@
+#include "speech/SpeakText.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/scene/Describe.h"
+#include "platform/ui/Text.h"
+#include "speech/Speech.h"
+
+namespace app {
+
+std::vector<std::string> SpeakText::Texts() const {
+  if (!mText.empty()) return {mText};
+  std::vector<std::string> lTexts;
+  for (const platform::Ref<platform::Text>& lLabel : mLabels) {
+    if (lLabel) lTexts.push_back(lLabel->GetText());
+  }
+  if (mLabels.empty()) {
+    if (const platform::Text* lOwn = GetComponent<platform::Text>()) lTexts.push_back(lOwn->GetText());
+  }
+  return lTexts;
+}
+
+void SpeakText::ListSpokenTexts(std::vector<std::string>& aOut) const {
+  for (std::string& lText : Texts()) aOut.push_back(std::move(lText));
+}
+
+void SpeakText::OnShown() {
+  if (!mOnShown) return;
+  if (platform::Engine* lEngine = GetEngine()) Speech::Get(*lEngine).SpeakSoon(*this, Texts());
+}
+
+void SpeakText::Speak() {
+  if (platform::Engine* lEngine = GetEngine()) Speech::Get(*lEngine).SpeakInTurn(Texts());
+}
+
+void SpeakText::Describe(platform::TypeBuilder<SpeakText>& aType) {
+  MT_FIELD(aType, mText);
+  MT_FIELD(aType, mLabels);
+  MT_FIELD(aType, mOnShown);
+  aType.Operation("Speak", &SpeakText::Speak);
+}
+
+MT_COMPONENT(SpeakText)
+
+}  // namespace app

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "speech/Speaker.h"
+
+namespace platform {
+class Text;
+}
+
+namespace app {
+
+// Reads a panel's texts aloud when it is shown, and again when a speaker button on it is tapped:
+// mText when it is set, else the texts of mLabels in order as they read at that moment (a label
+// that code fills, like the game's description, is read as filled), else the text of the label on
+// its own object.
+//
+//   {"type": "SpeakText", "mLabels": ["Title", "Text"]}
+class SpeakText : public platform::Component, public Speaker, public SpokenTextSource {
+public:
+  std::string mText;
+  std::vector<platform::Ref<platform::Text>> mLabels;
+  bool mOnShown = true;  // read each time it is shown (else only by Speak and speaker buttons)
+
+  void OnShown() override;
+
+  // Reads the texts now, cutting what was being said.
+  void Speak();
+  void SpeakAgain() override { Speak(); }
+  // What it reads: the texts as they stand now.
+  std::vector<std::string> Texts() const;
+  void ListSpokenTexts(std::vector<std::string>& aOut) const override;
+
+  static void Describe(platform::TypeBuilder<SpeakText>& aType);
+};
+
+}  // namespace app

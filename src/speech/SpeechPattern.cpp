@@ -1,0 +1,79 @@
+#include "speech/SpeechPattern.h"
+
+#include "platform/core/Log.h"
+
+namespace app {
+namespace {
+
+constexpr std::string_view kSlot = "{}";
+
+std::vector<const SpeechPattern*>& Registry() {
+  static std::vector<const SpeechPattern*> lPatterns;
+  return lPatterns;
+}
+
+std::string Trimmed(std::string_view aText) {
+  const std::size_t lStart = aText.find_first_not_of(" \t\n");
+  if (lStart == std::string_view::npos) return {};
+  const std::size_t lEnd = aText.find_last_not_of(" \t\n");
+  return std::string(aText.substr(lStart, lEnd - lStart + 1));
+}
+
+}  // namespace
+
+SpeechPattern::SpeechPattern(std::string aText, int aMin, int aMax) : mText(std::move(aText)), mMin(aMin), mMax(aMax) {
+  Registry().push_back(this);
+}
+
+SpeechPattern::~SpeechPattern() { std::erase(Registry(), this); }
+
+const std::vector<const SpeechPattern*>& SpeechPattern::Declared() { return Registry(); }
+
+std::vector<std::string> SpeechPattern::Pieces() const {
+  std::vector<std::string> lPieces;
+  std::size_t lStart = 0;
+  for (std::size_t lAt = mText.find(kSlot); lAt != std::string::npos; lAt = mText.find(kSlot, lStart)) {
+    lPieces.push_back(Trimmed(std::string_view(mText).substr(lStart, lAt - lStart)));
+    lStart = lAt + kSlot.size();
+  }
+  lPieces.push_back(Trimmed(std::string_view(mText).substr(lStart)));
+  return lPieces;
+}
+
+int SpeechPattern::SlotCount() const { return static_cast<int>(Pieces().size()) - 1; }
+
+std::vector<std::string> SpeechPattern::Parts(std::initializer_list<int> aValues) const {
+  const std::vector<std::string> lPieces = Pieces();
+  if (aValues.size() + 1 != lPieces.size()) {
+    platform::Log::Error("SpeechPattern.Parts(): \"" + mText + "\" has " + std::to_string(lPieces.size() - 1) +
+                         " slots, given " + std::to_string(aValues.size()) + " values");
+    return {};
+  }
+  std::vector<std::string> lParts;
+  std::size_t lIndex = 0;
+  for (const int lValue : aValues) {
+    if (lValue < mMin || lValue > mMax) {
+      platform::Log::Error("SpeechPattern.Parts(): \"" + mText + "\": " + std::to_string(lValue) + " is outside " +
+                           std::to_string(mMin) + " to " + std::to_string(mMax) + ", which have voices");
+      return {};
+    }
+    if (!lPieces[lIndex].empty()) lParts.push_back(lPieces[lIndex]);
+    lParts.push_back(std::to_string(lValue));
+    ++lIndex;
+  }
+  if (!lPieces.back().empty()) lParts.push_back(lPieces.back());
+  return lParts;
+}
+
+std::vector<std::string> SpeechPattern::Texts() const {
+  std::vector<std::string> lTexts;
+  for (std::string& lPiece : Pieces()) {
+    if (!lPiece.empty()) lTexts.push_back(std::move(lPiece));
+  }
+  if (SlotCount() > 0) {
+    for (int lValue = mMin; lValue <= mMax; ++lValue) lTexts.push_back(std::to_string(lValue));
+  }
+  return lTexts;
+}
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// A sentence with numbers that change in play ("7 of 8 right!", "That is 12. The price is 10."),
+// written with a slot for each number: "{} of {} right!". It is spoken in parts, each with a voice
+// file of its own: the words between the slots ("of", "right!") and each number ("7", "8"). Every
+// number a slot may take lies in [mMin, mMax]; each is voiced at set-up, so the range is what a
+// pattern promises. A pattern is declared once, as a constant beside the code that says it:
+//
+//   const SpeechPattern kScore{"{} of {} right!", 0, 20};   // registered for the voice list
+//   Speech::Get(*GetEngine()).Speak(kScore.Parts({7, 8}));
+//
+// Declared at namespace scope, a pattern registers itself, and `moneytales --list-texts` lists its
+// words and numbers.
+class SpeechPattern {
+public:
+  SpeechPattern(std::string aText, int aMin, int aMax);
+  ~SpeechPattern();
+  SpeechPattern(const SpeechPattern&) = delete;
+  SpeechPattern& operator=(const SpeechPattern&) = delete;
+
+  // The parts spoken for aValues, one per slot in order; empty (with an error logged naming the
+  // pattern) when a value is outside the range or the count does not match the slots.
+  std::vector<std::string> Parts(std::initializer_list<int> aValues) const;
+  // Every text the pattern may say: its words and each number of its range.
+  std::vector<std::string> Texts() const;
+  int SlotCount() const;
+
+  const std::string& Text() const { return mText; }
+  int Min() const { return mMin; }
+  int Max() const { return mMax; }
+
+  // The patterns declared at namespace scope, in the order they registered.
+  static const std::vector<const SpeechPattern*>& Declared();
+
+private:
+  // The words between the slots, trimmed; SlotCount() + 1 of them, some perhaps empty.
+  std::vector<std::string> Pieces() const;
+
+  std::string mText;
+  int mMin;
+  int mMax;
+};
+
+}  // namespace app
