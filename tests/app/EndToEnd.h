@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/AvVideoProbe.h"
 #include "support/Device.h"
 #include "support/Harness.h"
 #include "support/Process.h"
@@ -117,6 +118,14 @@ protected:
     EXPECT_EQ(lResult.mExit, 0) << lResult.mOutput;
     mOutput = lResult.mOutput;
     return Trace(lTrace);
+  }
+
+  // The length of E01's built-in clip, its lesson: as long as its narration.
+  static double BuiltInClipSeconds() {
+    platform::VideoInfo lClip;
+    std::string lError;
+    EXPECT_TRUE(platform::ProbeVideoWithLibav(MT_CONTENT_DIR "/videos/E01.mp4", lClip, lError)) << lError;
+    return lClip.mLength;
   }
 
   // Puts a 10-second video of episode aId on the device, as a finished download would; its path there.

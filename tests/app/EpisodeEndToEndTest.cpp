@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "EndToEnd.h"
-#include "platform/headless/AvVideoProbe.h"
 
 namespace {
 
@@ -24,12 +23,9 @@ TEST_F(EpisodeEndToEnd, E01FromAFreshDataFolderToAGoodSummaryAndOnIntoE02WhichWa
 
   // The splash lasts 3 s and E01's built-in clip, its lesson, as long as its narration; answers come
   // 2.5 s apart.
-  platform::VideoInfo lClip;
-  std::string lError;
-  ASSERT_TRUE(platform::ProbeVideoWithLibav(MT_CONTENT_DIR "/videos/E01.mp4", lClip, lError)) << lError;
   Steps lSteps;
   double lAt = lSteps.Tap(4.0, "/Canvas/Library/Episodes/Episode E01");
-  lAt = lSteps.Tap(lAt + lClip.mLength + 2.0, "/Canvas/Game/Screen/Info/Card/Start");
+  lAt = lSteps.Tap(lAt + BuiltInClipSeconds() + 2.0, "/Canvas/Game/Screen/Info/Card/Start");
   lAt = lSteps.Answer(lAt, "/Canvas/Game/Screen/Games/E01Quiz", lInGame, 3.0);
   lAt = lSteps.Tap(lAt + 4.0, "/Canvas/Game/Screen/Completed/Card/Quiz");
   lAt = lSteps.Tap(lAt + 1.0, "/Canvas/Quiz/Screen/Intro/Card/Start");

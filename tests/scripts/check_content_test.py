@@ -31,6 +31,12 @@ class Syllables(unittest.TestCase):
             with self.subTest(lWord):
                 self.assertEqual(check.Syllables(lWord), lExpected)
 
+    def test_one_emoji(self):
+        for lText, lExpected in {"🐷": True, "👍🏽": True, "🇯🇵": True, "1️⃣": True, "👩‍👧": True, "☀️": True,
+                                 "👧👦": False, "girl": False, "🇯": False, "": False, "a🐷": False}.items():
+            with self.subTest(lText):
+                self.assertEqual(check.IsOneEmoji(lText), lExpected)
+
     def test_numbers_are_said(self):
         self.assertEqual(check.Words("10 + 5 = 15"), ["ten", "five", "fifteen"])
         self.assertEqual(check.Words("a 120 note"), ["a", "one", "hundred", "twenty", "note"])

@@ -227,7 +227,10 @@ TEST_F(AppScreens, DraggingTheTimeSliderSeeksTheVideo) {
   EXPECT_NEAR(lPlayer->Time(), lLength * mHarness.Find(lSlider)->GetComponent<platform::Slider>()->Value(), 0.1);
   EXPECT_NEAR(lPlayer->Time(), lLength / 2.0, lLength * 0.1);
   mHarness.Step();
-  EXPECT_NE(TextOf("/Canvas/Video/Screen/Bar/Time").find(" / 00:10"), std::string::npos) << TextOf("/Canvas/Video/Screen/Bar/Time");
+  // "mm:ss / mm:ss": the clip's whole length after the slash.
+  const std::string lTotal = app::Video::TimeText(0.0, lLength).substr(5);
+  ASSERT_GT(lLength, 1.0);
+  EXPECT_NE(TextOf("/Canvas/Video/Screen/Bar/Time").find(lTotal), std::string::npos) << TextOf("/Canvas/Video/Screen/Bar/Time");
 }
 
 TEST_F(AppScreens, APoorQuizOffersAnotherGoAndTheWayHome) {
