@@ -1,7 +1,8 @@
-// Reading a video list of 10,000 entries, as the app writes it, against pugixml's own parse of the
-// same bytes (xml_document::load_buffer, its default options). The reader's well-formedness check
-// (WellFormedXml), which pugixml does not make, is timed on its own too. Prints the times and the
-// ratios to pugixml's parse, from the medians of repetitions run in random order.
+// Reading a video list of 10,000 entries, as the app writes it, against expat's own parse of the
+// same bytes (the parser the reader runs, with no handlers: what reading costs beyond checking the
+// XML is the reader's), and against pugixml's parse (xml_document::load_buffer, its default options),
+// a lenient parser that builds a tree. Prints the times, the ratios to expat's parse and the share
+// of a 60 Hz frame, from the medians of repetitions run in random order.
 //   bench_video_list [--default-malloc] [Google Benchmark flags]
 // The heap is kept (allocations of the document's size get no pages of their own from mmap, and
 // freed memory is not given back), so that what is timed is the parsing: with glibc's default,
@@ -9,6 +10,7 @@
 // page faults take about three times as long as the parse itself here. --default-malloc leaves
 // malloc as it is.
 #include <benchmark/benchmark.h>
+#include <expat.h>
 
 #include <malloc.h>
 
@@ -19,7 +21,6 @@
 
 #include "BenchSupport.h"
 #include "catalogue/VideoListXml.h"
-#include "catalogue/WellFormedXml.h"
 
 namespace {
 
@@ -54,9 +55,15 @@ void BM_Pugixml(benchmark::State& aState) {
   aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * lDocument.size()));
 }
 
-void BM_WellFormedXml(benchmark::State& aState) {
+void BM_Expat(benchmark::State& aState) {
   const std::string& lDocument = Document();
-  for (auto _ : aState) benchmark::DoNotOptimize(app::WellFormedXml::Problem(lDocument));
+  for (auto _ : aState) {
+    XML_Parser lParser = XML_ParserCreate("UTF-8");
+    if (XML_Parse(lParser, lDocument.data(), static_cast<int>(lDocument.size()), XML_TRUE) != XML_STATUS_OK) {
+      aState.SkipWithError("expat refuses the document");
+    }
+    XML_ParserFree(lParser);
+  }
   aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * lDocument.size()));
 }
 
@@ -71,7 +78,7 @@ void BM_VideoListXmlRead(benchmark::State& aState) {
 }
 
 BENCHMARK(BM_Pugixml)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WellFormedXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Expat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VideoListXmlRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -89,12 +96,14 @@ int main(int aArgc, char** aArgv) {
   bench::MedianReporter lReporter;
   benchmark::RunSpecifiedBenchmarks(&lReporter);
   const double lPugixml = lReporter.Time("BM_Pugixml");
-  const double lCheck = lReporter.Time("BM_WellFormedXml");
+  const double lExpat = lReporter.Time("BM_Expat");
   const double lRead = lReporter.Time("BM_VideoListXmlRead");
-  if (lPugixml > 0.0 && lCheck > 0.0 && lRead > 0.0) {
-    std::printf("%d entries, %zu bytes: pugixml's parse %.3f ms; the well-formedness check %.3f ms (ratio %.2f); "
-                "VideoListXml::Read %.3f ms: ratio %.2f (goal at most 1.2)\n",
-                kEntries, Document().size(), lPugixml, lCheck, lCheck / lPugixml, lRead, lRead / lPugixml);
+  if (lPugixml > 0.0 && lExpat > 0.0 && lRead > 0.0) {
+    std::printf("%d entries, %zu bytes: expat's own parse %.3f ms; pugixml's parse %.3f ms (%.2f x expat); "
+                "VideoListXml::Read %.3f ms: %.2f x expat's parse (goal at most 1.5), %.3f of a 60 Hz frame "
+                "(goal: within 2 ms, %.2f of it)\n",
+                kEntries, Document().size(), lExpat, lPugixml, lPugixml / lExpat, lRead, lRead / lExpat, lRead / (1000.0 / 60.0),
+                lRead / 2.0);
   }
   benchmark::Shutdown();
   return 0;

@@ -16,6 +16,7 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneText.h"
 #include "speech/SpokenTextList.h"
+#include "speech/VoiceKey.h"
 
 #ifndef MT_CONTENT_DIR
 #define MT_CONTENT_DIR "content"
@@ -45,7 +46,8 @@ int CheckScene(const std::string& aFile, const std::filesystem::path& aContent, 
 }
 
 // Prints every text a child reads in the app's scenes (or in aScene), one a line: its voice file
-// under the content folder, a tab, the words said. scripts/make-voices makes the files from it.
+// under the content folder, a tab, the words said. A first line "#voice", the espeak-ng voice, its
+// words a minute and the Vorbis quality, says how they are voiced. scripts/make-voices makes the files from it.
 int ListTexts(const std::optional<std::string>& aScene, const std::filesystem::path& aContent) {
   platform::SceneLoader lLoader(aContent);
   std::vector<std::filesystem::path> lFiles;
@@ -65,6 +67,7 @@ int ListTexts(const std::optional<std::string>& aScene, const std::filesystem::p
     }
     for (const auto& lRoot : lScenes.back().mRoots) lRoots.push_back(lRoot.get());
   }
+  std::printf("#voice\t%s\t%d\t%d\n", app::VoiceKey::kVoice, app::VoiceKey::kWordsPerMinute, app::VoiceKey::kQuality);
   for (const app::SpokenTextList::Entry& lEntry : app::SpokenTextList::Of(lRoots)) {
     std::printf("%s\t%s\n", lEntry.mFile.c_str(), lEntry.mSpoken.c_str());
   }

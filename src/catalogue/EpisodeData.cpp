@@ -121,6 +121,7 @@ void EpisodeData::OnDownloadFinished(const DownloadResponse& aResponse) {
   // target from its first byte without cutting it, so what the failed attempt left there goes.
   lRetry->mResumable = lFailedItem->mResumable;
   lRetry->mVersion = lFailedItem->mVersion;
+  lRetry->mMaxBytes = lLibrary->VideoByteCap(*lBackup);
   if (!lRetry->mResumable) lLibrary->DeleteDataFile(aResponse.mFileName, "EpisodeData.OnDownloadFinished()");
   ++mDownloadAttempts;
   platform::Trace::Write("catalogue", {{"catalogue", "retry"}, {"id", mId}, {"attempt", mDownloadAttempts}, {"url", lRetry->mUrl}});

@@ -34,7 +34,7 @@ public:
   using FloatCallback = std::function<void(float aValue)>;
 
   std::string mId;    // the key into the video lists (VideoData::id)
-  std::string mName;  // for people reading the scene; nothing reads it
+  std::string mName;  // said when its tile is tapped
   EpisodeStatus mStatus = EpisodeStatus::Unavailable;
   // A clip shipped with the app; when set it is always played instead of a downloaded file.
   std::shared_ptr<platform::VideoClip> mVideoClip;

@@ -44,6 +44,15 @@ void Library::OnCreate() {
   if (!Instance) Instance.Reset(this);
 }
 
+void Library::ListSpokenTexts(std::vector<std::string>& aOut) const {
+  for (const std::shared_ptr<EpisodeData>& lEpisode : mEpisodes) {
+    if (!lEpisode) continue;
+    aOut.push_back(lEpisode->mName);
+    aOut.push_back(lEpisode->mGameDescription);
+    for (const QuestionData& lQuestion : lEpisode->mQuestions) lQuestion.ListSpokenTexts(aOut);
+  }
+}
+
 void Library::OnFirstFrame() {
   // Data claims its Instance at its OnCreate, before any first frame; a scene without it has only
   // the local side.
@@ -75,11 +84,20 @@ void Library::OnConnected() {
   // Both lists and every video are written into the download folder: with nowhere to write them,
   // nothing is fetched (said once at the start).
   if (Facts().mReadOnly || !Facts().mDownloadFolderUsable) return;
-  if (!mOnlineListLoading && !mOnlineListLoaded) LoadOnlineVideos();
+  if (!mOnlineListLoading && !mOnlineListLoaded) {
+    LoadOnlineVideos();
+    return;
+  }
+  if (mUpdateStoppedByDisconnection) {
+    mUpdateStoppedByDisconnection = false;
+    if (mOnlineListLoaded && !mEpisodesUpdating && !mEpisodesUpdated) UpdateLocalVideos();
+  }
 }
 
 void Library::OnDisconnected() {
-  if (mEpisodesUpdating) StopUpdatingLocal();
+  if (!mEpisodesUpdating) return;
+  StopUpdatingLocal();
+  mUpdateStoppedByDisconnection = true;
 }
 
 void Library::OnNoConnection() { platform::Log::Info("Show No Connection window!"); }
@@ -118,24 +136,34 @@ void Library::LoadOnlineVideos() {
     return aBase.empty() || aBase.back() == '/' ? aBase + aName : aBase + "/" + aName;
   };
   const platform::Ref<Library> lSelf(this);
-  Data::Instance->Download(
+  // An endless list would fill the disk: a list stops at what the reader would take.
+  std::shared_ptr<DownloadQueueItem> lOnline = Data::Instance->MakeItem(
       lJoin(Data::mServerAddress, mOnlineVideoListFileName), nullptr,
       [lSelf](const DownloadResponse& aResponse) {
         if (lSelf) lSelf->OnOnlineDownloaded(aResponse);
       },
       "", "");
-  Data::Instance->Download(
+  lOnline->mMaxBytes = Data::kMaxListBytes;
+  Data::Instance->Download(std::move(lOnline));
+  std::shared_ptr<DownloadQueueItem> lBackup = Data::Instance->MakeItem(
       lJoin(Data::mBackupServerAddress, mOnlineVideoListFileName), nullptr,
       [lSelf](const DownloadResponse& aResponse) {
         if (lSelf) lSelf->OnBackupXMLDownloaded(aResponse);
       },
       mBackupOnlineVideoListFileName, "");
+  lBackup->mMaxBytes = Data::kMaxListBytes;
+  Data::Instance->Download(std::move(lBackup));
+}
+
+void Library::DropFailedList(const DownloadResponse& aResponse) {
+  DeleteDataFile(aResponse.mFileName, "Library.DropFailedList()");
 }
 
 void Library::OnOnlineDownloaded(const DownloadResponse& aResponse) {
   mOnlineListLoading = false;
   if (!aResponse.mSuccess) {
     mOnlineListLoaded = false;
+    DropFailedList(aResponse);
     platform::Trace::Write("catalogue", {{"catalogue", "online-list"}, {"result", "failed"}, {"text", aResponse.mText}});
     return;
   }
@@ -143,7 +171,7 @@ void Library::OnOnlineDownloaded(const DownloadResponse& aResponse) {
     platform::Trace::Write("catalogue", {{"catalogue", "online-list"}, {"result", "failed"}, {"text", "no file"}});
     return;
   }
-  VideoListXml::ReadResult lRead = VideoListXml::ReadFile(aResponse.mFileName, kMaxOnlineListBytes);
+  VideoListXml::ReadResult lRead = VideoListXml::ReadFile(aResponse.mFileName, static_cast<std::uintmax_t>(Data::kMaxListBytes));
   if (!lRead.mOk) {
     // A list that cannot be read is a failed fetch: tried again at the next connection.
     mOnlineListLoaded = false;
@@ -161,10 +189,11 @@ void Library::OnOnlineDownloaded(const DownloadResponse& aResponse) {
 
 void Library::OnBackupXMLDownloaded(const DownloadResponse& aResponse) {
   if (!aResponse.mSuccess || !FileExists(aResponse.mFileName)) {
+    if (!aResponse.mSuccess) DropFailedList(aResponse);
     platform::Trace::Write("catalogue", {{"catalogue", "backup-list"}, {"result", "failed"}, {"text", aResponse.mText}});
     return;
   }
-  VideoListXml::ReadResult lRead = VideoListXml::ReadFile(aResponse.mFileName, kMaxOnlineListBytes);
+  VideoListXml::ReadResult lRead = VideoListXml::ReadFile(aResponse.mFileName, static_cast<std::uintmax_t>(Data::kMaxListBytes));
   if (!lRead.mOk) {
     PutAsideList(aResponse.mFileName, lRead.mError, "Library.OnBackupXMLDownloaded()");
     platform::Trace::Write("catalogue", {{"catalogue", "backup-list"}, {"result", "failed"}, {"text", lRead.mError}});
@@ -177,11 +206,19 @@ void Library::OnBackupXMLDownloaded(const DownloadResponse& aResponse) {
 }
 
 void Library::PutAsideList(const std::filesystem::path& aFile, const std::string& aReason, const char* aOperation) {
-  std::string lMoveError;
-  const std::filesystem::path lAside = platform::Files::MoveAside(aFile, lMoveError);
-  platform::Log::Error(std::string(aOperation) + ": cannot read " + aFile.string() + ": " + aReason + "; " +
-                       (lAside.empty() ? "it cannot be moved aside either (" + lMoveError + ")" : "moved it to " + lAside.string()) +
-                       ", and the fetch counts as failed");
+  // One copy a list, which its download's cap keeps small: a server that keeps sending bad lists
+  // must not fill the disk with copies of them.
+  std::error_code lError;
+  std::filesystem::path lAside = aFile;
+  lAside += ".unreadable";
+  std::filesystem::rename(aFile, lAside, lError);
+  const std::string lWhat = lError ? "it cannot be moved aside either (" + lError.message() + ")" : "moved it to " + lAside.string();
+  platform::Log::Error(std::string(aOperation) + ": cannot read " + aFile.string() + ": " + aReason + "; " + lWhat + ", and the fetch counts as failed");
+}
+
+std::int64_t Library::VideoByteCap(const VideoData& aOnline) const {
+  platform::Device* lDevice = GetDevice();
+  return update_rules::VideoByteCap(aOnline.size, lDevice != nullptr ? lDevice->FreeSpaceMegabytes() : 0);
 }
 
 void Library::ShowWindow(const platform::Ref<platform::SceneObject>& aWindow, const char* aTrace) {
@@ -328,6 +365,7 @@ void Library::UpdateLocalVideos() {
     // A video cut off by a quit, a crash or a lost connection goes on where it stopped next time.
     lItem->mResumable = true;
     lItem->mVersion = lOnline->version;
+    lItem->mMaxBytes = VideoByteCap(*lOnline);
     lData->Download(std::move(lItem));
     if (!mEpisodesUpdating) {
       mEpisodesUpdating = true;
@@ -584,6 +622,57 @@ void Library::SetVideoUpToDate(const std::string& aId, const std::string& aPath)
     if (lEpisode && lEpisode->mStatus == EpisodeStatus::Downloading) lAnyDownloading = true;
   }
   mEpisodesUpdated = !lAnyDownloading;
+}
+
+std::uintmax_t Library::VideoBytes() const {
+  std::uintmax_t lBytes = 0;
+  std::error_code lError;
+  for (const std::filesystem::directory_entry& lEntry : std::filesystem::directory_iterator(DataFolderPath(), lError)) {
+    const std::string lName = lEntry.path().filename().string();
+    if (lName == mOnlineVideoListFileName || lName == mBackupOnlineVideoListFileName || !lEntry.is_regular_file(lError)) continue;
+    lBytes += lEntry.file_size(lError);
+  }
+  return lBytes;
+}
+
+std::uintmax_t Library::DeleteVideos() {
+  if (mLocalListUnusable) {
+    platform::Log::Error("Library.DeleteVideos(): the local list could not be read at the start; no video is deleted in this run");
+    return 0;
+  }
+  StopUpdatingLocal();
+  bool lClaimed = false;
+  for (VideoData& lEntry : mLocalVideoList.videos) {
+    if (lEntry.version == 0 && lEntry.url.empty() && lEntry.size == 0) continue;
+    lEntry = VideoData{lEntry.id, "", 0, 0};
+    lClaimed = true;
+  }
+  // A list on disk that still claimed a deleted video would play a file that is gone.
+  if (lClaimed && !WriteLocalVideos()) {
+    platform::Log::Error("Library.DeleteVideos(): the local list cannot be saved, so the videos stay");
+    return 0;
+  }
+  std::uintmax_t lBytes = 0;
+  int lFiles = 0;
+  std::error_code lError;
+  std::vector<std::filesystem::path> lDoomed;
+  for (const std::filesystem::directory_entry& lEntry : std::filesystem::directory_iterator(DataFolderPath(), lError)) {
+    const std::string lName = lEntry.path().filename().string();
+    if (lName == mOnlineVideoListFileName || lName == mBackupOnlineVideoListFileName || !lEntry.is_regular_file(lError)) continue;
+    lBytes += lEntry.file_size(lError);
+    lDoomed.push_back(lEntry.path());
+  }
+  for (const std::filesystem::path& lFile : lDoomed) {
+    DeleteDataFile(lFile, "Library.DeleteVideos()");
+    ++lFiles;
+  }
+  for (const std::shared_ptr<EpisodeData>& lEpisode : std::vector(mEpisodes)) {
+    if (lEpisode && !lEpisode->mVideoClip) lEpisode->SetStatus(EpisodeStatus::Unavailable, "");
+  }
+  mEpisodesUpdated = false;
+  platform::Trace::Write("catalogue", {{"catalogue", "delete-videos"}, {"files", lFiles}, {"bytes", static_cast<std::int64_t>(lBytes)}});
+  if (mOnlineListLoaded) UpdateLocalVideos();
+  return lBytes;
 }
 
 std::shared_ptr<EpisodeData> Library::GetEpisode(std::int32_t aIndex) const {

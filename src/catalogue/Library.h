@@ -15,6 +15,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "speech/Speaker.h"
 
 namespace platform {
 class Device;
@@ -47,7 +48,7 @@ class Data;
 // area network and the carrier network is not allowed. A downloaded list that cannot be read is a
 // failed fetch and is kept aside as an unreadable local list is; an entry whose address is no http
 // or https address of a plain file name is skipped with an error.
-class Library : public platform::Component {
+class Library : public platform::Component, public SpokenTextSource {
 public:
   enum class DownloadMode {
     Ask = 0,            // no choice yet: off a local area network the no-LAN window is shown
@@ -72,11 +73,10 @@ public:
   platform::Ref<platform::SceneObject> mNoLanWindow;
   DownloadMode mDownloadMode = DownloadMode::Ask;
 
-  // Lists read from the servers larger than this are refused.
-  static constexpr std::uintmax_t kMaxOnlineListBytes = 16u * 1024u * 1024u;
-
   void OnCreate() override;
   void OnFirstFrame() override;
+  // Each episode's name, game description, and its questions with their answers and reasons.
+  void ListSpokenTexts(std::vector<std::string>& aOut) const override;
 
   // ---- the online side
   // Data's events.
@@ -136,6 +136,14 @@ public:
   // The network the device is on now is a local area network.
   bool OnLocalAreaNetwork() const;
 
+  // The bytes that the episode videos and their partial downloads take in the data subfolder.
+  std::uintmax_t VideoBytes() const;
+  // Deletes every downloaded video and partial download: the entries stop claiming them first (and
+  // are saved; while the list cannot be saved nothing is deleted), then the files go and the episodes
+  // without a built-in clip download again, at once when the online list has been read in this run,
+  // else after the next connection. The bytes freed.
+  std::uintmax_t DeleteVideos();
+
   static void Describe(platform::TypeBuilder<Library>& aType);
 
 private:
@@ -161,8 +169,13 @@ private:
   // list asks for: the version its episode needs, under that file name; the others go (a new version
   // makes the old one's part worthless). Partials of queued downloads are left to them.
   void DiscardStalePartials(const Data& aData);
-  // A downloaded list that cannot be read: moved aside and named in an error of aOperation.
+  // A downloaded list that cannot be read: kept aside in its one ".unreadable" copy (replacing an
+  // earlier one) and named in an error of aOperation.
   void PutAsideList(const std::filesystem::path& aFile, const std::string& aReason, const char* aOperation);
+  // A list whose download failed: whatever of it arrived goes.
+  void DropFailedList(const DownloadResponse& aResponse);
+  // The most bytes an episode video with this online entry may have (DownloadQueueItem::mMaxBytes).
+  std::int64_t VideoByteCap(const VideoData& aOnline) const;
   void ShowWindow(const platform::Ref<platform::SceneObject>& aWindow, const char* aTrace);
 
   // What the data folder is, looked at once: its path as given and resolved, whether its data
@@ -184,6 +197,10 @@ private:
 
   bool mLocalListUnusable = false;
   mutable std::optional<FolderFacts> mFacts;
+  // A lost connection stopped the update: it runs again at the next connection.
+  bool mUpdateStoppedByDisconnection = false;
+
+  friend class EpisodeData;  // its retry caps the backup's copy as the update caps the first
 };
 
 constexpr std::array<std::string_view, 3> EnumNamesOf(Library::DownloadMode) {

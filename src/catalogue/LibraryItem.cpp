@@ -4,12 +4,14 @@
 
 #include "catalogue/EpisodeData.h"
 #include "catalogue/Library.h"
+#include "catalogue/LibraryNotice.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/Describe.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "shell/Main.h"
+#include "speech/Speech.h"
 
 namespace app {
 
@@ -50,7 +52,14 @@ void LibraryItem::OnEpisodeProgressChange(float aValue) {
 
 void LibraryItem::OnClick() {
   if (!mData || mData->mStatus != EpisodeStatus::Playable) return;
+  if (platform::Engine* lEngine = GetEngine()) Speech::Get(*lEngine).Speak(mData->mName);
   if (Main::Instance) Main::Instance->ShowEpisode(mEpisodeIndex);
+}
+
+void LibraryItem::OnPointerClick(const platform::PointerEventData& aData) {
+  (void)aData;
+  // The button takes the taps of a tile that can be played; one that cannot says why instead.
+  if (mData && mData->mStatus != EpisodeStatus::Playable && LibraryNotice::Instance) LibraryNotice::Instance->Explain(*mData);
 }
 
 void LibraryItem::Describe(platform::TypeBuilder<LibraryItem>& aType) {

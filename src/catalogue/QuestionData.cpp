@@ -4,6 +4,12 @@
 
 namespace app {
 
+void QuestionData::ListSpokenTexts(std::vector<std::string>& aOut) const {
+  for (const std::string* lText : {&mQuestion, &mAnswer1, &mAnswer2, &mAnswer3, &mReason}) {
+    if (!lText->empty()) aOut.push_back(*lText);
+  }
+}
+
 void QuestionData::Describe(platform::TypeBuilder<QuestionData>& aType) {
   MT_FIELD(aType, mQuestion);
   MT_FIELD(aType, mAnswer1);

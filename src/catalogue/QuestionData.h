@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/Described.h"
 
@@ -20,6 +21,9 @@ public:
   std::int32_t mValidAnswerID = 0;
   std::string mReason;
   std::string mScene;
+
+  // The texts a child hears of it: the question, the three answers and the reason.
+  void ListSpokenTexts(std::vector<std::string>& aOut) const;
 
   static void Describe(platform::TypeBuilder<QuestionData>& aType);
 };

@@ -57,6 +57,14 @@ RetryAction OnFailure(bool aOnLan, int aMode, int aAttemptsMade) {
   return RetryAction::Retry;
 }
 
+std::int64_t VideoByteCap(std::int64_t aListedMegabytes, std::int64_t aFreeMegabytes) {
+  constexpr std::int64_t kMegabyte = 1024 * 1024;
+  // Far beyond any video, and far from an overflow of the product.
+  constexpr std::int64_t kMaxMegabytes = std::int64_t{1} << 30;
+  if (aListedMegabytes > 0) return (std::min(aListedMegabytes, kMaxMegabytes) + 1) * kMegabyte;
+  return std::clamp<std::int64_t>(aFreeMegabytes, 0, kMaxMegabytes) * kMegabyte;
+}
+
 std::string CheckVideoAddress(std::string_view aUrl, const std::vector<std::string>& aReservedNames) {
   std::string lScheme(aUrl.substr(0, aUrl.find("://")));
   std::transform(lScheme.begin(), lScheme.end(), lScheme.begin(), [](unsigned char aChar) { return std::tolower(aChar); });

@@ -73,6 +73,11 @@ enum class RetryAction {
 };
 RetryAction OnFailure(bool aOnLan, int aMode, int aAttemptsMade);
 
+// The most bytes an episode video may have: its listed megabytes and 1 MiB more (a listed size is
+// rounded up to whole MiB), or, when the entry gives no size (0 or less), the free space. A body
+// longer than that, announced or sent, is no video of this entry and must not fill the disk.
+std::int64_t VideoByteCap(std::int64_t aListedMegabytes, std::int64_t aFreeMegabytes);
+
 // "" when aUrl may be downloaded as an episode video: an http or https address whose last path
 // segment is a plain file name, and not the name of one of the catalogue's own lists in the data
 // folder nor one like the downloads' partial and temporary files. Else what is wrong with it.

@@ -1,14 +1,16 @@
 #include "catalogue/VideoListXml.h"
 
+#include <expat.h>
+#include <strings.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <algorithm>
 #include <vector>
 #include <limits>
 
-#include "catalogue/WellFormedXml.h"
-#include "catalogue/XmlScanner.h"
 #include "platform/core/Files.h"
 
 namespace app {
@@ -43,84 +45,110 @@ bool ParseInt32(std::string_view aText, std::int32_t& aOut) {
   return true;
 }
 
-// Appends aText with its line ends as a reader of XML sees them: CR LF and a lone CR are LF.
-void AppendLineEnds(std::string& aOut, std::string_view aText) {
-  std::size_t lPlain = 0;  // the start of what is not appended yet
-  for (std::size_t lAt = 0; lAt < aText.size(); ++lAt) {
-    if (aText[lAt] != '\r') continue;
-    aOut.append(aText.substr(lPlain, lAt - lPlain));
-    aOut.push_back('\n');
-    if (lAt + 1 < aText.size() && aText[lAt + 1] == '\n') ++lAt;
-    lPlain = lAt + 1;
+// ---- the characters XML 1.0 holds
+
+constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+
+// The UTF-8 character at aAt, moving aAt past it; kNoCharacter (aAt unmoved) for bytes that are no
+// UTF-8 (overlong forms and surrogates included).
+char32_t NextCharacter(std::string_view aText, std::size_t& aAt) {
+  const auto lByte = [&](std::size_t aIndex) { return static_cast<unsigned char>(aText[aIndex]); };
+  const unsigned char lFirst = lByte(aAt);
+  if (lFirst < 0x80) {
+    ++aAt;
+    return lFirst;
   }
-  aOut.append(aText.substr(lPlain));
+  std::size_t lLength = 0;
+  char32_t lValue = 0;
+  char32_t lSmallest = 0;
+  if ((lFirst & 0xE0) == 0xC0) {
+    lLength = 2;
+    lValue = lFirst & 0x1F;
+    lSmallest = 0x80;
+  } else if ((lFirst & 0xF0) == 0xE0) {
+    lLength = 3;
+    lValue = lFirst & 0x0F;
+    lSmallest = 0x800;
+  } else if ((lFirst & 0xF8) == 0xF0) {
+    lLength = 4;
+    lValue = lFirst & 0x07;
+    lSmallest = 0x10000;
+  } else {
+    return kNoCharacter;
+  }
+  if (aText.size() - aAt < lLength) return kNoCharacter;
+  for (std::size_t lIndex = 1; lIndex < lLength; ++lIndex) {
+    const unsigned char lNext = lByte(aAt + lIndex);
+    if ((lNext & 0xC0) != 0x80) return kNoCharacter;
+    lValue = (lValue << 6) | (lNext & 0x3F);
+  }
+  if (lValue < lSmallest || lValue > 0x10FFFF || (lValue >= 0xD800 && lValue <= 0xDFFF)) return kNoCharacter;
+  aAt += lLength;
+  return lValue;
 }
 
-// Appends character data that the scanner found well-formed, its references replaced and its line
-// ends read as LF.
-void AppendCharacterData(std::string& aOut, std::string_view aRun) {
-  std::size_t lPlain = 0;  // the start of what is not appended yet
-  for (std::size_t lAt = 0; lAt < aRun.size(); ++lAt) {
-    const char lChar = aRun[lAt];
-    if (lChar != '&' && lChar != '\r') continue;
-    aOut.append(aRun.substr(lPlain, lAt - lPlain));
-    if (lChar == '\r') {
-      aOut.push_back('\n');
-      if (lAt + 1 < aRun.size() && aRun[lAt + 1] == '\n') ++lAt;
-    } else {
-      const std::size_t lEnd = aRun.find(';', lAt);
-      xml::AppendUtf8(aOut, xml::ReferencedCharacter(aRun.substr(lAt + 1, lEnd - lAt - 1)));
-      lAt = lEnd;
-    }
-    lPlain = lAt + 1;
-  }
-  aOut.append(aRun.substr(lPlain));
+// Char of XML 1.0.
+bool IsXmlCharacter(char32_t aChar) {
+  return aChar == 0x9 || aChar == 0xA || aChar == 0xD || (aChar >= 0x20 && aChar <= 0xD7FF) ||
+         (aChar >= 0xE000 && aChar <= 0xFFFD) || (aChar >= 0x10000 && aChar <= 0x10FFFF);
 }
 
-// An attribute value that the scanner found well-formed, as a reader of XML sees it: references
-// replaced, and each tab, line end and CR LF as one space.
-std::string AttributeText(std::string_view aValue) {
-  std::string lText;
-  for (std::size_t lAt = 0; lAt < aValue.size(); ++lAt) {
-    const char lChar = aValue[lAt];
-    if (lChar == '&') {
-      const std::size_t lEnd = aValue.find(';', lAt);
-      xml::AppendUtf8(lText, xml::ReferencedCharacter(aValue.substr(lAt + 1, lEnd - lAt - 1)));
-      lAt = lEnd;
-    } else if (lChar == '\t' || lChar == '\n' || lChar == '\r') {
-      lText.push_back(' ');
-      if (lChar == '\r' && lAt + 1 < aValue.size() && aValue[lAt + 1] == '\n') ++lAt;
-    } else {
-      lText.push_back(lChar);
-    }
-  }
+std::string CodePoint(char32_t aChar) {
+  char lText[16];
+  std::snprintf(lText, sizeof(lText), "U+%04X", static_cast<unsigned>(aChar));
   return lText;
 }
 
-// aName is aPlain (a literal).
-template <std::size_t N>
-bool Is(std::string_view aName, const char (&aPlain)[N]) {
-  return aName.size() == N - 1 && std::memcmp(aName.data(), aPlain, N - 1) == 0;
-}
-
-// The value of the element's xmlns attribute as written, or null when it has none.
-const std::string_view* DefaultNamespaceDeclaration(const std::vector<xml::Attribute>& aAttributes) {
-  for (const xml::Attribute& lAttribute : aAttributes) {
-    if (lAttribute.mName == "xmlns") return &lAttribute.mValue;
+// "" when aText up to aEnd is UTF-8 of characters XML allows, else what is wrong, with aAt at it.
+std::string CharacterProblem(std::string_view aText, std::size_t aEnd, std::size_t& aAt) {
+  std::size_t lAt = 0;
+  while (lAt < aEnd) {
+    const auto lByte = static_cast<unsigned char>(aText[lAt]);
+    if ((lByte >= 0x20 && lByte < 0x80) || lByte == '\n' || lByte == '\t' || lByte == '\r') {
+      ++lAt;
+      continue;
+    }
+    const std::size_t lStart = lAt;
+    const char32_t lChar = NextCharacter(aText, lAt);
+    aAt = lStart;
+    if (lChar == kNoCharacter) return "bytes that are not UTF-8";
+    if (!IsXmlCharacter(lChar)) return "the character " + CodePoint(lChar) + ", which XML 1.0 does not allow";
   }
-  return nullptr;
+  return "";
 }
 
-// Reads the list while the scanner checks the document: the root (depth 1), videos elements in it
-// (2), video elements in those (3) and their id, url, version and size (4). An element is taken
-// only under its plain name in no namespace; the parents it was reached through are in none, so it
-// is in none unless it declares a default namespace of its own. The first entry that cannot be read
-// ends the reading (the scan goes on: a document that is not well-formed is refused for that).
-//
-// An element's text is its character data and CDATA sections joined, with the child elements'
-// texts left out; references are replaced and line ends read as LF. A run of character data that
-// is only whitespace counts when it is all the element holds (no text, section or element before
-// it, an end tag after it): "<url>  </url>" reads "  ", the line breaks between elements nothing.
+// ---- reading
+
+// What expat's reason for a refused document means in the list's terms, where it can say more:
+// which bytes are no UTF-8, which character XML does not allow, which character a reference names.
+std::string Explained(std::string_view aDocument, XML_Error aError, std::size_t aAt) {
+  if (aError == XML_ERROR_BAD_CHAR_REF) {
+    const std::size_t lReference = aDocument.find("&#", aAt);
+    const std::size_t lEnd = lReference == std::string_view::npos ? lReference : aDocument.find(';', lReference);
+    if (lEnd != std::string_view::npos) {
+      const std::string_view lDigits = aDocument.substr(lReference + 2, lEnd - lReference - 2);
+      const bool lHex = !lDigits.empty() && lDigits[0] == 'x';
+      std::uint64_t lValue = 0;
+      for (const char lChar : lDigits.substr(lHex ? 1 : 0)) {
+        const unsigned lDigit = lChar <= '9' ? static_cast<unsigned>(lChar - '0') : static_cast<unsigned>((lChar | 0x20) - 'a' + 10);
+        lValue = std::min<std::uint64_t>(lValue * (lHex ? 16 : 10) + lDigit, 0x1000000);
+      }
+      return (lValue > 0x10FFFF ? std::string("a reference to a character beyond U+10FFFF")
+                                : "a reference to the character " + CodePoint(static_cast<char32_t>(lValue)) + ", which XML 1.0 does not allow") +
+             " at byte " + std::to_string(lReference);
+    }
+  }
+  if (aError == XML_ERROR_INVALID_TOKEN || aError == XML_ERROR_UNCLOSED_TOKEN || aError == XML_ERROR_PARTIAL_CHAR) {
+    std::size_t lAt = 0;
+    const std::string lProblem = CharacterProblem(aDocument, std::min(aDocument.size(), aAt + 4), lAt);
+    if (!lProblem.empty()) return lProblem + " at byte " + std::to_string(lAt);
+  }
+  return "";
+}
+
+// The DOCTYPE and the declaration are the app's own rules on top of well-formedness: a document
+// type could declare entities (the lists need none, and without it only the five predefined ones
+// exist), and a list is XML 1.0 in UTF-8 whatever it declares.
 class ListReader {
 public:
   bool mRootIsVideoList = false;  // the root element is videolist, in no namespace
@@ -133,87 +161,176 @@ public:
     mList.videos.reserve(std::min<std::size_t>(aDocumentSize / 128, 1u << 16));
   }
 
-  void StartElement(std::string_view aName, const std::vector<xml::Attribute>& aAttributes) {
-    ++mDepth;
-    if (mField != Field::None && mDepth == kFieldDepth + 1) mFieldHasNode = true;
-    if (mDepth > kFieldDepth || !mEntryProblem.empty()) return;
-    const std::string_view* lNamespace = DefaultNamespaceDeclaration(aAttributes);
-    const bool lNoNamespace = lNamespace == nullptr || lNamespace->empty();
-    switch (mDepth) {
-      case 1:
-        if (!Is(aName, "videolist")) {
-          mRootProblem = "the root element is <" + std::string(aName) + ">, not <" + std::string(kRoot) + ">";
-        } else if (!lNoNamespace) {
-          mRootProblem = "the root element <" + std::string(kRoot) + "> is in the namespace \"" +
-                         AttributeText(*lNamespace) + "\" instead of in none";
-        } else {
-          mRootIsVideoList = true;
-        }
-        break;
-      case 2: mInVideos = mRootIsVideoList && lNoNamespace && Is(aName, "videos"); break;
-      case 3:
-        mInVideo = mInVideos && lNoNamespace && Is(aName, "video");
-        if (mInVideo) {
-          mVideo = &mList.videos.emplace_back();
-          ++mEntry;
-        }
-        break;
-      default:
-        mField = mInVideo && lNoNamespace ? FieldNamed(aName) : Field::None;
-        if (mField == Field::None) break;
-        mText = mField == Field::Id ? &mVideo->id : mField == Field::Url ? &mVideo->url : &mNumber;
-        mText->clear();  // a repeated child: the last wins
-        mFieldHasNode = false;
-        break;
+  // "" when the document is well-formed and keeps the app's rules, else why not.
+  std::string Parse(std::string_view aDocument) {
+    // The encoding given here overrides any the document declares: bytes are read as UTF-8 only.
+    XML_Parser lParser = XML_ParserCreate("UTF-8");
+    if (lParser == nullptr) return "no memory to read it";
+    mParser = lParser;
+    XML_SetUserData(lParser, this);
+    XML_SetXmlDeclHandler(lParser, &ListReader::OnDeclaration);
+    XML_SetStartDoctypeDeclHandler(lParser, &ListReader::OnDocumentType);
+    XML_SetElementHandler(lParser, &ListReader::OnStart, &ListReader::OnEnd);
+    XML_SetCharacterDataHandler(lParser, &ListReader::OnText);
+    XML_SetCdataSectionHandler(lParser, &ListReader::OnCdataStart, &ListReader::OnCdataEnd);
+    XML_SetCommentHandler(lParser, &ListReader::OnComment);
+    XML_SetProcessingInstructionHandler(lParser, &ListReader::OnInstruction);
+    std::string lProblem;
+    if (XML_Parse(lParser, aDocument.data(), static_cast<int>(aDocument.size()), XML_TRUE) != XML_STATUS_OK) {
+      const XML_Error lError = XML_GetErrorCode(lParser);
+      const std::size_t lAt = static_cast<std::size_t>(std::max<XML_Index>(XML_GetCurrentByteIndex(lParser), 0));
+      if (lError == XML_ERROR_ABORTED && !mOwnProblem.empty()) {
+        lProblem = mOwnProblem + " at byte " + std::to_string(lAt);
+      } else if (lProblem = Explained(aDocument, lError, lAt); lProblem.empty()) {
+        lProblem = std::string(XML_ErrorString(lError)) + " at line " + std::to_string(XML_GetCurrentLineNumber(lParser)) + ", column " +
+                   std::to_string(XML_GetCurrentColumnNumber(lParser) + 1) + " (byte " + std::to_string(lAt) + ")";
+      }
     }
-  }
-
-  void EndElement() {
-    if (mDepth == kFieldDepth && mField != Field::None) {
-      if (mField == Field::Version || mField == Field::Size) ReadNumber(mField == Field::Version ? "version" : "size");
-      mField = Field::None;
-    } else if (mDepth == 3 && mInVideo) {
-      mInVideo = false;
-    } else if (mDepth == 2) {
-      mInVideos = false;
-    }
-    --mDepth;
-  }
-
-  bool WantsText() const { return mField != Field::None && mDepth == kFieldDepth; }
-
-  void Text(std::string_view aRun, bool aPlain, bool aEndTagFollows) {
-    if ((!aEndTagFollows || mFieldHasNode) && IsXmlSpace(aRun.front()) &&
-        aRun.find_first_not_of(" \t\n\r") == std::string_view::npos) {
-      return;
-    }
-    if (aPlain) {
-      mText->append(aRun);
-    } else {
-      AppendCharacterData(*mText, aRun);
-    }
-    mFieldHasNode = true;
-  }
-
-  void CData(std::string_view aText) {
-    AppendLineEnds(*mText, aText);
-    mFieldHasNode = true;
+    XML_ParserFree(lParser);
+    mParser = nullptr;
+    return lProblem;
   }
 
 private:
   enum class Field { None, Id, Url, Version, Size };
   static constexpr std::size_t kFieldDepth = 4;
 
-  static Field FieldNamed(std::string_view aName) {
-    switch (aName.size()) {
-      case 2: return Is(aName, "id") ? Field::Id : Field::None;
-      case 3: return Is(aName, "url") ? Field::Url : Field::None;
-      case 4: return Is(aName, "size") ? Field::Size : Field::None;
-      case 7: return Is(aName, "version") ? Field::Version : Field::None;
-      default: return Field::None;
+  static ListReader& Self(void* aData) { return *static_cast<ListReader*>(aData); }
+
+  void Stop(std::string aProblem) {
+    mOwnProblem = std::move(aProblem);
+    XML_StopParser(mParser, XML_FALSE);
+  }
+
+  static void XMLCALL OnDeclaration(void* aData, const XML_Char* aVersion, const XML_Char* aEncoding, int) {
+    ListReader& lSelf = Self(aData);
+    if (aVersion != nullptr && std::strcmp(aVersion, "1.0") != 0) {
+      lSelf.Stop(std::string("the XML version \"") + aVersion + "\", where a video list is XML 1.0");
+    } else if (aEncoding != nullptr && strcasecmp(aEncoding, "UTF-8") != 0) {
+      lSelf.Stop(std::string("the declared encoding \"") + aEncoding + "\", where a video list is UTF-8");
     }
   }
 
+  static void XMLCALL OnDocumentType(void* aData, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    Self(aData).Stop("a document type declaration, which a video list may not have");
+  }
+
+  // The value of the element's xmlns attribute, or null when it has none.
+  static const XML_Char* DefaultNamespaceDeclaration(const XML_Char** aAttributes) {
+    for (const XML_Char** lAttribute = aAttributes; *lAttribute != nullptr; lAttribute += 2) {
+      if (std::strcmp(lAttribute[0], "xmlns") == 0) return lAttribute[1];
+    }
+    return nullptr;
+  }
+
+  // An element is taken only under its plain name in no namespace; the parents it was reached
+  // through are in none, so it is in none unless it declares a default namespace of its own.
+  static void XMLCALL OnStart(void* aData, const XML_Char* aName, const XML_Char** aAttributes) {
+    ListReader& lSelf = Self(aData);
+    ++lSelf.mDepth;
+    if (lSelf.mField != Field::None && lSelf.mDepth == kFieldDepth + 1) {
+      lSelf.EndRun(false);
+      lSelf.mFieldHasNode = true;
+    }
+    if (lSelf.mDepth > kFieldDepth || !lSelf.mEntryProblem.empty()) return;
+    const XML_Char* lNamespace = DefaultNamespaceDeclaration(aAttributes);
+    const bool lNoNamespace = lNamespace == nullptr || *lNamespace == '\0';
+    switch (lSelf.mDepth) {
+      case 1:
+        if (std::strcmp(aName, "videolist") != 0) {
+          lSelf.mRootProblem = "the root element is <" + std::string(aName) + ">, not <" + std::string(kRoot) + ">";
+        } else if (!lNoNamespace) {
+          lSelf.mRootProblem = "the root element <" + std::string(kRoot) + "> is in the namespace \"" + lNamespace + "\" instead of in none";
+        } else {
+          lSelf.mRootIsVideoList = true;
+        }
+        break;
+      case 2: lSelf.mInVideos = lSelf.mRootIsVideoList && lNoNamespace && std::strcmp(aName, "videos") == 0; break;
+      case 3:
+        lSelf.mInVideo = lSelf.mInVideos && lNoNamespace && std::strcmp(aName, "video") == 0;
+        if (lSelf.mInVideo) {
+          lSelf.mVideo = &lSelf.mList.videos.emplace_back();
+          ++lSelf.mEntry;
+        }
+        break;
+      default:
+        lSelf.mField = lSelf.mInVideo && lNoNamespace ? FieldNamed(aName) : Field::None;
+        if (lSelf.mField == Field::None) break;
+        lSelf.mText = lSelf.mField == Field::Id ? &lSelf.mVideo->id : lSelf.mField == Field::Url ? &lSelf.mVideo->url : &lSelf.mNumber;
+        lSelf.mText->clear();  // a repeated child: the last wins
+        lSelf.mFieldHasNode = false;
+        break;
+    }
+  }
+
+  static void XMLCALL OnEnd(void* aData, const XML_Char*) {
+    ListReader& lSelf = Self(aData);
+    if (lSelf.mDepth == kFieldDepth && lSelf.mField != Field::None) {
+      lSelf.EndRun(true);
+      if (lSelf.mField == Field::Version || lSelf.mField == Field::Size) lSelf.ReadNumber(lSelf.mField == Field::Version ? "version" : "size");
+      lSelf.mField = Field::None;
+    } else if (lSelf.mDepth == 3 && lSelf.mInVideo) {
+      lSelf.mInVideo = false;
+    } else if (lSelf.mDepth == 2) {
+      lSelf.mInVideos = false;
+    }
+    --lSelf.mDepth;
+  }
+
+  bool InFieldText() const { return mField != Field::None && mDepth == kFieldDepth; }
+
+  // An element's text is its character data and CDATA sections joined, with the child elements'
+  // texts left out (expat has replaced the references and read the line ends as LF). A run of
+  // character data that is only whitespace counts when it is all the element holds (no text,
+  // section or element before it, its end tag after it): "<url>  </url>" reads "  ", the line breaks
+  // between child elements nothing.
+  static void XMLCALL OnText(void* aData, const XML_Char* aText, int aLength) {
+    ListReader& lSelf = Self(aData);
+    if (!lSelf.InFieldText()) return;
+    if (lSelf.mInCdata) {
+      lSelf.mText->append(aText, static_cast<std::size_t>(aLength));
+      lSelf.mFieldHasNode = true;
+    } else {
+      lSelf.mRun.append(aText, static_cast<std::size_t>(aLength));
+    }
+  }
+
+  // The run of character data before a piece of markup ends; aEndTagFollows when that is the field's end tag.
+  void EndRun(bool aEndTagFollows) {
+    if (mRun.empty()) return;
+    const bool lSpaceOnly = mRun.find_first_not_of(" \t\n\r") == std::string::npos;
+    if (!lSpaceOnly || (aEndTagFollows && !mFieldHasNode)) {
+      mText->append(mRun);
+      mFieldHasNode = true;
+    }
+    mRun.clear();
+  }
+
+  static void XMLCALL OnCdataStart(void* aData) {
+    ListReader& lSelf = Self(aData);
+    if (!lSelf.InFieldText()) return;
+    lSelf.EndRun(false);
+    lSelf.mInCdata = true;
+    lSelf.mFieldHasNode = true;
+  }
+  static void XMLCALL OnCdataEnd(void* aData) { Self(aData).mInCdata = false; }
+  static void XMLCALL OnComment(void* aData, const XML_Char*) {
+    if (Self(aData).InFieldText()) Self(aData).EndRun(false);
+  }
+  static void XMLCALL OnInstruction(void* aData, const XML_Char*, const XML_Char*) {
+    if (Self(aData).InFieldText()) Self(aData).EndRun(false);
+  }
+
+  static Field FieldNamed(const XML_Char* aName) {
+    if (std::strcmp(aName, "id") == 0) return Field::Id;
+    if (std::strcmp(aName, "url") == 0) return Field::Url;
+    if (std::strcmp(aName, "version") == 0) return Field::Version;
+    if (std::strcmp(aName, "size") == 0) return Field::Size;
+    return Field::None;
+  }
+
+  // The first entry that cannot be read ends the reading; the parse goes on, so that a document
+  // that is not well-formed is refused for that.
   void ReadNumber(const char* aName) {
     std::int32_t& lOut = mField == Field::Version ? mVideo->version : mVideo->size;
     if (ParseInt32(mNumber, lOut)) return;
@@ -221,14 +338,18 @@ private:
     mInVideo = mInVideos = false;
   }
 
+  XML_Parser mParser = nullptr;
+  std::string mOwnProblem;  // a rule of the app that stopped the parse
   std::size_t mDepth = 0;
   bool mInVideos = false;
   bool mInVideo = false;
-  std::size_t mEntry = 0;  // the video elements read, from 1
+  std::size_t mEntry = 0;       // the video elements read, from 1
   VideoData* mVideo = nullptr;  // the entry being read, the last of mList
   Field mField = Field::None;
   std::string* mText = nullptr;  // where the field's text goes
   bool mFieldHasNode = false;    // the field holds text, a CDATA section or an element already
+  bool mInCdata = false;
+  std::string mRun;  // character data since the last piece of markup in the field
   std::string mNumber;
 };
 
@@ -308,11 +429,10 @@ std::size_t WrittenSize(const VideoList& aList) {
 
 VideoListXml::ReadResult VideoListXml::Read(std::string_view aDocument) {
   ReadResult lResult;
-  // One pass that checks the document and reads it: what a lenient parser would keep of a document
-  // that is not XML (a "&#1;", bytes that are no UTF-8) would be written back into a document that
-  // no XML parser reads.
+  // Checked and read in one pass: what a lenient parser would keep of a document that is not XML (a
+  // "&#1;", bytes that are no UTF-8) would be written back into a document that no XML parser reads.
   ListReader lReader(aDocument.size());
-  if (const std::string lProblem = xml::Scanner<ListReader>(aDocument, lReader).Problem(); !lProblem.empty()) {
+  if (const std::string lProblem = lReader.Parse(aDocument); !lProblem.empty()) {
     lResult.mError = "not well-formed XML: " + lProblem;
   } else if (!lReader.mRootIsVideoList) {
     lResult.mError = lReader.mRootProblem;
@@ -355,8 +475,9 @@ std::string VideoListXml::WriteProblem(const VideoList& aList) {
   for (const VideoData& lData : aList.videos) {
     ++lEntry;
     for (const auto& [lName, lText] : {std::pair<const char*, const std::string*>{"id", &lData.id}, {"url", &lData.url}}) {
-      if (const std::string lProblem = WellFormedXml::TextProblem(*lText); !lProblem.empty()) {
-        return "video " + std::to_string(lEntry) + ": the " + lName + " holds " + lProblem;
+      std::size_t lAt = 0;
+      if (const std::string lProblem = CharacterProblem(*lText, lText->size(), lAt); !lProblem.empty()) {
+        return "video " + std::to_string(lEntry) + ": the " + lName + " holds " + lProblem + " at byte " + std::to_string(lAt);
       }
     }
   }

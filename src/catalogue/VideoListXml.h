@@ -29,7 +29,8 @@ namespace app {
 // is written as &#13;, so that it reads back as itself and not as a line end.
 //
 // Reading is lenient about layout and strict about meaning: the document must be well-formed XML
-// 1.0 in UTF-8 (WellFormedXml), the root must be videolist in no namespace; the children of a
+// 1.0 (as expat reads it) in UTF-8, whatever encoding it declares, without a document type
+// declaration; the root must be videolist in no namespace; the children of a
 // video may come in any order and missing ones keep their defaults (a repeated one: the last wins);
 // each videos element adds its entries in document order; unknown elements and attributes are
 // skipped. A version or size that is not a decimal 32-bit integer (surrounding whitespace and one

@@ -7,8 +7,10 @@
 #include "platform/media/AudioSource.h"
 #include "platform/scene/Describe.h"
 #include "platform/ui/Text.h"
+#include "quiz/QuestionReader.h"
 #include "quiz/QuizAnswer.h"
 #include "quiz/QuizRules.h"
+#include "speech/Speech.h"
 #include "shell/Main.h"
 
 namespace app {
@@ -19,6 +21,15 @@ constexpr int kPassMark = 5;
 }  // namespace
 
 void Game15::OnCreate() {}
+
+void Game15::SpeakAgain() {
+  if (GetEngine() == nullptr || static_cast<std::size_t>(mQuestionIndex) >= mQuestions.size()) return;
+  QuestionReader::Read(*GetEngine(), mQuestions[static_cast<std::size_t>(mQuestionIndex)], mAnswers);
+}
+
+void Game15::ListSpokenTexts(std::vector<std::string>& aOut) const {
+  for (const QuestionData& lQuestion : mQuestions) lQuestion.ListSpokenTexts(aOut);
+}
 
 void Game15::StartGame() {
   mTimeLimit = quiz_rules::TimeLimit(mTimePerQuestion, mQuestions.size(), mTimeLimit);
@@ -53,6 +64,8 @@ void Game15::SetupQuestion(int aIndex) {
   }
   quiz_rules::ShowReason(mTextReason, "");
   mHasAnswered = false;
+  // Behind the description panel (before the start) the question waits to be read.
+  if (mIsActive) SpeakAgain();
 }
 
 void Game15::SelectAnswer(int aIndex) {
@@ -72,6 +85,14 @@ void Game15::SelectAnswer(int aIndex) {
   }
   quiz_rules::ShowReason(mTextReason, mQuestions[static_cast<std::size_t>(mQuestionIndex)].mReason);
   if (lRight) ++mValidAnswerCount;
+  if (platform::Engine* lEngine = GetEngine()) {
+    const std::string& lReason = mQuestions[static_cast<std::size_t>(mQuestionIndex)].mReason;
+    if (lReason.empty()) {
+      Speech::Get(*lEngine).Stop();
+    } else {
+      Speech::Get(*lEngine).Speak(lReason);
+    }
+  }
   Schedule("ContinueQuiz", kContinueDelay);
 }
 

@@ -6,6 +6,7 @@
 #include "catalogue/QuestionData.h"
 #include "games/framework/GameLogic.h"
 #include "platform/core/Ref.h"
+#include "speech/Speaker.h"
 
 namespace platform {
 class AudioClip;
@@ -19,7 +20,7 @@ class QuizAnswer;
 // The in-game quiz: three-answer questions of its own, markers on the chosen answer and the
 // question's reason, 2.5 seconds before the next question, and a win for five right answers or more. Time, ticking, music and the
 // result belong to GameLogic and the host.
-class Game15 : public GameLogic {
+class Game15 : public GameLogic, public Speaker, public SpokenTextSource {
 public:
   std::vector<QuestionData> mQuestions;
   int mQuestionIndex = 0;
@@ -41,6 +42,9 @@ public:
   // The answer controls pass their position, 0 to 2. Ignored unless the game runs and the current
   // question is still open.
   void SelectAnswer(int aIndex);
+  // Reads the current question and its answers aloud (when it comes up, and from a speaker button).
+  void SpeakAgain() override;
+  void ListSpokenTexts(std::vector<std::string>& aOut) const override;
 
   static void Describe(platform::TypeBuilder<Game15>& aType);
 

@@ -88,7 +88,7 @@ void Data::OnFrame() {
   if (!mDownloadQueue.empty()) {
     const std::shared_ptr<platform::WebRequest>& lRequest = mDownloadQueue.front()->mRequest;
     if (lRequest && lRequest->IsSent() && !lRequest->IsDone() &&
-        platform::Time::RealTimeSinceStartup() - mLastBodyTime > kStallSeconds) {
+        mDownloadPace.IsTooSlow(platform::Time::RealTimeSinceStartup(), lRequest->DownloadedBytes())) {
       lRequest->TimeOut();
     }
   }
@@ -106,16 +106,22 @@ void Data::OnFrame() {
 platform::Task Data::CheckConnection(std::string aUrl) {
   mIsCheckingConnection = true;
   std::shared_ptr<platform::WebRequest> lFetch = platform::WebRequest::Create(aUrl);
+  // A list without end would take the memory; the check needs none of it beyond its verdict.
+  lFetch->SetDownloadHandler(std::make_unique<platform::DownloadHandlerBuffer>(kMaxListBytes));
   if (auto lIt = mListValidators.find(aUrl); lIt != mListValidators.end()) {
     if (!lIt->second.first.empty()) lFetch->SetRequestHeader("If-None-Match", lIt->second.first);
     if (!lIt->second.second.empty()) lFetch->SetRequestHeader("If-Modified-Since", lIt->second.second);
   }
   lFetch->Send();
   float lElapsed = 0.0f;
+  // Past half of its data a slow check goes on, but not one that has stopped.
+  TransferPace lSilence(kCheckGiveUpSeconds, 1);
+  lSilence.Start(platform::Time::RealTimeSinceStartup());
   CheckScope lScope(*this, lFetch);
   while (!lFetch->IsDone()) {
     lElapsed += platform::Time::DeltaTime();
-    if (lElapsed < kCheckGiveUpSeconds || lFetch->DownloadProgress() > 0.5f) {
+    const bool lSilent = lSilence.IsTooSlow(platform::Time::RealTimeSinceStartup(), lFetch->DownloadedBytes());
+    if (!lSilent && (lElapsed < kCheckGiveUpSeconds || lFetch->DownloadProgress() > 0.5f)) {
       co_await platform::NextFrame{};
       continue;
     }
@@ -281,7 +287,9 @@ platform::Task Data::DownloadFile(std::shared_ptr<DownloadQueueItem> aItem) {
       aItem->mRequest = lRequest;
       lOpen = lHandler->IsOpen();
       if (!lOpen) break;
-      mLastBodyTime = platform::Time::RealTimeSinceStartup();
+      const double lNow = platform::Time::RealTimeSinceStartup();
+      if (aItem->mStartTime < 0.0) aItem->mStartTime = lNow;
+      mDownloadPace.Start(lNow);
       lRequest->Send();
       const DownloadScope lScope(lRequest);
       platform::WaitUntil lDone{[lRaw = lRequest.get()] { return lRaw->IsDone(); }};
@@ -329,13 +337,12 @@ platform::Task Data::DownloadFile(std::shared_ptr<DownloadQueueItem> aItem) {
 }
 
 void Data::OnDownloadProgress(float aValue) {
-  mLastBodyTime = platform::Time::RealTimeSinceStartup();
   if (!mDownloadQueue.empty()) {
     DownloadQueueItem& lHead = *mDownloadQueue.front();
     // The cheap tests first: this runs for every chunk of every download.
     if (aValue < kWatchdogProgress && lHead.mRequest && !lHead.mRequest->IsDone() &&
         lHead.mUrl.find(platform::Services::Get<platform::Settings>(*GetEngine()).mBackupHost) == std::string::npos &&
-        platform::Time::LocalNow().SecondsSince(lHead.beginTime) > kWatchdogSeconds) {
+        lHead.mStartTime >= 0.0 && platform::Time::RealTimeSinceStartup() - lHead.mStartTime > kWatchdogSeconds) {
       lHead.mRequest->Abort();
     }
   }

@@ -10,6 +10,7 @@
 
 #include "net/DownloadQueueItem.h"
 #include "net/DownloadResponse.h"
+#include "net/TransferPace.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -27,7 +28,9 @@ namespace app {
 //
 // Connection monitor: from the first frame on, one check at a time fetches mServerAddress +
 // "videos_online.xml"; the next starts mConnectionCheckGap seconds (real time) after one ends. A
-// check gives up after 10 seconds unless its fetch has passed half of its data. Every failure
+// check gives up after 10 seconds unless its fetch has passed half of its data, and whatever its
+// progress once it has received nothing for 10 seconds; a list longer than kMaxListBytes fails it
+// at that size, and nothing of its body is kept beyond the check. Every failure
 // exchanges the two server addresses, so checks alternate between the servers until one answers,
 // and the one that answered last stays in mServerAddress. The checks are conditional requests: an
 // unchanged list costs the server its headers only.
@@ -37,11 +40,13 @@ namespace app {
 // file beside its target and reaches the target's name only whole (PartialDownload); the next attempt
 // asks for the rest with Range and If-Range, and its progress counts the bytes it already had. While a download runs its item is at position 0; it
 // leaves the queue after its finished callback has run, so a callback may insert the next download
-// at position 1. A watchdog aborts a download still below 10 % more than 30 seconds (local clock)
-// after its item was made, unless its address holds the backup server's host name. That rule looks
-// only when data arrives, so a download that receives nothing at all for kStallSeconds (a server that
-// sent its headers and then went silent, from either host) ends as "Request timeout" instead of
-// holding the queue for ever.
+// at position 1. A watchdog aborts a download still below 10 % more than 30 seconds after its
+// transfer started (real time since start-up, so neither the wait in the queue nor a change of the
+// calendar clock counts), unless its address holds the backup server's host name. That rule looks
+// only when data arrives, so a download that receives fewer than kStallMinBytes in any window of
+// kStallSeconds (a server that sent its headers and then went silent, or trickles a byte now and
+// then, from either host) ends as "Request timeout" instead of holding the queue for ever. A body
+// longer than its item's mMaxBytes fails the item.
 class Data : public platform::Component {
 public:
   using EmptyCallback = std::function<void()>;
@@ -75,6 +80,9 @@ public:
   static constexpr double kWatchdogSeconds = 30.0;
   static constexpr float kWatchdogProgress = 0.1f;
   static constexpr double kStallSeconds = 60.0;  // real time since start-up
+  static constexpr std::int64_t kStallMinBytes = 4096;
+  // The most a video list may have, announced or sent: what the catalogue's reader takes.
+  static constexpr std::int64_t kMaxListBytes = 16 * 1024 * 1024;
 
   void OnCreate() override;
   void OnFrame() override;
@@ -123,7 +131,7 @@ private:
   std::uint64_t mDownloadRun = 0;  // counts starts and stops: a download task whose run ended stops
   const DownloadQueueItem* mFinishing = nullptr;  // the item whose finished callback runs now
   bool mStopping = false;
-  double mLastBodyTime = 0.0;  // when the running download started or last received a chunk
+  TransferPace mDownloadPace{kStallSeconds, kStallMinBytes};  // of the running download
   // The list's validators of the last full answer of each address, for conditional checks.
   std::map<std::string, std::pair<std::string, std::string>> mListValidators;  // url → (ETag, Last-Modified)
 };

@@ -52,6 +52,7 @@ protected:
   // Why an answer with aRequest's status is not the file.
   static std::string NotTheFile(const platform::WebRequest& aRequest, std::string_view aWhy);
   std::int64_t Received() const { return _received; }
+  std::int64_t MaxBytes() const { return mMaxBytes; }
 
   // Goes on writing at aOffset: the file is cut there and the bytes before it count as received.
   // False, with the stop reason set, when the file is not open or cannot be cut.

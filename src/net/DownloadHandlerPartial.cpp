@@ -1,5 +1,6 @@
 #include "net/DownloadHandlerPartial.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <utility>
@@ -84,7 +85,7 @@ bool DownloadHandlerPartial::ReceiveResponse(const platform::WebRequest& aReques
       if (!ContinueAt(mResumeFrom)) return false;
       mResumedFrom = mResumeFrom;
       mTotal = lTotal;
-      SetMaxBytes(lTotal);
+      SetMaxBytes(MaxBytes() < 0 ? lTotal : std::min(MaxBytes(), lTotal));
       return true;
     }
     if (mResumeFrom == 0) {

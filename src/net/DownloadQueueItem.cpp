@@ -5,6 +5,6 @@
 
 namespace app {
 
-DownloadQueueItem::DownloadQueueItem() : beginTime(platform::Time::LocalNow()) { mGuid = platform::Random::Shared().Guid(); }
+DownloadQueueItem::DownloadQueueItem() { mGuid = platform::Random::Shared().Guid(); }
 
 }  // namespace app

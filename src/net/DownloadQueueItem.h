@@ -6,7 +6,6 @@
 #include <string>
 
 #include "net/DownloadResponse.h"
-#include "platform/core/Time.h"
 
 namespace platform {
 class WebRequest;
@@ -16,7 +15,7 @@ namespace app {
 
 // One download of Data's queue, shared between the queue and the code that made it.
 struct DownloadQueueItem {
-  // Making an item gives it a new GUID and the local date and time as its beginTime.
+  // Making an item gives it a new GUID.
   DownloadQueueItem();
 
   std::string mGuid;      // 36 characters, lowercase hexadecimal in groups 8-4-4-4-12
@@ -33,8 +32,10 @@ struct DownloadQueueItem {
   std::function<void(float aValue)> mProgressCallback;                       // Data::FloatCallback
   std::function<void(const DownloadResponse& aResponse)> mFinishedCallback;  // Data::DownloadCallback
   std::shared_ptr<platform::WebRequest> mRequest;  // set when the download starts, never cleared
-  // The start of the watchdog's allowance: the item's making, so time waited in the queue counts.
-  platform::LocalDateTime beginTime;
+  // When the transfer started (real time since start-up, a monotonic clock; -1 before): the start
+  // of the watchdog's allowance, so that time waited in the queue does not count, nor does a change
+  // of the calendar clock.
+  double mStartTime = -1.0;
 };
 
 }  // namespace app

@@ -1,14 +1,12 @@
 #include "progress/Progress.h"
 
-#include <cerrno>
-
 #include "catalogue/EpisodeData.h"
 #include "catalogue/Library.h"
-#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/device/Trace.h"
 #include "platform/scene/Describe.h"
+#include "progress/DataFolderFile.h"
 #include "progress/ProgressFile.h"
 #include "quiz/Quiz.h"
 #include "shell/Main.h"
@@ -28,35 +26,18 @@ std::filesystem::path Progress::FilePath() const {
 }
 
 void Progress::Load() {
-  const std::filesystem::path lPath = FilePath();
-  if (lPath.empty() || platform::Files::IsAbsent(lPath)) return;
-  std::string lText;
-  std::string lError;
-  int lSystemError = 0;
-  ProgressFile::ReadResult lRead;
-  if (platform::Files::ReadDataFile(lPath, lText, lError, kMaxFileBytes, &lSystemError)) {
-    lRead = ProgressFile::Read(lText);
-    lError = lRead.mError;
-  } else if (lSystemError != 0 && lSystemError != ENOENT) {
-    platform::Log::Error("Progress.Load(): cannot read " + lPath.string() + ": " + lError +
-                         "; it stays as it is, progress starts empty and nothing is saved over it in this run");
-    mFileUnusable = true;
-    return;
-  }
-  if (!lRead.mOk) {
-    std::string lMoveError;
-    const std::filesystem::path lAside = platform::Files::MoveAside(lPath, lMoveError);
-    if (lAside.empty()) {
-      platform::Log::Error("Progress.Load(): cannot read " + lPath.string() + ": " + lError + "; it cannot be moved aside either (" +
-                           lMoveError + "), so it stays as it is and nothing is saved over it in this run");
-      mFileUnusable = true;
-    } else {
-      platform::Log::Error("Progress.Load(): cannot read " + lPath.string() + ": " + lError + "; moved it to " + lAside.string() +
-                           " and progress starts empty");
-    }
-    return;
-  }
-  mEpisodes = std::move(lRead.mEpisodes);
+  ProgressByEpisode lRead;
+  const DataFolderFile::Outcome lOutcome = DataFolderFile::Read(
+      FilePath(), kMaxFileBytes,
+      [&lRead](const std::string& aText) {
+        ProgressFile::ReadResult lResult = ProgressFile::Read(aText);
+        lRead = std::move(lResult.mEpisodes);
+        return lResult.mOk ? std::string() : lResult.mError;
+      },
+      "Progress.Load()");
+  mFileUnusable = lOutcome == DataFolderFile::Outcome::LeftAlone;
+  if (lOutcome != DataFolderFile::Outcome::Read) return;
+  mEpisodes = std::move(lRead);
   for (const auto& [lId, lEpisode] : mEpisodes) {
     if (lEpisode.IsEmpty()) continue;
     platform::Trace::Write("progress", {{"progress", "loaded"}, {"episode", lId}, {"stars", lEpisode.Stars()}, {"best", lEpisode.mBest}});
@@ -72,12 +53,7 @@ bool Progress::Save() {
     platform::Log::Error("Progress.Save(): " + lPath.string() + " could not be read at the start; nothing is saved over it");
     return false;
   }
-  std::string lError;
-  if (!platform::Files::WriteAllText(lPath, ProgressFile::Write(mEpisodes), lError)) {
-    platform::Log::Error("Progress.Save(): " + lError);
-    return false;
-  }
-  return true;
+  return DataFolderFile::Write(lPath, ProgressFile::Write(mEpisodes), "Progress.Save()");
 }
 
 const EpisodeProgress& Progress::Of(std::string_view aId) const {

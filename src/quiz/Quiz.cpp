@@ -14,9 +14,12 @@
 #include "platform/ui/Text.h"
 #include "progress/Progress.h"
 #include "progress/StarRow.h"
+#include "quiz/QuestionReader.h"
 #include "quiz/QuizAnswer.h"
 #include "quiz/QuizRules.h"
 #include "shell/Main.h"
+#include "speech/Speech.h"
+#include "speech/SpeechPattern.h"
 
 namespace app {
 namespace {
@@ -32,10 +35,19 @@ void StopMusic() {
   if (Main::Instance) Main::Instance->StopMusic();
 }
 
+// The summary's score, as ScoreText writes it; no quiz has more questions than this.
+const SpeechPattern kScoreSpoken{"{} of {} right!", 0, 30};
+
 }  // namespace
 
 void Quiz::OnCreate() {
   if (!Instance) Instance = this;
+  if (mSourceTicking && GetEngine() != nullptr) Speech::Get(*GetEngine()).Duck(*mSourceTicking);
+}
+
+void Quiz::SpeakAgain() {
+  if (GetEngine() == nullptr || static_cast<std::size_t>(mQuestionIndex) >= mData.size()) return;
+  QuestionReader::Read(*GetEngine(), mData[static_cast<std::size_t>(mQuestionIndex)], mAnswers);
 }
 
 void Quiz::OnFirstFrame() {
@@ -80,6 +92,7 @@ void Quiz::StartQuiz() {
   mIsActive = true;
   platform::Trace::Write("quiz", {{"quiz", "started"}, {"questions", static_cast<int>(mData.size())}});
   if (Main::Instance) Main::Instance->PlayMusic(mMusic);
+  SpeakAgain();
 }
 
 void Quiz::SetupQuestion(int aIndex) {
@@ -100,6 +113,8 @@ void Quiz::SetupQuestion(int aIndex) {
   }
   quiz_rules::ShowReason(mTextReason, "");
   mHasAnswered = false;
+  // Before the start the intro window is read; StartQuiz reads the first question.
+  if (mIsActive) SpeakAgain();
 }
 
 void Quiz::SelectAnswer(int aIndex) {
@@ -124,6 +139,15 @@ void Quiz::SelectAnswer(int aIndex) {
   }
   quiz_rules::ShowReason(mTextReason, mData[static_cast<std::size_t>(mQuestionIndex)].mReason);
   if (lCorrect) ++mValidAnswerCount;
+  // The answers still to be read are not wanted now: the reason says why the right one is right.
+  if (platform::Engine* lEngine = GetEngine()) {
+    const std::string& lReason = mData[static_cast<std::size_t>(mQuestionIndex)].mReason;
+    if (lReason.empty()) {
+      Speech::Get(*lEngine).Stop();
+    } else {
+      Speech::Get(*lEngine).Speak(lReason);
+    }
+  }
   Schedule("ContinueQuiz", kContinueDelay);
 }
 
@@ -159,6 +183,8 @@ void Quiz::ShowSummary() {
   for (const platform::Ref<platform::Text>& lText : mTextScores) {
     if (lText) lText->SetText(ScoreText(mValidAnswerCount, lQuestions));
   }
+  // The score first; the summary panel's own texts follow it (they open in this frame).
+  if (GetEngine() != nullptr) Speech::Get(*GetEngine()).SpeakInTurn(kScoreSpoken.Parts({mValidAnswerCount, lQuestions}));
   std::vector<Progress::Star> lEarned;
   if (Progress::Instance && Progress::Instance->RecordQuiz(Progress::CurrentEpisodeId(), mValidAnswerCount, lQuestions)) {
     lEarned.push_back(Progress::Star::Passed);

@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "shell/ApplicationState.h"
+#include "speech/Speaker.h"
 
 namespace platform {
 class AudioClip;
@@ -24,7 +25,7 @@ class StarRow;
 // The episode quiz: three-answer questions against one time limit for the whole quiz, then a good
 // summary (five right answers or more, offering the next episode) or a poor one. Entering the quiz
 // screen resets it behind its intro window; a control of the window starts it.
-class Quiz : public platform::Component {
+class Quiz : public platform::Component, public Speaker {
 public:
   static inline platform::Ref<Quiz> Instance;
 
@@ -83,6 +84,8 @@ public:
   // "7 of 8 right!"
   static std::string ScoreText(int aScore, int aQuestions);
   void OnAppStateChange(ApplicationState aState);
+  // Reads the current question and its answers aloud again (a speaker button on the quiz screen).
+  void SpeakAgain() override;
 
   static void Describe(platform::TypeBuilder<Quiz>& aType);
 };

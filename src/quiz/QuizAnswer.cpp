@@ -20,6 +20,10 @@ void QuizAnswer::SetState(AnswerState aState) {
   if (mButton) mButton->SetInteractable(mState == AnswerState::Normal);
 }
 
+void QuizAnswer::SetLit(bool aLit) {
+  if (mAnswerLit && mAnswerLit->IsActiveSelf() != aLit) mAnswerLit->SetActive(aLit);
+}
+
 void QuizAnswer::Describe(platform::TypeBuilder<QuizAnswer>& aType) {
   MT_FIELD(aType, mAnswerCorrect);
   MT_FIELD(aType, mAnswerIncorrect);
@@ -27,6 +31,7 @@ void QuizAnswer::Describe(platform::TypeBuilder<QuizAnswer>& aType) {
   MT_FIELD(aType, mTextAnswer);
   MT_FIELD(aType, mButton);
   MT_FIELD(aType, mState);
+  MT_FIELD(aType, mAnswerLit);
 }
 
 MT_COMPONENT(QuizAnswer)

@@ -24,11 +24,14 @@ public:
   platform::Ref<platform::Text> mTextAnswer;
   platform::Ref<platform::Button> mButton;
   AnswerState mState = AnswerState::Normal;
+  platform::Ref<platform::SceneObject> mAnswerLit;  // shown while the answer is read aloud
 
   void SetText(std::string aText);
   // Shows the marker of aState (none for Normal), hides the text while it is Correct or Incorrect,
   // and keeps the control pressable only while it is Normal.
   void SetState(AnswerState aState);
+  // Lights the answer while its text is read aloud.
+  void SetLit(bool aLit);
 
   static void Describe(platform::TypeBuilder<QuizAnswer>& aType);
 };

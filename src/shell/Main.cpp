@@ -15,6 +15,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "quiz/Quiz.h"
+#include "speech/Speech.h"
 #include "video/Video.h"
 
 namespace app {
@@ -24,6 +25,7 @@ void Main::OnCreate() {
   platform::Device& lDevice = platform::Services::Get<platform::Device>(*GetEngine());
   lDevice.SetSleepTimeout(platform::Device::kSleepNever);
   if (mUiScaler) mUiScaler->SetMatchWidthOrHeight(MatchWeightFor(lDevice.ScreenWidth(), lDevice.ScreenHeight()));
+  if (mMusicSource) Speech::Get(*GetEngine()).Duck(*mMusicSource);
 }
 
 void Main::OnFirstFrame() { SetState(ApplicationState::Library); }

@@ -41,6 +41,7 @@ void Speech::SpeakInTurn(std::vector<std::string> aTexts, PartCallback aOnPart) 
   mParts = std::move(aTexts);
   mNext = 0;
   mOnPart = std::move(aOnPart);
+  mStartedFrame = mEngine.FrameCount();
   if (!StartNext()) Finish();
 }
 
@@ -130,7 +131,9 @@ void Speech::RunStage(platform::FrameStage aStage) {
       for (std::string& lText : lSoon.mTexts) lTexts.push_back(std::move(lText));
     }
     mSoon.clear();
-    if (!lTexts.empty()) {
+    if (!lTexts.empty() && mStartedFrame == mEngine.FrameCount() && mCurrentPart >= 0) {
+      for (std::string& lText : lTexts) mParts.push_back(std::move(lText));
+    } else if (!lTexts.empty()) {
       SpeakInTurn(std::move(lTexts));
       return;
     }

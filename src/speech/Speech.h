@@ -44,9 +44,10 @@ public:
   // pictures) is skipped; one without a voice file is skipped with an error naming the file.
   void SpeakInTurn(std::vector<std::string> aTexts, PartCallback aOnPart = {});
   void Speak(std::string_view aText) { SpeakInTurn({std::string(aText)}); }
-  // Says aTexts at the end of this frame's animation stage, after whatever else asked to be said
-  // soon in the same frame (texts that appear together are read in turn, in the order they
-  // appeared); skipped if aBy is hidden or gone by then.
+  // Says aTexts at the end of this frame's animation stage, after whatever else was asked in the
+  // same frame (texts that appear together are read in turn, in the order they were asked: a
+  // question read in this frame is followed, not cut, by a panel that opened with it); skipped if
+  // aBy is hidden or gone by then.
   void SpeakSoon(platform::Component& aBy, std::vector<std::string> aTexts);
   // Ends what is being said and what was to be said soon.
   void Stop();
@@ -76,6 +77,7 @@ private:
   platform::AudioDevice* Device() const;
 
   platform::Engine& mEngine;
+  std::int64_t mStartedFrame = -1;
   std::vector<std::string> mParts;
   std::size_t mNext = 0;
   int mCurrentPart = -1;

@@ -86,7 +86,7 @@ std::string VoiceKey::Key(std::string_view aSpokenForm) {
     }
   };
   lAdd(kVoice);
-  lAdd("|" + std::to_string(kWordsPerMinute) + "|");
+  lAdd("|" + std::to_string(kWordsPerMinute) + "|" + std::to_string(kQuality) + "|");
   lAdd(aSpokenForm);
   char lHex[17];
   std::snprintf(lHex, sizeof lHex, "%016llx", static_cast<unsigned long long>(lHash));

@@ -23,9 +23,11 @@ public:
 
   // Folder of the voice files under the content folder.
   static constexpr const char* kFolder = "voices";
-  // espeak-ng's voice and words a minute; part of every key, so a new voice remakes every file.
+  // espeak-ng's voice, its words a minute (a young listener's pace) and the Vorbis quality (-1 to
+  // 10) of the files: part of every key, so a change remakes every file.
   static constexpr const char* kVoice = "en-gb+f3";
   static constexpr int kWordsPerMinute = 135;
+  static constexpr int kQuality = 0;
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,39 @@ TEST(CommandLine, SettingsFromTheFileAreOverriddenByFlags) {
   EXPECT_EQ(lDevice.Reachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
 }
 
+// Reading aloud: the flag wins, then the choice a grown-up stored, then settings.json, else on.
+TEST(CommandLine, ReadingAloudFollowsTheFlagThenTheGrownUpsChoiceThenTheSettingsFile) {
+  struct Case {
+    const char* mFile;  // the readAloud line of settings.json, or ""
+    std::optional<bool> mChoice;
+    std::vector<std::string> mFlag;
+    bool mReadAloud;
+  };
+  const Case lCases[] = {
+      {"", std::nullopt, {}, true},
+      {R"(, "readAloud": false)", std::nullopt, {}, false},
+      {R"(, "readAloud": false)", true, {}, true},
+      {R"(, "readAloud": true)", false, {}, false},
+      {R"(, "readAloud": true)", true, {"--read-aloud", "off"}, false},
+      {R"(, "readAloud": false)", false, {"--read-aloud", "on"}, true},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(std::string(lCase.mFile) + (lCase.mFlag.empty() ? "" : " " + lCase.mFlag[1]));
+    test::TempDir lContent;
+    std::string lSettings = kSettings;
+    lSettings.insert(lSettings.rfind('}') - 1, lCase.mFile);
+    lContent.Write("settings.json", lSettings);
+    CommandLine lOptions;
+    std::string lError;
+    ASSERT_TRUE(CommandLine::Parse(lCase.mFlag, lOptions, lError)) << lError;
+    test::Harness lHarness;
+    ASSERT_TRUE(lOptions.ApplyTo(lHarness.Engine(), lContent.Path(), lError)) << lError;
+    Settings& lApplied = lHarness.Service<Settings>();
+    lApplied.mReadAloudChoice = lCase.mChoice;
+    EXPECT_EQ(lApplied.ReadAloud(), lCase.mReadAloud);
+  }
+}
+
 TEST(CommandLine, EachReachabilityName) {
   const std::vector<std::pair<std::string, NetworkReachability>> lCases = {
       {"none", NetworkReachability::NotReachable},
@@ -86,6 +120,8 @@ TEST(CommandLine, BadValuesAreErrorsNamingTheFlagAndTheValue) {
       {{"--backup-host", "a/b"}, "--backup-host: \"a/b\" is not a host name"},
       {{"--website", "javascript:alert(1)"}, "--website: \"javascript:alert(1)\" is not an http or https address"},
       {{"--website"}, "--website needs a value"},
+      {{"--read-aloud", "yes"}, "--read-aloud expects on or off, not \"yes\""},
+      {{"--read-aloud"}, "--read-aloud needs a value"},
   };
   for (const auto& [lArgs, lMessage] : lCases) {
     CommandLine lOptions;

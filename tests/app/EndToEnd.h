@@ -44,6 +44,25 @@ inline std::vector<int> RightAnswers(const json& aQuestions) {
   return lAnswers;
 }
 
+// The answer to a grown-ups' check as its trace line asks it ("seventeen times eight": 136); -1
+// for anything else.
+inline int AnswerOf(const std::string& aQuestion) {
+  static const char* const kNames[] = {"zero",    "one",     "two",     "three",     "four",     "five",    "six",
+                                       "seven",   "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+                                       "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+  std::istringstream lWords(aQuestion);
+  std::string lLeft, lTimes, lRight;
+  lWords >> lLeft >> lTimes >> lRight;
+  auto lNumber = [](const std::string& aWord) {
+    for (int lIndex = 0; lIndex < 20; ++lIndex) {
+      if (aWord == kNames[lIndex]) return lIndex;
+    }
+    return -1;
+  };
+  if (lTimes != "times" || lNumber(lLeft) < 0 || lNumber(lRight) < 0) return -1;
+  return lNumber(lLeft) * lNumber(lRight);
+}
+
 // Timed taps and drags, written as the input file takes them.
 class Steps {
 public:
@@ -61,9 +80,13 @@ public:
     for (int lRight : aRight) aAt = Tap(aAt + aPause, aAnswers + "/A" + std::to_string(lRight));
     return aAt;
   }
+  // Types aNumber on the number pad of the grown-ups' check aCheck, then OK, aPause apart.
+  double TypeOnPad(double aAt, const std::string& aCheck, int aNumber, double aPause = 0.3) {
+    for (char lDigit : std::to_string(aNumber)) aAt = Tap(aAt + aPause, aCheck + "/Window/Panel/Pad/Key" + lDigit);
+    return Tap(aAt + aPause, aCheck + "/Window/Panel/Pad/Ok");
+  }
   std::string Text() const { return mSteps.dump(1); }
 
-private:
   json mSteps = json::array();
 };
 

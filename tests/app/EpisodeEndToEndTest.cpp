@@ -1,6 +1,7 @@
 // Whole episodes through the executable, headless, as a child plays them: taps from an input file,
 // what happened read back from the trace. The answers are found the way a content author finds
 // them, in the scene tree that --check-scene --tree prints.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -61,6 +62,26 @@ TEST_F(EpisodeEndToEnd, AnEpisodeWhoseVideoIsInTheDataFolderPlaysToItsGame) {
   EXPECT_EQ(lTrace.Values("video", "video"), (std::vector<std::string>{"loaded", "prepared", "ended"}));
   EXPECT_EQ(lTrace.Values("video", "path").front(), lVideo.string());
   EXPECT_EQ(lTrace.Values("state", "state"), (std::vector<std::string>{"Library", "Video", "Game"}));
+}
+
+// Nothing on the device but E01 and no server: the library says there is no internet, and a tap on
+// a waiting tile says why it waits instead of doing nothing.
+TEST_F(EpisodeEndToEnd, WithNothingToDownloadTheLibrarySaysSoAndAWaitingTileSaysWhy) {
+  Steps lSteps;
+  const double lAt = lSteps.Tap(5.0, "/Canvas/Library/Episodes/Episode E05");
+  const Trace lTrace = Run(lSteps, lAt + 6.0, "--reachability none");
+
+  std::vector<std::string> lSaid;
+  for (const json& lEvent : lTrace.mEvents) {
+    if (lEvent.at("event") != "library") continue;
+    lSaid.push_back(lEvent.at("library").get<std::string>() + " " + lEvent.value("reason", lEvent.value("text", "")));
+  }
+  EXPECT_EQ(lSaid, (std::vector<std::string>{"notice 📵 No internet: ask a grown-up", "reason no-internet", "notice 📵 No internet: ask a grown-up"}))
+      << mOutput;
+  EXPECT_EQ(lTrace.Values("state", "state"), (std::vector<std::string>{"Library"})) << "the tile plays nothing";
+  const std::vector<std::string> lSpoken = lTrace.Values("speak", "text");
+  EXPECT_NE(std::find(lSpoken.begin(), lSpoken.end(), "No internet: ask a grown-up"), lSpoken.end()) << "and says it aloud";
+  EXPECT_EQ(mOutput.find("[error]"), std::string::npos) << mOutput;
 }
 
 }  // namespace

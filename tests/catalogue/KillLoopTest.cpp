@@ -5,7 +5,8 @@
 //
 // MT_KILL_LOOP_RUNS sets the number of kills (default 200), MT_KILL_LOOP_SECONDS a bound on the
 // loop's wall time (default 50; the loop ends early and says how many it ran), MT_KILL_LOOP_SEED the
-// seed of the moments (default 16).
+// seed of the moments (default 16). A second loop kills E01 played through while it saves the stars,
+// for half that time.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,17 +16,22 @@
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "OnlineCatalogueFixture.h"
+#include "app/EndToEnd.h"
 #include "net/PartialDownload.h"
 #include "platform/core/Files.h"
+#include "progress/ProgressFile.h"
 
 extern char** environ;
 
 namespace {
 
 using app::PartialDownload;
+using app::ProgressFile;
 using Status = app::EpisodeData::EpisodeStatus;
 using test::DownloadedIds;
 using test::OnlineCatalogue;
@@ -201,6 +207,141 @@ TEST_F(OnlineCatalogue, KilledAtRandomMomentsItLosesNothingAndLeavesNoStrayFiles
       EXPECT_FALSE(platform::Files::IsTemporaryName(lEntry.path().filename().string())) << lEntry.path();
     }
   }
+}
+
+
+// E01 played through again and again on the virtual clock, killed (SIGKILL) at random moments, most
+// of them just as a star has been earned, while progress.json is saved: after every kill the file
+// is readable and holds every star it held before and every star the run said it had saved. Before
+// each run a random part of E01's progress is taken back, so that every run has stars to save.
+TEST(ProgressKillLoop, KilledWhileItSavesStarsItNeverLosesOne) {
+  namespace e2e = test::e2e;
+  using app::EpisodeProgress;
+  using Star = EpisodeProgress::Star;
+  const long lRuns = Setting("MT_KILL_LOOP_RUNS", 200);
+  const long lSeconds = Setting("MT_KILL_LOOP_SECONDS", 50) / 2;
+  std::mt19937 lRandom(static_cast<unsigned>(Setting("MT_KILL_LOOP_SEED", 16)));
+  test::TempDir lDir;
+  const std::filesystem::path lData = lDir / "data";
+  std::filesystem::create_directories(lData);
+  const std::filesystem::path lFile = lData / "progress.json";
+  const std::filesystem::path lTrace = lDir / "trace.jsonl";
+
+  // The taps of a child who plays E01 to a good summary, found in the scene tree.
+  const test::CommandResult lTree = test::RunApp("--check-scene " MT_CONTENT_DIR "/scenes/main.json --tree");
+  ASSERT_EQ(lTree.mExit, 0) << lTree.mOutput;
+  const e2e::json lLibrary = e2e::FieldOf(e2e::ComponentsAt(lTree.mOutput, "/Library"), "Library", "mEpisodes");
+  const std::vector<int> lInGame =
+      e2e::RightAnswers(e2e::FieldOf(e2e::ComponentsAt(lTree.mOutput, "/Canvas/Game/Screen/Games/E01Quiz"), "Game15", "mQuestions"));
+  const std::vector<int> lQuiz = e2e::RightAnswers(lLibrary.at(0).at("mQuestions"));
+  e2e::Steps lSteps;
+  double lAt = lSteps.Tap(4.0, "/Canvas/Library/Episodes/Episode E01");
+  lAt = lSteps.Tap(lAt + 12.0, "/Canvas/Game/Screen/Info/Card/Start");
+  lAt = lSteps.Answer(lAt, "/Canvas/Game/Screen/Games/E01Quiz", lInGame, 3.0);
+  lAt = lSteps.Tap(lAt + 4.0, "/Canvas/Game/Screen/Completed/Card/Quiz");
+  lAt = lSteps.Tap(lAt + 1.0, "/Canvas/Quiz/Screen/Intro/Card/Start");
+  lSteps.Answer(lAt, "/Canvas/Quiz/Screen/Body", lQuiz, 3.0);
+  const std::filesystem::path lInput = lDir.Write("input.json", lSteps.Text());
+
+  const std::string lApp = std::string(MT_BINARY_DIR) + "/src/app/moneytales";
+  const std::vector<std::string> lArguments = {lApp,          "--headless", "--frames",         "100000",     "--scene",
+                                               MT_CONTENT_DIR "/scenes/main.json", "--data-dir", lData.string(), "--reachability",
+                                               "none",        "--input",    lInput.string(),    "--trace",    lTrace.string()};
+  std::vector<char*> lArgv;
+  for (const std::string& lArgument : lArguments) lArgv.push_back(const_cast<char*>(lArgument.c_str()));
+  lArgv.push_back(nullptr);
+  posix_spawn_file_actions_t lQuiet;
+  posix_spawn_file_actions_init(&lQuiet);
+  posix_spawn_file_actions_addopen(&lQuiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&lQuiet, 2, "/dev/null", O_WRONLY, 0);
+  auto lSpawn = [&] {
+    std::filesystem::remove(lTrace);
+    pid_t lPid = 0;
+    EXPECT_EQ(posix_spawn(&lPid, lApp.c_str(), &lQuiet, nullptr, lArgv.data(), environ), 0);
+    return lPid;
+  };
+  auto lWaitFor = [&](const std::string& aText) {
+    const auto lGiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (test::ReadFile(lTrace).find(aText) == std::string::npos && std::chrono::steady_clock::now() < lGiveUp) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  };
+  auto lKill = [&](pid_t aPid) {
+    ::kill(aPid, SIGKILL);
+    int lStatus = 0;
+    ::waitpid(aPid, &lStatus, 0);
+    return WIFSIGNALED(lStatus);
+  };
+
+  // How long a whole play takes here, for the kills at any moment.
+  const auto lPlayStart = std::chrono::steady_clock::now();
+  const pid_t lTimed = lSpawn();
+  lWaitFor("\"quiz\":\"summary\"");
+  const auto lPlay = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - lPlayStart);
+  lKill(lTimed);
+  ASSERT_NE(test::ReadFile(lTrace).find("\"quiz\":\"summary\""), std::string::npos) << "E01 is not played through";
+
+  const Star kStars[] = {Star::Watched, Star::Won, Star::Passed};
+  const char* const kMarks[] = {"\"video\":\"ended\"", "\"game\":\"completed\"", "\"quiz\":\"summary\""};
+  long lKills = 0;
+  int lCutSaves = 0;   // kills that left a temporary file
+  int lNewStars = 0;   // kills after which the file held a star that the run had earned
+  const auto lStart = std::chrono::steady_clock::now();
+  for (; lKills < lRuns && std::chrono::steady_clock::now() - lStart < std::chrono::seconds(lSeconds); ++lKills) {
+    SCOPED_TRACE("kill " + std::to_string(lKills + 1));
+    // A part of E01's progress taken back; what stays is what the run must keep.
+    EpisodeProgress lSeeded;
+    const int lKeep = std::uniform_int_distribution<int>(0, 6)(lRandom);  // never all three
+    for (int lIndex = 0; lIndex < 3; ++lIndex) {
+      if ((lKeep >> lIndex) & 1) lSeeded.Set(kStars[lIndex]);
+    }
+    lSeeded.mBest = std::uniform_int_distribution<int>(-1, 4)(lRandom);
+    lSeeded.mBestOf = lSeeded.mBest >= 0 ? static_cast<int>(lQuiz.size()) : 0;
+    app::ProgressByEpisode lBefore{{"E01", lSeeded}};
+    ASSERT_TRUE(platform::Files::WriteAllText(lFile, ProgressFile::Write(lBefore)));
+
+    const pid_t lPid = lSpawn();
+    if (std::uniform_int_distribution<int>(0, 9)(lRandom) < 3) {
+      std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<long>(0, lPlay.count())(lRandom)));
+    } else {
+      lWaitFor(kMarks[std::uniform_int_distribution<int>(0, 2)(lRandom)]);
+      std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1500)(lRandom)));
+    }
+    ASSERT_TRUE(lKill(lPid)) << "the app ended by itself: " << test::ReadFile(lTrace);
+
+    const ProgressFile::ReadResult lAfter = ProgressFile::Read(test::ReadFile(lFile));
+    ASSERT_TRUE(lAfter.mOk) << lAfter.mError;
+    const EpisodeProgress lKept = lAfter.mEpisodes.count("E01") != 0 ? lAfter.mEpisodes.at("E01") : EpisodeProgress{};
+    // The stars the run said it had saved (a line cut by the kill says nothing).
+    std::set<std::string> lSavedStars;
+    std::istringstream lLines(test::ReadFile(lTrace));
+    for (std::string lLine; std::getline(lLines, lLine);) {
+      const e2e::json lEvent = e2e::json::parse(lLine, nullptr, false);
+      if (!lEvent.is_discarded() && lEvent.value("event", "") == "progress" && lEvent.value("saved", false)) lSavedStars.insert(lEvent.value("star", ""));
+    }
+    for (int lIndex = 0; lIndex < 3; ++lIndex) {
+      const Star lStar = kStars[lIndex];
+      const bool lSaved = lSavedStars.count(EpisodeProgress::NameOf(lStar)) != 0;
+      ASSERT_TRUE(!lSeeded.Has(lStar) || lKept.Has(lStar)) << EpisodeProgress::NameOf(lStar) << " was there before the run";
+      ASSERT_TRUE(!lSaved || lKept.Has(lStar)) << EpisodeProgress::NameOf(lStar) << " was saved, the run said";
+    }
+    ASSERT_GE(lKept.mBest, lSeeded.mBest);
+    lNewStars += lKept.Stars() > lSeeded.Stars() ? 1 : 0;
+    // Temporary files: at most the one the kill cut off, deleted at the next start.
+    std::size_t lStrays = 0;
+    for (const auto& lEntry : std::filesystem::directory_iterator(lData)) {
+      lStrays += platform::Files::IsTemporaryName(lEntry.path().filename().string()) ? 1 : 0;
+    }
+    ASSERT_LE(lStrays, 1u) << "temporary files pile up";
+    lCutSaves += lStrays > 0 ? 1 : 0;
+  }
+  posix_spawn_file_actions_destroy(&lQuiet);
+  const std::string lSummary = std::to_string(lKills) + " kills, a play taking " + std::to_string(lPlay.count() / 1000) + " ms; " +
+                               std::to_string(lNewStars) + " kept a star the run had earned, " + std::to_string(lCutSaves) +
+                               " left the temporary file of a cut save";
+  std::printf("%s\n", lSummary.c_str());
+  EXPECT_GE(lKills, std::min<long>(lRuns, 20)) << lSummary;
+  EXPECT_GT(lNewStars, 0) << lSummary;
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // (primary and backup), headless on the virtual clock: frames run while the sockets work and time
 // stands still, so nothing here waits on a timer.
 #include "OnlineCatalogueFixture.h"
+#include "app/EndToEnd.h"
+#include "progress/GrownUpCheck.h"
+#include "progress/Progress.h"
 
 namespace {
 
@@ -56,9 +59,11 @@ TEST_F(OnlineCatalogue, AFreshInstallDownloadsEveryEpisodeAndASecondStartDownloa
   EXPECT_EQ(TraceLines("update").back().find("\"need\":[]") != std::string::npos, true) << TraceLines("update").back();
 }
 
-TEST_F(OnlineCatalogue, ANewVersionOfOneVideoReplacesOnlyIt) {
+TEST_F(OnlineCatalogue, ANewVersionOfOneVideoReplacesOnlyItAndItsEpisodeKeepsItsStars) {
   StartApp();
   ASSERT_TRUE(AllDone());
+  app::Progress::Instance->EarnStar("E05", app::Progress::Star::Watched);
+  app::Progress::Instance->RecordQuiz("E05", 6, 8);
   PutVideo("E05", VideoBytes("E05", 2, 1300 * 1024));
   Publish();
   mServer.ClearRequests();
@@ -74,6 +79,7 @@ TEST_F(OnlineCatalogue, ANewVersionOfOneVideoReplacesOnlyIt) {
   // The need is the difference: the old file is deleted when the new one is queued.
   ASSERT_FALSE(TraceLines("update").empty());
   EXPECT_NE(TraceLines("update").back().find("\"need\":[[\"E05\",1]]"), std::string::npos) << TraceLines("update").back();
+  EXPECT_EQ(app::Progress::Instance->Of("E05"), (app::EpisodeProgress{true, false, true, 6, 8}));
   EXPECT_EQ(mHarness->ErrorCount(), 0u) << mHarness->LogText();
 }
 
@@ -193,7 +199,19 @@ TEST_F(OnlineCatalogue, OnTheCarrierNetworkTheNoLanWindowAsksAndMobileDataStarts
   // "Use mobile data" starts the downloads at once.
   mLibrary->mNoLanWindow->SetActive(true);
   mHarness->Step();
+  // It is for a grown-up: behind the check, which a wrong answer closes.
+  const std::string lCheck = "/Canvas/Library/NoLanWindow/MobileDataCheck";
+  auto* lGate = mHarness->Find(lCheck)->GetComponent<app::GrownUpCheck>();
   test::Tap(*mHarness, "/Canvas/Library/NoLanWindow/Panel/LanAndCarrier");
+  EXPECT_TRUE(Shown(lCheck + "/Window"));
+  test::TypeOnPad(*mHarness, lCheck, lGate->Answer() == 99 ? 98 : lGate->Answer() + 1);
+  EXPECT_FALSE(Shown(lCheck + "/Window"));
+  EXPECT_TRUE(Shown("/Canvas/Library/NoLanWindow"));
+  EXPECT_EQ(mLibrary->mDownloadMode, Library::DownloadMode::LanOnly);
+  mHarness->Step(3);
+  EXPECT_TRUE(VideoRequests(ServerRole::Primary).empty());
+  test::Tap(*mHarness, "/Canvas/Library/NoLanWindow/Panel/LanAndCarrier");
+  test::TypeOnPad(*mHarness, lCheck, lGate->Answer());
   EXPECT_FALSE(Shown("/Canvas/Library/NoLanWindow"));
   EXPECT_EQ(mLibrary->mDownloadMode, Library::DownloadMode::LanAndCarrier);
   ASSERT_TRUE(AllDone());
@@ -247,6 +265,17 @@ TEST_F(OnlineCatalogue, AnOnlineListThatCannotBeReadIsAFailedFetchAndKeptAside) 
                                     ": video 1: the version \"x\" is not a 32-bit integer; moved it to " + lAside.string()))
       << mHarness->LogText();
   EXPECT_TRUE(VideoRequests(ServerRole::Primary).empty());
+
+  // The next start refuses it again: still one copy aside, the newest.
+  platform::Log::SetEcho(false);
+  StartApp();
+  ASSERT_TRUE(PumpUntil([&] { return !TraceLines("online-list").empty(); }));
+  platform::Log::SetEcho(true);
+  std::vector<std::string> lNames;
+  for (const auto& lEntry : std::filesystem::directory_iterator(mData / "data")) {
+    if (lEntry.path().filename().string().find("unreadable") != std::string::npos) lNames.push_back(lEntry.path().filename().string());
+  }
+  EXPECT_EQ(lNames, std::vector<std::string>{"videos_online.xml.unreadable"});
 }
 
 TEST_F(OnlineCatalogue, AnEntryWhoseAddressIsNoPlainHttpFileIsSkippedAndTheOthersUpdate) {
@@ -333,16 +362,27 @@ TEST_F(OnlineCatalogue, AProcessKilledInTheMiddleOfAReplacementShowsNoPartialFil
 // As a child's grown-up does it: the app on the carrier network asks, a tap on "Use mobile data"
 // starts the downloads. The executable, on the wall clock, driven by an
 // input file and read back from its trace.
-TEST_F(OnlineCatalogue, TheExecutableAsksOnTheCarrierNetworkAndATapOnMobileDataFillsTheLibrary) {
-  const std::filesystem::path lInput = mTraceFolder.Write(
-      "input.json", R"([{"at": 1.5, "tap": "/Canvas/Library/NoLanWindow/Panel/LanAndCarrier"}])");
+TEST_F(OnlineCatalogue, TheExecutableAsksOnTheCarrierNetworkAndAGrownUpsTapOnMobileDataFillsTheLibrary) {
   const std::filesystem::path lTrace = mTraceFolder / "run.jsonl";
-  const test::CommandResult lRun = test::RunApp(
-      "--headless --realtime --frames 240 --scene " MT_CONTENT_DIR "/scenes/main.json --data-dir " + mData.Path().string() +
-      " --reachability carrier --primary-server " + mServer.BaseUrl(ServerRole::Primary) + " --backup-server " + BackupBase() +
-      " --backup-host localhost --input " + lInput.string() + " --trace " + lTrace.string());
+  auto lRunApp = [&](const test::e2e::Steps& aSteps, int aFrames) {
+    return test::RunApp("--headless --realtime --seed 5 --frames " + std::to_string(aFrames) + " --scene " MT_CONTENT_DIR
+                        "/scenes/main.json --data-dir " + mData.Path().string() + " --reachability carrier --primary-server " +
+                        mServer.BaseUrl(ServerRole::Primary) + " --backup-server " + BackupBase() + " --backup-host localhost --input " +
+                        mTraceFolder.Write("input.json", aSteps.Text()).string() + " --trace " + lTrace.string());
+  };
+  // The tap opens the grown-ups' check; the grown-up reads its sum (a first run shows it) and types
+  // the answer.
+  test::e2e::Steps lSteps;
+  lSteps.Tap(1.5, "/Canvas/Library/NoLanWindow/Panel/LanAndCarrier");
+  ASSERT_EQ(lRunApp(lSteps, 120).mExit, 0);
+  const test::e2e::Trace lAsked(lTrace);
+  ASSERT_FALSE(lAsked.All("grownups", "grownups", "asked").empty()) << test::ReadFile(lTrace);
+  const int lAnswer = test::e2e::AnswerOf(lAsked.All("grownups", "grownups", "asked")[0].at("question"));
+  lSteps.TypeOnPad(1.5, "/Canvas/Library/NoLanWindow/MobileDataCheck", lAnswer);
+  const test::CommandResult lRun = lRunApp(lSteps, 300);
   ASSERT_EQ(lRun.mExit, 0) << lRun.mOutput;
   const std::string lText = test::ReadFile(lTrace);
+  ASSERT_NE(lText.find("\"grownups\":\"passed\",\"for\":\"mobile-data\""), std::string::npos) << lText;
   const auto lAt = [&](const std::string& aNeedle) { return lText.find(aNeedle); };
   ASSERT_NE(lAt("\"catalogue\":\"no-lan\""), std::string::npos) << lText;
   ASSERT_NE(lAt("\"catalogue\":\"mode\",\"mode\":2"), std::string::npos) << lText;
@@ -358,8 +398,44 @@ TEST_F(OnlineCatalogue, TheExecutableAsksOnTheCarrierNetworkAndATapOnMobileDataF
   EXPECT_EQ(lRun.mOutput.find("[error]"), std::string::npos) << lRun.mOutput;
 }
 
+// A grown-up chooses "Mobile data too" in the corner; the next start, on the carrier network, asks
+// nothing and downloads every video.
+TEST_F(OnlineCatalogue, ADownloadModeChosenInTheCornerSurvivesARestartAndReachesTheCatalogue) {
+  const std::filesystem::path lTrace = mTraceFolder / "run.jsonl";
+  auto lRunApp = [&](const std::string& aArguments) {
+    return test::RunApp("--headless --seed 9 --scene " MT_CONTENT_DIR "/scenes/main.json --data-dir " + mData.Path().string() +
+                        " --trace " + lTrace.string() + " " + aArguments);
+  };
+  test::e2e::Steps lSteps;
+  lSteps.Tap(4.0, "/Canvas/Library/InfoButton");
+  lSteps.Tap(5.0, "/Canvas/InfoWindow/Panel/GrownUps");
+  const std::string lInput = (mTraceFolder / "input.json").string();
+  mTraceFolder.Write("input.json", lSteps.Text());
+  ASSERT_EQ(lRunApp("--frames 330 --reachability none --input " + lInput).mExit, 0);
+  const std::vector<test::e2e::json> lAsked = test::e2e::Trace(lTrace).All("grownups", "grownups", "asked");
+  ASSERT_EQ(lAsked.size(), 1u) << test::ReadFile(lTrace);
+  const double lAt = lSteps.TypeOnPad(5.0, "/Canvas/InfoWindow/CornerCheck", test::e2e::AnswerOf(lAsked[0].at("question")));
+  lSteps.Tap(lAt + 0.5, "/Canvas/InfoWindow/Corner/Panel/MobileData");
+  mTraceFolder.Write("input.json", lSteps.Text());
+  ASSERT_EQ(lRunApp("--frames " + std::to_string(static_cast<int>((lAt + 1.0) * 60)) + " --reachability none --input " + lInput).mExit, 0);
+  ASSERT_EQ(test::e2e::Trace(lTrace).All("grownups", "grownups", "mode").size(), 1u) << test::ReadFile(lTrace);
+
+  const test::CommandResult lRun = lRunApp("--realtime --frames 240 --reachability carrier --primary-server " +
+                                           mServer.BaseUrl(ServerRole::Primary) + " --backup-server " + BackupBase() + " --backup-host localhost");
+  ASSERT_EQ(lRun.mExit, 0) << lRun.mOutput;
+  const test::e2e::Trace lRestarted(lTrace);
+  const std::vector<test::e2e::json> lSettings = lRestarted.All("grownups", "grownups", "settings");
+  ASSERT_EQ(lSettings.size(), 1u) << test::ReadFile(lTrace);
+  EXPECT_EQ(lSettings[0].at("downloadMode"), "LanAndCarrier");
+  EXPECT_TRUE(lRestarted.All("catalogue", "catalogue", "no-lan").empty()) << "the choice is made: nothing is asked";
+  const std::string lText = test::ReadFile(lTrace);
+  for (const std::string& lId : DownloadedIds()) {
+    EXPECT_NE(lText.find("\"id\":\"" + lId + "\",\"status\":\"Playable\""), std::string::npos) << lId;
+  }
+}
+
 // A lost connection stops the downloads; no episode is left looking as if it downloaded.
-TEST_F(OnlineCatalogue, ALostConnectionStopsTheDownloadsAndLeavesNoEpisodeDownloading) {
+TEST_F(OnlineCatalogue, ALostConnectionStopsTheDownloadsAndTheyGoOnWhenItComesBack) {
   mServer.SetFaults(ServerRole::Primary, {Fault{Fault::Kind::Slow, "*.mp4", 1024 * 1024}});
   StartApp();
   ASSERT_TRUE(PumpUntil([&] { return StatusOf("E03") == Status::Playable; }));
@@ -377,6 +453,21 @@ TEST_F(OnlineCatalogue, ALostConnectionStopsTheDownloadsAndLeavesNoEpisodeDownlo
   EXPECT_GE(WithStatus(Status::Playable).size(), 2u);
   EXPECT_EQ(WithStatus(Status::Playable).size() + WithStatus(Status::Unavailable).size(), DownloadedIds().size());
   EXPECT_EQ(TraceLines("stop").size(), 1u);
+
+  // Back again: the next check connects, and the stopped update goes on in the same run.
+  mServer.SetFaults(ServerRole::Primary, {});
+  ASSERT_TRUE(mServer.SetDown(ServerRole::Primary, false, lError)) << lError;
+  ASSERT_TRUE(mServer.SetDown(ServerRole::Backup, false, lError)) << lError;
+  platform::Log::SetEcho(false);
+  for (int lCheck = 0; lCheck < 3 && !app::Data::Instance->mIsConnected; ++lCheck) {
+    mHarness->AdvanceClock(6.0);
+    mHarness->Step();
+    ASSERT_TRUE(PumpUntil([&] { return !app::Data::Instance->mIsCheckingConnection; }));
+  }
+  ASSERT_TRUE(AllDone());
+  platform::Log::SetEcho(true);
+  EXPECT_EQ(WithStatus(Status::Playable), DownloadedIds());
+  EXPECT_EQ(TraceLines("update").size(), 2u);
 }
 
 }  // namespace

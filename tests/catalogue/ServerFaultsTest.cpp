@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
             .mBefore = [](ServerFaults& aTest) { aTest.Fail(ServerRole::Primary, {Fault{Fault::Kind::Slow, "E05.mp4", 2000}}); },
             .mDrive = [](ServerFaults& aTest) {
               UntilE05Reports(aTest, 0.0f);
-              // Still under 10 % 31 seconds after it was queued: the next chunk ends it.
+              // Still under 10 % 31 seconds after its transfer started: the next chunk ends it.
               aTest.mHarness->AdvanceClock(31.0);
               ASSERT_TRUE(aTest.AllDone());
             },
@@ -273,6 +273,23 @@ INSTANTIATE_TEST_SUITE_P(
                  .mBefore = [](ServerFaults& aTest) { aTest.Fail(ServerRole::Primary, {Fault{Fault::Kind::Long, "E05.mp4", 1000}}); },
                  .mFrom = From::Primary,
                  .mTrace = {"\"download\":\"finished\"|{primary}E05.mp4|\"success\":true"}},
+        FaultRow{.mName = "an endless video body: stopped at its listed size and 1 MiB",
+                 .mBefore = [](ServerFaults& aTest) { aTest.Fail(ServerRole::Primary, {Fault{Fault::Kind::Endless, "E05.mp4"}}); },
+                 .mTrace = {kE05Failed + "|is larger than 2097152 bytes, the most it may have", kE05Retried}},
+        FaultRow{
+            .mName = "an endless list at the primary: stopped at the lists' cap",
+            .mBefore = [](ServerFaults& aTest) { aTest.Fail(ServerRole::Primary, {Fault{Fault::Kind::Endless, "videos_online.xml"}}); },
+            .mDrive = [](ServerFaults& aTest) {
+              // The check fails at the cap; the next, 5 seconds on, goes to the backup.
+              ASSERT_TRUE(aTest.PumpUntil([&] { return aTest.TraceHas("\"no-connection\""); }));
+              aTest.mHarness->AdvanceClock(6.0);
+              ASSERT_TRUE(aTest.AllDone());
+              EXPECT_FALSE(std::filesystem::exists(aTest.mData / "data/videos_backup_online.xml"));
+              EXPECT_FALSE(std::filesystem::exists(aTest.mData / "data/videos_backup_online.xml.unreadable"));
+            },
+            .mTrace = {"\"connection\":\"no-connection\"|{primary}|the body is larger than 16777216 bytes", "\"connection\":\"connected\"|{backup}",
+                       "\"catalogue\":\"backup-list\",\"result\":\"failed\"|is larger than 16777216 bytes",
+                       "\"download\":\"started\"|{backup}E05.mp4"}},
         FaultRow{
             .mName = "a slow start, then fast: past 10 % before its 30 seconds, it is not aborted",
             .mBefore = [](ServerFaults& aTest) { aTest.Fail(ServerRole::Primary, {Fault{Fault::Kind::Slow, "E05.mp4", 40000, "", 40 * 1024}}); },

@@ -1,7 +1,7 @@
 #pragma once
 
-// A second XML parser, strict where pugixml is lenient: expat reads a document only when it is
-// well-formed, so the tests hold every list the app writes, and every verdict of its reader, to it.
+// expat on its own, as any other reader of a list would run it (the encoding the document declares,
+// no rules of the app's): every list the app writes must be read by it.
 #include <expat.h>
 
 #include <string>

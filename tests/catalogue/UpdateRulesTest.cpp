@@ -161,4 +161,17 @@ TEST(UpdateRules, AFailedDownloadIsTriedAgainWhileTheNetworkAllowsAtMostThreeTim
   }
 }
 
+TEST(UpdateRules, AVideoMayHaveItsListedSizeAndOneMebibyteOrWithoutASizeTheFreeSpace) {
+  constexpr std::int64_t kMiB = 1024 * 1024;
+  struct Case {
+    std::int64_t mListed;
+    std::int64_t mFree;
+    std::int64_t mCap;
+  };
+  for (const Case& lCase : {Case{1, 500, 2 * kMiB}, Case{40, 10, 41 * kMiB}, Case{0, 300, 300 * kMiB}, Case{-1, 5, 5 * kMiB},
+                            Case{0, 0, 0}, Case{0, -3, 0}}) {
+    EXPECT_EQ(app::update_rules::VideoByteCap(lCase.mListed, lCase.mFree), lCase.mCap) << lCase.mListed << " / " << lCase.mFree;
+  }
+}
+
 }  // namespace

@@ -5,14 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 
 #include "Printers.h"
 #include "Records.h"
 #include "StrictXml.h"
 #include "catalogue/VideoListXml.h"
-#include "catalogue/WellFormedXml.h"
 #include "support/Harness.h"
 #include "support/Process.h"
 
@@ -162,6 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
                  Doc("<videos><video><id>A&amp;B &lt;&#x41;&gt;</id><url><![CDATA[/v/<1>.mp4]]></url></video>"
                      "</videos>"),
                  true, List({Entry("A&B <A>", "/v/<1>.mp4", 0, 0)}), ""},
+        // A child element's text is left out, and whitespace beside markup is layout, not text.
+        ReadCase{"TextBesideChildElementsAndComments",
+                 Doc("<videos><video><id> E<b>x</b>1 <!--c-->2</id><url>\n  <b/>\n</url><version> 3 <!-- c --> </version>"
+                     "<size><![CDATA[ 4 ]]>  </size></video></videos>"),
+                 true, List({Entry(" E1 2", "", 3, 4)}), ""},
         ReadCase{"RepeatedChildTheLastWins",
                  Doc("<videos><video><id>E1</id><id>E2</id><version>1</version><version>2</version></video>"
                      "</videos>"),
@@ -183,13 +186,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"BomOnly", kBom, false, {}, "not well-formed XML"},
         ReadCase{"Truncated", kBom + kHead + "\n<videolist>\n  <videos>\n    <video>\n      <id>E1</i", false, {},
                  "not well-formed XML"},
-        ReadCase{"TwoRoots", "<videolist /><videolist />", false, {}, "more than one root"},
+        ReadCase{"TwoRoots", "<videolist /><videolist />", false, {}, "junk after document element at line 1, column 14"},
         ReadCase{"BadVersionInTheSecondEntry",
                  Doc("<videos>" + kE1 + "<video><id>E2</id><version>three</version></video></videos>"), false, {},
                  "video 2: the version \"three\""},
         ReadCase{"OverflowingSize", Doc("<videos><video><size>2147483648</size></video></videos>"), false, {},
                  "video 1: the size \"2147483648\" is not a 32-bit integer"},
-        // XML that pugixml alone would read, and that no writer may write back.
+        // XML that a lenient parser would read, and that no writer may write back.
         ReadCase{"ReferencesToCharactersXmlAllows",
                  Doc("<videos><video><id>a&#9;b&#xD;&#10;&#x1F41F;</id><url>&#xFFFD;&#x10FFFF;</url></video></videos>"),
                  true, List({Entry("a\tb\r\n\xF0\x9F\x90\x9F", "\xEF\xBF\xBD\xF4\x8F\xBF\xBF", 0, 0)}), ""},
@@ -215,24 +218,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "beyond U+10FFFF"},
         ReadCase{"ReferenceInAnAttribute", Doc("<videos><video n='&#1;'><id>E1</id></video></videos>"), false, {}, "U+0001"},
         ReadCase{"UndefinedEntity", Doc("<videos><video><id>&nbsp;</id></video></videos>"), false, {},
-                 "the entity \"&nbsp;\", which is not defined"},
+                 "undefined entity at line 2, column 31"},
         ReadCase{"BareAmpersand", Doc("<videos><video><id>Fish & Chips</id></video></videos>"), false, {},
-                 "a \"&\" that starts no reference"},
-        ReadCase{"CdataEndInText", Doc("<videos><video><id>]]></id></video></videos>"), false, {}, "\"]]>\" in text"},
-        ReadCase{"TextAfterTheRoot", Doc("<videos />") + "junk", false, {}, "text after the root element"},
-        ReadCase{"TextBeforeTheRoot", "junk<videolist />", false, {}, "text before the root element"},
-        ReadCase{"SameAttributeTwice", Doc("<videos a='1' a='2' />"), false, {}, "a second attribute \"a\""},
-        ReadCase{"LessThanInAnAttribute", Doc("<videos a='<' />"), false, {}, "a \"<\" in an attribute value"},
-        ReadCase{"DoubleDashInAComment", Doc("<!-- a -- b --><videos />"), false, {}, "\"--\" inside a comment"},
+                 "not well-formed (invalid token) at line 2, column 37"},
+        ReadCase{"CdataEndInText", Doc("<videos><video><id>]]></id></video></videos>"), false, {}, "not well-formed (invalid token) at line 2, column 33"},
+        ReadCase{"TextAfterTheRoot", Doc("<videos />") + "junk", false, {}, "junk after document element at line 2, column 34"},
+        ReadCase{"TextBeforeTheRoot", "junk<videolist />", false, {}, "not well-formed (invalid token) at line 1, column 5"},
+        ReadCase{"SameAttributeTwice", Doc("<videos a='1' a='2' />"), false, {}, "duplicate attribute at line 2, column 26"},
+        ReadCase{"LessThanInAnAttribute", Doc("<videos a='<' />"), false, {}, "not well-formed (invalid token) at line 2, column 23"},
+        ReadCase{"DoubleDashInAComment", Doc("<!-- a -- b --><videos />"), false, {}, "not well-formed (invalid token) at line 2, column 21"},
         ReadCase{"DeclarationNotAtTheStart", " " + Doc("<videos />"), false, {},
-                 "an XML declaration that is not at the start of the document"},
+                 "XML or text declaration not at start of entity"},
         ReadCase{"AnotherEncoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><videolist />", false, {},
                  "the declared encoding \"ISO-8859-1\""},
         ReadCase{"AnotherVersion", "<?xml version=\"2.0\"?><videolist />", false, {}, "the XML version \"2.0\""},
         ReadCase{"DocumentTypeDeclaration", "<!DOCTYPE videolist [<!ENTITY e \"E1\">]><videolist><videos><video><id>&e;</id>"
                  "</video></videos></videolist>", false, {}, "a document type declaration"},
         ReadCase{"EndTagOfAnotherElement", Doc("<videos><video></videos></video>"), false, {},
-                 "</videos> where <video> is open"}),
+                 "mismatched tag at line 2, column 29"}),
     [](const ::testing::TestParamInfo<ReadCase>& aInfo) { return std::string(aInfo.param.mName); });
 
 // ---- reading numbers ------------------------------------------------------------------------------------
@@ -270,42 +273,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"- 1", false, 0}, NumberCase{"1 2", false, 0}, NumberCase{"1.5", false, 0},
                       NumberCase{"1e3", false, 0}, NumberCase{"0x10", false, 0}, NumberCase{"three", false, 0},
                       NumberCase{"\xD9\xA3", false, 0}));  // an Arabic-Indic digit three
-
-// ---- well-formedness, against a strict parser ---------------------------------------------------------
-
-// A document that uses most of XML's syntax, mutated at random (bytes replaced, pieces of markup
-// put in, spans cut out): whatever the reader takes as well-formed, expat must too, and the other
-// way round. The mutations stay in ASCII markup, where the two follow the same grammar.
-TEST(VideoListXmlWellFormed, AgreesWithAStrictParserOnMutatedDocuments) {
-  const std::string lSeed = kBom + "<!-- list --><videolist a=\"1\" b='&amp;&#65;'><videos><?pi x?>"
-                            "<video><id>E&lt;1&gt;</id><url><![CDATA[/v/<1>.mp4]]></url><version>3</version>"
-                            "<size>12</size></video><video/></videos>\n<note>x &#x41; y</note></videolist>\n";
-  const std::vector<std::string> lPieces = {"&", "&#1;", "&#x41;", "&amp;", "&bad;", "<", ">", "]]>", "--", "<!--",
-                                            "-->", "<?", "?>", "<![CDATA[", "'", "\"", "=", " ", "<a>", "</a>",
-                                            "<b/>", "a=\"1\"", "\xFF", "\xC3\xA9", "\x01", "#", ";", "x", "/", "!"};
-  const std::string lBytes = "<>&;/=\"'!?-[]#x0a \n";
-  std::mt19937 lRandom(20241223);
-  const auto lPick = [&](std::size_t aCount) { return std::uniform_int_distribution<std::size_t>(0, aCount - 1)(lRandom); };
-  ASSERT_EQ(test::ExpatProblem(lSeed), "");
-  ASSERT_EQ(app::WellFormedXml::Problem(lSeed), "");
-  int lWellFormed = 0;
-  for (int lRound = 0; lRound < 5000; ++lRound) {
-    std::string lDocument = lSeed;
-    for (std::size_t lEdit = 0, lEdits = 1 + lPick(3); lEdit < lEdits; ++lEdit) {
-      const std::size_t lAt = 3 + lPick(lDocument.size() - 3);  // the byte-order mark stays whole
-      switch (lPick(3)) {
-        case 0: lDocument[lAt] = lBytes[lPick(lBytes.size())]; break;
-        case 1: lDocument.insert(lAt, lPieces[lPick(lPieces.size())]); break;
-        default: lDocument.erase(lAt, 1 + lPick(8)); break;
-      }
-    }
-    const std::string lExpat = test::ExpatProblem(lDocument);
-    const std::string lOurs = app::WellFormedXml::Problem(lDocument);
-    EXPECT_EQ(lExpat.empty(), lOurs.empty()) << "\"" << lDocument << "\"\nexpat: " << lExpat << "\nours: " << lOurs;
-    lWellFormed += lOurs.empty() ? 1 : 0;
-  }
-  EXPECT_GT(lWellFormed, 200) << "the mutations should leave enough documents well-formed";
-}
 
 // ---- files --------------------------------------------------------------------------------------------
 

@@ -413,4 +413,29 @@ TEST_F(CanvasRendererTest, ATextOfBestFitIsDrawnSmallerToFitItsRectangleAndNever
   EXPECT_EQ(lSmallFitted.mRight - lSmallFitted.mLeft, lSmall.mRight - lSmall.mLeft);
 }
 
+// A picture that greys with its control: gold while the button can be pressed, greys (with the same
+// shape) while it cannot; one that does not ask for it keeps its colours.
+TEST_F(CanvasRendererTest, APictureThatGreysWithItsControlIsDrawnInGreysWhileTheControlCannotBePressed) {
+  struct Case {
+    bool mInteractable;
+    bool mGreyWithControl;
+    bool mGreys;
+  };
+  for (const Case lCase : {Case{true, true, false}, Case{false, true, true}, Case{false, false, false}}) {
+    SCOPED_TRACE(std::string(lCase.mInteractable ? "pressable" : "not pressable") + (lCase.mGreyWithControl ? ", greys with it" : ""));
+    Load(R"({"name": "Tile", "components": [{"type": "RectTransform", "mSizeDelta": [100, 50]}, {"type": "Button", "mInteractable": )" +
+         std::string(lCase.mInteractable ? "true" : "false") + R"(}], "children": [)" +
+         Box100x50(R"({"type": "Image", "mSprite": "emoji:🪙", "mRaycastTarget": false, "mGreyWithControl": )" +
+                   std::string(lCase.mGreyWithControl ? "true" : "false") + "}") +
+         "]}");
+    const Rgb lMiddle = At(Draw(), 100, 50);
+    EXPECT_EQ(IsGold(lMiddle), !lCase.mGreys) << Name(lMiddle);
+    if (lCase.mGreys) {
+      EXPECT_LE(std::max({lMiddle[0], lMiddle[1], lMiddle[2]}) - std::min({lMiddle[0], lMiddle[1], lMiddle[2]}), 2) << Name(lMiddle);
+      EXPECT_GT(lMiddle[0], 100) << "as light as the gold: " << Name(lMiddle);
+    }
+  }
+  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+}
+
 }  // namespace

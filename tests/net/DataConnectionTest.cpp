@@ -125,9 +125,15 @@ TEST_F(DataConnectionTest, EveryKindOfFailedFetchIsAFailedCheck) {
     HttpReply mReply;
     std::string mLog;
   };
+  // A list that announces more than the lists' cap ends at its first bytes (an endless one, at the
+  // cap: the server faults' table); nothing of it is kept.
+  HttpReply lAnnounced = HttpReply::Ok("<videolist/>");
+  lAnnounced.mAnnouncedLength = 10'000'000'000;
+  const std::string lTooLarge = "No connection, error code: the body is larger than " + std::to_string(app::Data::kMaxListBytes) + " bytes";
   const Case lCases[] = {
       {HttpReply::Status(404, "gone"), "No connection, error code: HTTP/1.1 404 Not Found"},
       {HttpReply::Redirect("ftp://127.0.0.1/videos_online.xml"), "No connection, error code: Unsupported scheme \"ftp\""},
+      {lAnnounced, lTooLarge},
   };
   for (const Case& lCase : lCases) {
     test::Harness lHarness;
@@ -145,40 +151,51 @@ TEST_F(DataConnectionTest, EveryKindOfFailedFetchIsAFailedCheck) {
   }
 }
 
-TEST_F(DataConnectionTest, AtTenSecondsACheckPastHalfOfItsDataGoesOnAndOneAtHalfOrLessIsGivenUp) {
-  for (const std::int64_t lSent : {600, 500, 400}) {
-    SCOPED_TRACE(lSent);
+// At 10 seconds a check goes on only past half of its data and while data still comes: one that
+// has received nothing for 10 seconds is given up whatever its progress, so that no server can
+// hold the monitor.
+TEST_F(DataConnectionTest, AtTenSecondsOnlyACheckPastHalfWithDataStillComingGoesOn) {
+  struct Case {
+    std::int64_t mSent;   // of 1000 bytes, before the silence
+    bool mMore;           // 100 bytes more at 9.75 s
+    bool mGoesOn;         // still checking at 10.25 s
+  };
+  for (const Case& lCase : {Case{600, true, true}, Case{600, false, false}, Case{400, true, false}, Case{400, false, false}}) {
+    SCOPED_TRACE(std::to_string(lCase.mSent) + (lCase.mMore ? " and more" : ""));
     test::Harness lHarness(0.1);
     platform::Services::Get<platform::Device>(lHarness.Engine()).SetPersistentDataPath(mDataFolder.Path());
     std::string lError;
     ASSERT_TRUE(lHarness.Service<platform::Settings>().Set(platform::Settings::Key::PrimaryServer, mPrimary.Url("/videos/"), lError));
     HttpReply lReply = HttpReply::Ok(std::string(1000, 'x'));
-    lReply.mStallAfter = lSent;
+    lReply.mStallAfter = lCase.mSent;
+    lReply.mStallEvery = 100;
     mPrimary.Serve("/videos/videos_online.xml", lReply);
     auto* lData = lHarness.Create("Data")->AddComponent<app::Data>();
     int lFailures = 0;
     lData->EventNoConnectionFound.Subscribe([&] { ++lFailures; });
     lHarness.Step();
     auto& lClient = platform::Services::Get<platform::HttpClient>(lHarness.Engine());
-    ASSERT_TRUE(lHarness.PumpUntil([&] { return lClient.ReceivedBytes() == lSent; }));
+    ASSERT_TRUE(lHarness.PumpUntil([&] { return lClient.ReceivedBytes() == lCase.mSent; }));
 
     lHarness.StepSeconds(9.75);
     EXPECT_TRUE(lData->mIsCheckingConnection);
-    lHarness.StepSeconds(0.5);
-    if (lSent > 500) {
-      EXPECT_TRUE(lData->mIsCheckingConnection);
-      lHarness.StepSeconds(60.0);
-      EXPECT_TRUE(lData->mIsCheckingConnection);  // however long it takes
+    if (lCase.mMore) {
       mPrimary.ReleaseStalls();
-      ASSERT_TRUE(lHarness.PumpUntil([&] { return !lData->mIsCheckingConnection; }));
-      EXPECT_TRUE(lData->IsConnected());
-    } else {
-      EXPECT_FALSE(lData->mIsCheckingConnection);
-      EXPECT_EQ(lFailures, 1);
-      EXPECT_TRUE(lHarness.LogHasInfo("No connection, error code: Request timeout"));
-      // The fetch was ended, not left open.
-      EXPECT_EQ(lClient.ActiveCount(), 0u);
+      ASSERT_TRUE(lHarness.PumpUntil([&] { return lClient.ReceivedBytes() == lCase.mSent + 100; }));
     }
+    lHarness.StepSeconds(0.5);
+    EXPECT_EQ(lData->mIsCheckingConnection, lCase.mGoesOn);
+    if (lCase.mGoesOn) {
+      lHarness.StepSeconds(9.0);
+      EXPECT_TRUE(lData->mIsCheckingConnection) << "9.5 s of silence";
+      lHarness.StepSeconds(1.0);
+    }
+    EXPECT_FALSE(lData->mIsCheckingConnection);
+    EXPECT_EQ(lFailures, 1);
+    EXPECT_TRUE(lHarness.LogHasInfo("No connection, error code: Request timeout"));
+    // The fetch was ended, not left open.
+    EXPECT_EQ(lClient.ActiveCount(), 0u);
+    mPrimary.ReleaseStalls();
   }
 }
 

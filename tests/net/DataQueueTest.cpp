@@ -286,11 +286,15 @@ TEST_F(DataQueueTest, ADownloadThatReceivesNothingForAMinuteEndsAsATimeout) {
   }
 }
 
-TEST_F(DataQueueTest, TimeWaitedInTheQueueCountsAgainstTheWatchdog) {
+// The watchdog's 30 seconds count from the start of the transfer on the monotonic clock: neither
+// the wait behind a slow download nor a change of the calendar clock counts.
+TEST_F(DataQueueTest, TheWatchdogCountsFromTheTransferStartOnTheMonotonicClock) {
   HttpReply lStalled = HttpReply::Ok(Body(1000));
   lStalled.mStallAfter = 0;
   mBackup.Serve("/ralo/videos/list.xml", lStalled);
-  mPrimary.Serve("/videos/e01.mp4", Body(100000));
+  HttpReply lSlow = HttpReply::Ok(Body(100000));
+  lSlow.mStallAfter = 4096;
+  mPrimary.Serve("/videos/e01.mp4", lSlow);
   HttpReply lNoLength = HttpReply::Ok(Body(100000));
   lNoLength.mFraming = HttpReply::Framing::Chunked;
   mPrimary.Serve("/videos/e02.mp4", lNoLength);
@@ -300,11 +304,59 @@ TEST_F(DataQueueTest, TimeWaitedInTheQueueCountsAgainstTheWatchdog) {
   ASSERT_TRUE(PumpUntil([&] { return mBackup.StalledCount() == 1; }));
   mHarness.AdvanceClock(31.0);
   mBackup.ReleaseStalls();
+  ASSERT_TRUE(PumpUntil([&] { return mPrimary.StalledCount() == 1 && !mProgress.empty(); }));
+  // An hour on the calendar, a second of real time.
+  mHarness.ShiftWallClock(3600.0);
+  mHarness.AdvanceClock(1.0);
+  mPrimary.ReleaseStalls();
   ASSERT_TRUE(QueueEmpty());
   ASSERT_EQ(mResponses.size(), 3u);
   EXPECT_EQ(mResponses[0].mText, "success");  // from the backup host
-  EXPECT_EQ(mResponses[1].mText, "Request aborted");  // its first report came 31 s after it was queued
+  EXPECT_EQ(mResponses[1].mText, "success");  // 31 s in the queue and an hour's clock change: not aborted
   EXPECT_EQ(mResponses[2].mText, "success");  // no length: every report reads 1
+}
+
+// A trickle holds no queue: a download that receives fewer than 4 KiB in any minute ends as a
+// timeout, from either host, however often a byte comes; one that keeps a slow pace above that
+// goes on.
+TEST_F(DataQueueTest, ADownloadThatGetsLessThan4KiBInAMinuteEndsAsATimeout) {
+  struct Case {
+    const char* mName;
+    bool mFromBackup;
+    std::int64_t mEvery50Seconds;  // bytes that come every 50 seconds after the first 20 %
+    bool mTimesOut;                // by the second of them
+  };
+  for (const Case& lCase : {Case{"a byte, primary", false, 1, true}, Case{"a byte, backup", true, 1, true},
+                            Case{"5000 bytes, primary", false, 5000, false}}) {
+    SCOPED_TRACE(lCase.mName);
+    mResponses.clear();
+    HttpReply lTrickle = HttpReply::Ok(Body(100000));
+    lTrickle.mStallAfter = 20000;
+    lTrickle.mStallEvery = lCase.mEvery50Seconds;
+    test::LocalHttpServer& lServer = lCase.mFromBackup ? mBackup : mPrimary;
+    lServer.Serve(lCase.mFromBackup ? "/ralo/videos/e01.mp4" : "/videos/e01.mp4", lTrickle);
+    auto lItem = Queue(lCase.mFromBackup ? BackupUrl("/ralo/videos/e01.mp4") : mPrimary.Url("/videos/e01.mp4"), "e01");
+    std::int64_t lExpected = 20000;
+    for (int lRound = 1; lRound <= 4 && mResponses.empty(); ++lRound) {
+      ASSERT_TRUE(PumpUntil([&] { return lServer.StalledCount() == 1 && lItem->mRequest->DownloadedBytes() == lExpected; }));
+      mHarness.AdvanceClock(50.0);
+      mHarness.Step();
+      lServer.ReleaseStalls();
+      lExpected += lCase.mEvery50Seconds;
+      if (lRound == 2) {
+        EXPECT_EQ(!mResponses.empty(), lCase.mTimesOut);
+      }
+    }
+    if (lCase.mTimesOut) {
+      ASSERT_EQ(mResponses.size(), 1u);
+      EXPECT_EQ(mResponses[0].mText, "Request timeout");
+    } else {
+      EXPECT_TRUE(mResponses.empty());
+      mData->CancelDownloads();
+    }
+    lServer.ReleaseStalls();
+    ASSERT_TRUE(QueueEmpty());
+  }
 }
 
 TEST_F(DataQueueTest, CancellingThreeItemsReportsEachAsCancelledInOrderAndEmptiesTheQueue) {

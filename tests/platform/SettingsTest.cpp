@@ -88,6 +88,9 @@ TEST(Settings, EveryProblemNamesTheFileAndTheKeyAndChangesNothing) {
       {R"({"primaryServer": "https://a.example.org/videos/", "backupServer": "https://b.example.org/ralo/videos/",
            "backupHost": "b", "website": "https://e.org/", "debugOverlay": "yes"})",
        {lFile + ": debugOverlay: expected true or false, found \"yes\""}},
+      {R"({"primaryServer": "https://a.example.org/videos/", "backupServer": "https://b.example.org/ralo/videos/",
+           "backupHost": "b", "website": "https://e.org/", "readAloud": 1})",
+       {lFile + ": readAloud: expected true or false, found 1"}},
   };
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mText);

@@ -156,7 +156,7 @@ TEST(Progress, ADamagedFileIsKeptAsideWithAnErrorAndProgressStartsEmpty) {
     }
     AppRun lRun(lData.Path());
     EXPECT_TRUE(lRun.mHarness.LogHasError("Progress.Load(): cannot read " + lFile.string() + ": " + lCase.mError)) << lRun.mHarness.LogText();
-    EXPECT_TRUE(lRun.mHarness.LogHasError("moved it to " + lFile.string() + ".unreadable and progress starts empty"));
+    EXPECT_TRUE(lRun.mHarness.LogHasError("moved it to " + lFile.string() + ".unreadable and started from the defaults"));
     if (lCase.mText != nullptr) {
       EXPECT_EQ(Text(lData / "progress.json.unreadable"), lCase.mText) << "kept as it was";
     }

@@ -143,7 +143,8 @@ TEST_F(AppScreens, EveryControlOfTheVideoAndQuizScreensIsLargeShowsAPictureAndMa
   EXPECT_EQ(CheckControls("/Canvas/Video"), 5) << "play, pause, slider, game, home";
   app::Main::Instance->ShowQuiz();
   for (const char* lPanel : {"Good", "Bad"}) mHarness.Find(std::string("/Canvas/Quiz/Screen/") + lPanel)->SetActive(true);
-  EXPECT_EQ(CheckControls("/Canvas/Quiz"), 3 + 2 + 2 + 1 + 1) << "three answers, two summaries, start, home";
+  EXPECT_EQ(CheckControls("/Canvas/Quiz"), 3 + 2 + 2 + 1 + 1 + 4)
+      << "three answers, two summaries, start, home, and a speaker on the question, the intro and each summary";
 }
 
 TEST_F(AppScreens, E01FromItsTileToAGoodQuizAndOnIntoE02WhichWaits) {
@@ -263,6 +264,19 @@ TEST_F(AppScreens, TheLastEpisodesGoodSummaryCentresItsLoneAgain) {
     return (lCorners[0].x + lCorners[2].x) * 0.5f;
   };
   EXPECT_NEAR(lCentreX("/Canvas/Quiz/Screen/Good/Card/Restart"), lCentreX("/Canvas/Quiz/Screen/Good/Card"), 0.5f);
+}
+
+// A tile that cannot be pressed looks it, its picture as well as its face: on a fresh device every
+// tile but E01's waits, and a tile greys no longer once its episode can be played.
+TEST_F(AppScreens, AWaitingTileGreysItsPictureToo) {
+  const auto lPicture = [&](const char* aEpisode) {
+    return mHarness.Find(std::string("/Canvas/Library/Episodes/Episode ") + aEpisode + "/Picture")->GetComponent<platform::Image>();
+  };
+  mHarness.Step();
+  EXPECT_FALSE(lPicture("E01")->IsGreyed());
+  EXPECT_TRUE(lPicture("E02")->IsGreyed());
+  app::Library::Instance->mEpisodes[1]->SetStatus(app::EpisodeData::EpisodeStatus::Playable);
+  EXPECT_FALSE(lPicture("E02")->IsGreyed());
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ bool Inside(const platform::Rect& aInner, const platform::Rect& aOuter) {
 
 // The library at window shapes from 4:3 to 21:9 and short ones, as the app opens at them and as a
 // window opened at 1280 × 720 is resized to them: every tile on the screen, apart from the title, the
-// subtitle, the information button and the other tiles, its picture, number and name on it, and large
+// subtitle, the notice in its place, the information button and the other tiles, its picture, number and name on it, and large
 // enough for a finger (48 pixels, a phone's least touch target).
 TEST(ScreenLook, TheLibrarysTilesKeepClearOfTheTitlesAtEveryWindowShape) {
   struct Case {
@@ -249,7 +249,7 @@ TEST(ScreenLook, TheLibrarysTilesKeepClearOfTheTitlesAtEveryWindowShape) {
       }
       const platform::Rect lScreen{0.0f, 0.0f, static_cast<float>(lCase.mWidth), static_cast<float>(lCase.mHeight)};
       std::vector<std::pair<std::string, platform::Rect>> lFixed;
-      for (const char* lName : {"Title", "Subtitle", "InfoButton"}) {
+      for (const char* lName : {"Title", "Subtitle", "Notice", "InfoButton"}) {
         lFixed.emplace_back(lName, ScreenRect(*lScene.mHarness.Find(std::string("/Canvas/Library/") + lName)));
       }
       const SceneObject* lEpisodes = lScene.mHarness.Find("/Canvas/Library/Episodes");

@@ -69,6 +69,8 @@ public:
   // Steps until aCondition holds, at most aMaxFrames frames; true if it held.
   bool StepUntil(const std::function<bool()>& aCondition, int aMaxFrames);
   void AdvanceClock(double aSeconds) { mBackend.AdvanceClock(aSeconds); }
+  // Moves only the calendar clock (the local date and time); real time since start-up stays.
+  void ShiftWallClock(double aSeconds) { mBackend.ShiftWallClock(aSeconds); }
   // Runs frames that take no virtual time until aCondition holds or aWallSeconds of wall-clock time
   // have passed; true if it held. For waiting on real I/O (HTTP on curl's sockets) while the
   // virtual clock stands still.

@@ -25,11 +25,13 @@ struct LocalHttpServer::State {
   bool mStopped = false;
 
   // Holds a reply until the stalls are released or the server stops; false when it stops.
-  bool Stall(std::uint64_t aReleasesSeen) {
+  // aReleasesSeen becomes the releases so far, for a later stall that needs a release of its own.
+  bool Stall(std::uint64_t& aReleasesSeen) {
     std::unique_lock lLock(mMutex);
     ++mStalled;
     mChanged.wait(lLock, [&] { return mStopping || mReleases > aReleasesSeen; });
     --mStalled;
+    aReleasesSeen = mReleases;
     return !mStopping;
   }
   bool Stopping() const {
@@ -104,8 +106,10 @@ LocalHttpServer::LocalHttpServer(Scheme aScheme) : mState(std::make_shared<State
       if (!lState || lState->Stopping()) return false;
       const auto lStall = lBody->mStallAfter;
       if (lStall >= 0 && static_cast<std::int64_t>(aOffset) == lStall) {
-        if (!lState->Stall(lReleasesSeen)) return false;
-        lBody->mStallAfter = -1;
+        std::uint64_t lSeen = lReleasesSeen;
+        if (!lState->Stall(lSeen)) return false;
+        lBody->mStallAfter = lBody->mStallEvery > 0 ? lStall + lBody->mStallEvery : -1;
+        if (lBody->mStallEvery > 0) lReleasesSeen = lSeen;
       }
       std::size_t lEnd = lBody->mBody.size();
       if (lBody->mStallAfter >= 0) lEnd = std::min(lEnd, static_cast<std::size_t>(lBody->mStallAfter));

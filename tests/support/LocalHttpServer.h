@@ -31,6 +31,9 @@ struct HttpReply {
   std::int64_t mAnnouncedLength = -1;  // -1: the body's size; larger than the body drops the rest
   // After this many body bytes the response stalls until ReleaseStalls() or Stop() (-1: never).
   std::int64_t mStallAfter = -1;
+  // Once a stall is released, the next comes this many bytes on (0: none), each held until a
+  // ReleaseStalls() of its own: a trickle whose pace the test sets on its virtual clock.
+  std::int64_t mStallEvery = 0;
   // Bytes of the body per write; a small value trickles the body in many pieces.
   std::size_t mPiece = 64 * 1024;
 

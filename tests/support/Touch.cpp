@@ -106,4 +106,10 @@ void MouseButton(Harness& aHarness, bool aHeld, int aButton) {
   aHarness.Step();
 }
 
+void TypeOnPad(Harness& aHarness, const std::string& aCheck, int aNumber) {
+  const std::string lPad = aCheck + "/Window/Panel/Pad/";
+  for (char lDigit : std::to_string(aNumber)) Tap(aHarness, lPad + "Key" + lDigit);
+  Tap(aHarness, lPad + "Ok");
+}
+
 }  // namespace test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Math.h"
@@ -25,6 +26,9 @@ void TouchCancel(Harness& aHarness, int aFinger = 0);
 // Down, then up in the next frame (two frames).
 void Tap(Harness& aHarness, platform::Vector2 aPoint, int aFinger = 0);
 void Tap(Harness& aHarness, std::string_view aPath, int aFinger = 0);
+// Types aNumber on the number pad of a grown-ups' check (aCheck: its object), a tap a key, then
+// taps its OK key.
+void TypeOnPad(Harness& aHarness, const std::string& aCheck, int aNumber);
 // Down at aFrom, moved to aTo over aFrames frames, then up.
 void Drag(Harness& aHarness, platform::Vector2 aFrom, platform::Vector2 aTo, int aFrames = 5, int aFinger = 0);
 

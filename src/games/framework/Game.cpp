@@ -11,6 +11,7 @@
 #include "progress/Progress.h"
 #include "progress/StarRow.h"
 #include "shell/Main.h"
+#include "speech/Speech.h"
 
 namespace app {
 
@@ -30,6 +31,11 @@ void Game::OnCreate() {
 void Game::OnFirstFrame() {
   if (Main::Instance) Main::Instance->OnStateChanged.Subscribe(this, &Game::OnAppStateChange);
   for (const auto& lGame : mGames) SetShown(lGame, false);
+  // The ticking of the last seconds is lowered under a voice, as the music is.
+  for (const auto& lGame : mGames) {
+    const GameLogic* lLogic = lGame ? lGame->GetComponent<GameLogic>() : nullptr;
+    if (lLogic != nullptr && lLogic->mSourceTicking && GetEngine() != nullptr) Speech::Get(*GetEngine()).Duck(*lLogic->mSourceTicking);
+  }
 }
 
 void Game::Load(std::string aDescription, platform::Ref<platform::SceneObject> aGame) {

@@ -23,6 +23,10 @@ public:
                         std::chrono::duration<double>(mSeconds));
   }
   void Advance(double aSeconds) { mSeconds += aSeconds; }
+  // Sets the calendar clock forward (or back) alone, as a user or a time server does.
+  void ShiftWallClock(double aSeconds) {
+    mStart += std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(aSeconds));
+  }
 
 private:
   std::chrono::system_clock::time_point mStart;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -160,6 +161,7 @@ struct CanvasRenderer::State {
   TTF_Font* mEmojiFont = nullptr;
   bool mEmojiFontFailed = false;
   std::unordered_map<const Sprite*, SpriteEntry> mSprites;
+  std::unordered_map<const Sprite*, SpriteEntry> mGreySprites;  // the same pictures in greys
   std::unordered_map<const RenderTexture*, VideoEntry> mVideos;
   std::unordered_map<std::string, TextEntry> mTexts;
   std::unordered_map<std::string, int> mFits;  // the sizes that texts of best fit were found to fit at
@@ -172,6 +174,7 @@ struct CanvasRenderer::State {
 
   ~State() {
     for (auto& [lKey, lEntry] : mSprites) SDL_DestroyTexture(lEntry.mTexture);
+    for (auto& [lKey, lEntry] : mGreySprites) SDL_DestroyTexture(lEntry.mTexture);
     for (auto& [lKey, lEntry] : mVideos) SDL_DestroyTexture(lEntry.mTexture);
     for (auto& [lKey, lEntry] : mTexts) SDL_DestroyTexture(lEntry.mTexture);
     for (auto& [lSize, lFont] : mFonts) TTF_CloseFont(lFont);
@@ -248,6 +251,45 @@ struct CanvasRenderer::State {
       SDL_SetTextureScaleMode(lTexture, SDL_ScaleModeLinear);
     }
     mSprites[aSprite.get()] = {aSprite, lTexture};
+    return lTexture;
+  }
+
+  // The sprite in greys of the same luminance, made once from its pixels; null where the sprite
+  // cannot be drawn (the plain sprite says why).
+  SDL_Texture* GreySpriteTexture(const std::shared_ptr<Sprite>& aSprite) {
+    auto lIt = mGreySprites.find(aSprite.get());
+    if (lIt != mGreySprites.end() && lIt->second.mSprite.lock() == aSprite) return lIt->second.mTexture;
+    if (lIt != mGreySprites.end()) {
+      SDL_DestroyTexture(lIt->second.mTexture);
+      mGreySprites.erase(lIt);
+    }
+    SDL_Surface* lSurface = nullptr;
+    if (!aSprite->Emoji().empty()) {
+      lSurface = EmojiSurface(aSprite->Emoji());
+    } else if (SDL_Surface* lLoaded = IMG_Load(aSprite->FullPath().string().c_str())) {
+      lSurface = SDL_ConvertSurfaceFormat(lLoaded, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(lLoaded);
+    }
+    SDL_Texture* lTexture = nullptr;
+    if (lSurface != nullptr && SDL_LockSurface(lSurface) == 0) {
+      for (int lY = 0; lY < lSurface->h; ++lY) {
+        auto* lRow = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lSurface->pixels) + lY * lSurface->pitch);
+        for (int lX = 0; lX < lSurface->w; ++lX) {
+          const std::uint32_t lPixel = lRow[lX];
+          const double lLuma = 0.2126 * ((lPixel >> 16) & 0xFF) + 0.7152 * ((lPixel >> 8) & 0xFF) + 0.0722 * (lPixel & 0xFF);
+          const auto lGrey = static_cast<std::uint32_t>(std::clamp(std::lround(lLuma), 0L, 255L));
+          lRow[lX] = (lPixel & 0xFF000000u) | (lGrey << 16) | (lGrey << 8) | lGrey;
+        }
+      }
+      SDL_UnlockSurface(lSurface);
+      lTexture = SDL_CreateTextureFromSurface(mRenderer, lSurface);
+    }
+    SDL_FreeSurface(lSurface);
+    if (lTexture != nullptr) {
+      SDL_SetTextureBlendMode(lTexture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(lTexture, SDL_ScaleModeLinear);
+    }
+    mGreySprites[aSprite.get()] = {aSprite, lTexture};
     return lTexture;
   }
 
@@ -490,12 +532,14 @@ struct CanvasRenderer::State {
         ++lIt;
       }
     }
-    for (auto lIt = mSprites.begin(); lIt != mSprites.end();) {
-      if (lIt->second.mSprite.expired()) {
-        SDL_DestroyTexture(lIt->second.mTexture);
-        lIt = mSprites.erase(lIt);
-      } else {
-        ++lIt;
+    for (auto* lMap : {&mSprites, &mGreySprites}) {
+      for (auto lIt = lMap->begin(); lIt != lMap->end();) {
+        if (lIt->second.mSprite.expired()) {
+          SDL_DestroyTexture(lIt->second.mTexture);
+          lIt = lMap->erase(lIt);
+        } else {
+          ++lIt;
+        }
       }
     }
     for (auto lIt = mVideos.begin(); lIt != mVideos.end();) {
@@ -625,6 +669,7 @@ struct CanvasRenderer::State {
         lSignature.Add(lImage->mPreserveAspect);
         lSignature.Add(lImage->FilledRect());
         lSignature.Add(lImage->mSprite.get());
+        lSignature.Add(lImage->IsGreyed());
         const auto* lPlayer = lImage->GetObject().GetComponent<VideoPlayer>();
         if (lPlayer != nullptr && lPlayer->TargetTexture()) {
           const RenderTexture& lTexture = *lPlayer->TargetTexture();
@@ -680,6 +725,9 @@ struct CanvasRenderer::State {
       if (lTexture != nullptr) SDL_SetTextureBlendMode(lTexture, lColor.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     } else if (aImage.mSprite) {
       lTexture = SpriteTexture(aImage.mSprite);
+      if (lTexture != nullptr && aImage.IsGreyed()) {
+        if (SDL_Texture* lGrey = GreySpriteTexture(aImage.mSprite)) lTexture = lGrey;
+      }
     }
     const Placement lPlace{lRect->LocalToWorld(), mHeight};
     const Rect lLocal = aImage.DrawnRect();

@@ -28,6 +28,7 @@ public:
   // Moves the clock without running a frame (real time and the wall clock jump; the frame clock
   // follows the frames only).
   void AdvanceClock(double aSeconds) { mClock.Advance(aSeconds); }
+  void ShiftWallClock(double aSeconds) { mClock.ShiftWallClock(aSeconds); }
 
 private:
   double mStep;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/scene/Describe.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Sprite.h"
 
 namespace platform {
@@ -14,6 +16,7 @@ void Image::Describe(TypeBuilder<Image>& aType) {
   MT_FIELD(aType, mFillAmount);
   MT_FIELD(aType, mFillDirection);
   MT_FIELD(aType, mPreserveAspect);
+  MT_FIELD(aType, mGreyWithControl);
 }
 MT_COMPONENT(Image)
 
@@ -68,6 +71,12 @@ Rect Image::FilledRect() const {
       break;
   }
   return lRect;
+}
+
+bool Image::IsGreyed() const {
+  if (!mGreyWithControl) return false;
+  const auto* lControl = GetObject().GetComponentInParent<Selectable>();
+  return lControl != nullptr && lControl->IsEnabled() && !lControl->Interactable();
 }
 
 }  // namespace platform

@@ -27,6 +27,9 @@ public:
   // The sprite keeps its shape: drawn as large as fits its rectangle, in the middle of it (a picture
   // in a rectangle that a window's shape stretches).
   bool mPreserveAspect = false;
+  // The sprite is drawn in greys while the control it lies on (its own object's or the nearest one
+  // above) cannot be pressed: a tile that waits looks it, picture and all.
+  bool mGreyWithControl = false;
 
   static void Describe(TypeBuilder<Image>& aType);
 
@@ -42,6 +45,8 @@ public:
   Rect DrawnRect() const;
   // The part of DrawnRect() a band fill shows (all of it for a radial fill).
   Rect FilledRect() const;
+  // Drawn in greys now (mGreyWithControl, and that control cannot be pressed).
+  bool IsGreyed() const;
 };
 
 }  // namespace platform
