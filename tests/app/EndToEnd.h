@@ -123,6 +123,15 @@ struct Trace {
   }
 };
 
+// The length of E01's built-in clip, its lesson: as long as its narration, so the taps that follow
+// it come after this many seconds, not after a length written into a test.
+inline double BuiltInClipSeconds() {
+  platform::VideoInfo lClip;
+  std::string lError;
+  EXPECT_TRUE(platform::ProbeVideoWithLibav(MT_CONTENT_DIR "/videos/E01.mp4", lClip, lError)) << lError;
+  return lClip.mLength;
+}
+
 class EndToEnd : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -141,14 +150,6 @@ protected:
     EXPECT_EQ(lResult.mExit, 0) << lResult.mOutput;
     mOutput = lResult.mOutput;
     return Trace(lTrace);
-  }
-
-  // The length of E01's built-in clip, its lesson: as long as its narration.
-  static double BuiltInClipSeconds() {
-    platform::VideoInfo lClip;
-    std::string lError;
-    EXPECT_TRUE(platform::ProbeVideoWithLibav(MT_CONTENT_DIR "/videos/E01.mp4", lClip, lError)) << lError;
-    return lClip.mLength;
   }
 
   // Puts a 10-second video of episode aId on the device, as a finished download would; its path there.

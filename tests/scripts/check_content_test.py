@@ -135,6 +135,7 @@ class Storyboards(unittest.TestCase):
             ("gone before it comes", Picture(1, mAppear=0.6, mDisappear=0.4), "not before"),
             ("unnamed at first", Picture(0, mLabel=None), "label it \"Ruvi\""),
             ("named by another", Picture(0, mLabel="Dini"), "label it \"Ruvi\""),
+            ("a thing of hers", Picture(0, mLabel="Ruvi's book"), "label it \"Ruvi\""),
             ("a currency sign", lambda aBoard: aBoard["mScenes"][0].update(mCaption="It costs $5"), "currency sign"),
             ("too short", lambda aBoard: [lScene.update(mNarration="word") for lScene in aBoard["mScenes"]], "minutes"),
             ("too long", lambda aBoard: aBoard["mScenes"][0].update(mNarration=" ".join(["word"] * 300)), "minutes"),
