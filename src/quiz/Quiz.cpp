@@ -22,6 +22,7 @@
 #include "speech/SpeechPattern.h"
 
 namespace app {
+
 namespace {
 
 // How many of the answer widgets show a question's answers.
