@@ -13,4 +13,9 @@ namespace test {
 std::filesystem::path PutVideoOnDevice(const std::filesystem::path& aData, const std::string& aEpisode,
                                        const std::filesystem::path& aVideo = EpisodeClip());
 
+// The app's content copied into aFolder, with the tests' 10-second clip (MediaFiles.h) as E01's
+// built-in clip, for runs that play E01 through and should not take as long as its lesson. Returns
+// the copy's folder (for --content).
+std::filesystem::path ContentWithEpisodeClip(const std::filesystem::path& aFolder);
+
 }  // namespace test
