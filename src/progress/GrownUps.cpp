@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Device.h"
+#include "platform/device/Settings.h"
 #include "platform/device/Trace.h"
 #include "platform/scene/Describe.h"
 #include "platform/scene/MathCodecs.h"
@@ -27,6 +28,13 @@ void GrownUps::OnCreate() {
   const DataFolderFile::Outcome lOutcome = DataFolderFile::Read(
       FilePath(), kMaxFileBytes, [this](const std::string& aText) { return GrownUpSettings::Read(aText, mSettings); }, "GrownUps.Load()");
   mFileUnusable = lOutcome == DataFolderFile::Outcome::LeftAlone;
+  // Reading aloud follows --read-aloud, then the choice kept here, then content/settings.json.
+  if (platform::Engine* lEngine = GetEngine()) platform::Services::Get<platform::Settings>(*lEngine).mReadAloudChoice = mSettings.mReadAloud;
+}
+
+bool GrownUps::ReadAloud() const {
+  platform::Engine* lEngine = GetEngine();
+  return lEngine != nullptr ? platform::Services::Get<platform::Settings>(*lEngine).ReadAloud() : mSettings.mReadAloud.value_or(true);
 }
 
 void GrownUps::OnFirstFrame() {
@@ -72,6 +80,7 @@ void GrownUps::SetDownloadMode(std::int32_t aMode) {
 
 void GrownUps::SetReadAloud(bool aOn) {
   mSettings.mReadAloud = aOn;
+  if (platform::Engine* lEngine = GetEngine()) platform::Services::Get<platform::Settings>(*lEngine).mReadAloudChoice = aOn;
   Save();
   platform::Trace::Write("grownups", {{"grownups", "read-aloud"}, {"readAloud", aOn}});
   Refresh();

@@ -19,7 +19,7 @@ class Text;
 namespace app {
 
 // The grown-ups' corner, opened through a GrownUpCheck: the download mode (the catalogue's three),
-// reading aloud on or off, the storage the videos take with a control that deletes them (they
+// reading aloud on or off (the corner itself is never read aloud), the storage the videos take with a control that deletes them (they
 // download again), and starting the progress again (asked once more). The choices are kept in the
 // data folder (mFileName) and given to the catalogue at the start of every run.
 class GrownUps : public platform::Component {
@@ -46,8 +46,8 @@ public:
   // aMode: a Library::DownloadMode number; anything else is refused.
   void SetDownloadMode(std::int32_t aMode);
   void SetReadAloud(bool aOn);
-  // The stored choice, else the content's default (on).
-  bool ReadAloud() const { return mSettings.mReadAloud.value_or(true); }
+  // Whether texts are read aloud: --read-aloud, else the choice kept here, else the content's setting.
+  bool ReadAloud() const;
   void DeleteVideos();
   void AskStartAgain();
   void StartAgain();
