@@ -1,10 +1,12 @@
 #include "catalogue/Library.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <system_error>
 #include <utility>
 
@@ -412,7 +414,7 @@ void Library::DeleteDataFile(const std::filesystem::path& aPath, const char* aOp
   if (aPath.empty() || !PathTaken(aPath)) return;
   // A link itself may go (removing it touches nothing it points to), but only through a download
   // folder that is still a real folder now.
-  if (!IsInDataFolderByName(aPath) || !platform::Files::FolderProblem(aPath.parent_path()).empty()) {
+  if (!IsInDataFolderByName(aPath.native()) || !platform::Files::FolderProblem(aPath.parent_path()).empty()) {
     platform::Log::Error(std::string(aOperation) + ": " + aPath.string() + " is not in the data folder " + PersistentDataPath().string() +
                          "; it is not deleted");
     return;
@@ -445,6 +447,10 @@ const Library::FolderFacts& Library::Facts() const {
     // The one resolution of the run: entries are then told apart by their text and one look each.
     lFacts.mResolved = std::filesystem::weakly_canonical(lGiven, lError);
     if (lError) lFacts.mResolved = lGiven;
+    lFacts.mGivenText = lGiven.string() + "/";
+    lFacts.mResolvedText = lFacts.mResolved.string() + "/";
+    lFacts.mDownloadFolderText = lFacts.mGivenText + kDataFolderName;
+    lFacts.mResolvedDownloadFolderText = lFacts.mResolvedText + kDataFolderName;
     lFacts.mDownloadFolderProblem = platform::Files::FolderProblem(lGiven / kDataFolderName);
     lFacts.mDownloadFolderUsable = lFacts.mDownloadFolderProblem.empty();
     lFacts.mReadOnly = lDevice->IsPersistentDataReadOnly();
@@ -455,11 +461,27 @@ const Library::FolderFacts& Library::Facts() const {
 
 bool Library::IsDataFolderReadOnly() const { return Facts().mReadOnly; }
 
-bool Library::IsInDataFolderByName(const std::filesystem::path& aPath) const {
-  if (aPath.empty() || !aPath.is_absolute()) return false;
+bool Library::IsInDataFolderByName(std::string_view aPath) const {
+  if (aPath.empty() || aPath.front() != '/') return false;
   const FolderFacts& lFacts = Facts();
   if (lFacts.mGiven.empty()) return false;
-  const std::filesystem::path lPath = aPath.lexically_normal();
+  // The path as the app writes it (the folder, "data", a name): told by its text alone. A name
+  // without a separator is one segment, "." and ".." aside.
+  for (const std::string* lBase : {&lFacts.mGivenText, &lFacts.mResolvedText}) {
+    if (aPath.size() <= lBase->size() || aPath.compare(0, lBase->size(), *lBase) != 0) continue;
+    const std::string_view lInside = aPath.substr(lBase->size());
+    const std::size_t lSlash = lInside.find('/');
+    const std::string_view lFirst = lInside.substr(0, lSlash);
+    const std::string_view lRest = lSlash == std::string_view::npos ? std::string_view() : lInside.substr(lSlash + 1);
+    if (lFirst.empty() || lFirst == "." || lFirst == ".." || lRest.find('/') != std::string_view::npos || lRest == "." || lRest == "..") break;
+    if (lSlash != std::string_view::npos) {
+      if (lFirst == kDataFolderName && !lRest.empty()) return lFacts.mDownloadFolderUsable;
+      break;
+    }
+    return !IsOwnFileName(lFirst);
+  }
+  // Any other spelling ("//", "./", "..", a trailing separator): taken as its normal form.
+  const std::filesystem::path lPath = std::filesystem::path(aPath).lexically_normal();
   for (const std::filesystem::path* lBase : {&lFacts.mGiven, &lFacts.mResolved}) {
     const std::filesystem::path lInside = lPath.lexically_relative(*lBase);
     if (lInside.empty() || *lInside.begin() == ".." || *lInside.begin() == ".") continue;
@@ -468,24 +490,37 @@ bool Library::IsInDataFolderByName(const std::filesystem::path& aPath) const {
     // Directly in the folder, or directly in its download folder: a deeper path could pass through
     // a link that no look at the file itself would see.
     if (lSegments.size() == 2 && lSegments[0] == kDataFolderName && lFacts.mDownloadFolderUsable && !lSegments[1].empty()) return true;
-    if (lSegments.size() != 1) return false;
-    // The app's own files beside the videos are never a video: the local list (and the unreadable
-    // ones kept aside) and the folder's lock.
-    return lSegments[0] != platform::Device::kLockFileName && lSegments[0].rfind(mLocalVideoListFileName, 0) != 0;
+    return lSegments.size() == 1 && !IsOwnFileName(lSegments[0]);
   }
   return false;
 }
 
-Library::EntryFile Library::LookAtEntry(const std::filesystem::path& aPath) const {
+bool Library::IsOwnFileName(std::string_view aName) const {
+  // The app's own files beside the videos are never a video: the local list (and the unreadable
+  // ones kept aside) and the folder's lock.
+  return aName == platform::Device::kLockFileName || aName.starts_with(mLocalVideoListFileName);
+}
+
+Library::EntryFile Library::LookAtEntry(std::string_view aPath) const {
   if (!IsInDataFolderByName(aPath)) return EntryFile::Outside;
+  if (mDownloadFolderListing) {
+    // At the start, one listing of the download folder answers for every entry in it.
+    const std::string_view lName = aPath.substr(aPath.rfind('/') + 1);
+    const std::string_view lFolder = aPath.substr(0, aPath.size() - lName.size() - 1);
+    if (lFolder == Facts().mDownloadFolderText || lFolder == Facts().mResolvedDownloadFolderText) {
+      const auto lFound = mDownloadFolderListing->find(std::string(lName));
+      if (lFound == mDownloadFolderListing->end()) return EntryFile::Missing;
+      if (lFound->second != EntryFile::Other) return lFound->second;  // else the listing could not tell
+    }
+  }
   struct stat lStatus {};
-  if (::lstat(aPath.c_str(), &lStatus) != 0) return EntryFile::Missing;
+  if (::lstat(std::string(aPath).c_str(), &lStatus) != 0) return EntryFile::Missing;
   if (S_ISLNK(lStatus.st_mode)) return EntryFile::Link;
   return S_ISREG(lStatus.st_mode) ? EntryFile::Regular : EntryFile::Other;
 }
 
 bool Library::IsInDataFolder(const std::filesystem::path& aPath) const {
-  const EntryFile lFile = LookAtEntry(aPath);
+  const EntryFile lFile = LookAtEntry(aPath.native());
   return lFile != EntryFile::Outside && lFile != EntryFile::Link;
 }
 
@@ -546,10 +581,18 @@ void Library::GiveUpLocalList() {
 
 void Library::ValidateLocalVideos() {
   bool lChanged = false;
+  // A list of any length costs the start one listing of the download folder and a lookup per entry,
+  // not a look at the disk per entry (100,000 of those took 100 ms here).
+  mDownloadFolderListing = ListDownloadFolder();
+  std::unordered_map<std::string_view, std::shared_ptr<EpisodeData>> lEpisodes;
+  for (const std::shared_ptr<EpisodeData>& lEpisode : mEpisodes) {
+    if (lEpisode) lEpisodes.emplace(lEpisode->mId, lEpisode);  // the first of an id, as GetEpisode finds it
+  }
   // By index, and with the entry read before each status change: subscribers run inside SetStatus.
   for (std::size_t lIndex = 0; lIndex < mLocalVideoList.videos.size(); ++lIndex) {
     VideoData& lEntry = mLocalVideoList.videos[lIndex];
-    const std::shared_ptr<EpisodeData> lEpisode = GetEpisode(lEntry.id);
+    const auto lKnown = lEpisodes.find(lEntry.id);
+    const std::shared_ptr<EpisodeData> lEpisode = lKnown == lEpisodes.end() ? nullptr : lKnown->second;
     const bool lClaims = lEntry.version != 0 && !lEntry.url.empty();
     const EntryFile lFile = lClaims ? LookAtEntry(lEntry.url) : EntryFile::Missing;
     const bool lElsewhere = lFile == EntryFile::Outside || lFile == EntryFile::Link;
@@ -571,7 +614,23 @@ void Library::ValidateLocalVideos() {
       if (lEpisode) lEpisode->SetStatus(EpisodeStatus::Unavailable);
     }
   }
+  mDownloadFolderListing.reset();
   if (lChanged) SaveLocalVideos();
+}
+
+std::shared_ptr<std::unordered_map<std::string, Library::EntryFile>> Library::ListDownloadFolder() const {
+  const FolderFacts& lFacts = Facts();
+  if (!lFacts.mDownloadFolderUsable || lFacts.mGiven.empty()) return nullptr;
+  DIR* lFolder = ::opendir(lFacts.mDownloadFolderText.c_str());
+  if (lFolder == nullptr) return nullptr;  // none yet (or unreadable): each entry is looked at
+  auto lListing = std::make_shared<std::unordered_map<std::string, EntryFile>>();
+  lListing->reserve(mLocalVideoList.videos.size() + 64);  // about one file an entry, and their parts
+  while (const dirent* lEntry = ::readdir(lFolder)) {
+    const EntryFile lKind = lEntry->d_type == DT_REG ? EntryFile::Regular : lEntry->d_type == DT_LNK ? EntryFile::Link : EntryFile::Other;
+    lListing->emplace(lEntry->d_name, lKind);
+  }
+  ::closedir(lFolder);
+  return lListing;
 }
 
 void Library::SaveLocalVideos() { WriteLocalVideos(); }

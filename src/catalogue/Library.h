@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "catalogue/EpisodeData.h"
@@ -183,6 +184,10 @@ private:
   struct FolderFacts {
     std::filesystem::path mGiven;
     std::filesystem::path mResolved;
+    std::string mGivenText;     // with a separator at the end
+    std::string mResolvedText;  // the same
+    std::string mDownloadFolderText;
+    std::string mResolvedDownloadFolderText;
     bool mDownloadFolderUsable = true;
     std::string mDownloadFolderProblem;
     bool mReadOnly = false;
@@ -191,12 +196,19 @@ private:
   // Where aPath is for the local list: outside the data folder, a symbolic link, nothing there, a
   // regular file, or anything else (a folder, a FIFO). One lstat at most.
   enum class EntryFile { Outside, Link, Missing, Regular, Other };
-  EntryFile LookAtEntry(const std::filesystem::path& aPath) const;
+  EntryFile LookAtEntry(std::string_view aPath) const;
   // The lexical half of IsInDataFolder.
-  bool IsInDataFolderByName(const std::filesystem::path& aPath) const;
+  bool IsInDataFolderByName(std::string_view aPath) const;
+  // The local list itself, one kept aside, or the folder's lock.
+  bool IsOwnFileName(std::string_view aName) const;
+  // The names in the download folder and what each is (Other: the listing cannot tell); null when
+  // it cannot be listed.
+  std::shared_ptr<std::unordered_map<std::string, EntryFile>> ListDownloadFolder() const;
 
   bool mLocalListUnusable = false;
   mutable std::optional<FolderFacts> mFacts;
+  // While the local list is validated: the listing that answers for the entries in the download folder.
+  std::shared_ptr<std::unordered_map<std::string, EntryFile>> mDownloadFolderListing;
   // A lost connection stopped the update: it runs again at the next connection.
   bool mUpdateStoppedByDisconnection = false;
 

@@ -11,7 +11,8 @@ const SortingRules<Game06>& Game06::Rules() {
                    {&Game06::mImageAnya, ShownIn(S::Anya)},
                    {&Game06::mImageRuvi, ShownIn(S::Ruvi)},
                    {&Game06::mImageAnyaSmall, ShownIn(S::Apa)},
-                   {&Game06::mImageRuviSmall, ShownIn(S::Apa, S::Anya)}},
+                   {&Game06::mImageRuviSmall, ShownIn(S::Apa, S::Anya)},
+                   {&Game06::mUpcoming, ShownIn(S::Apa, S::Anya)}},
   };
   return kRules;
 }
@@ -27,6 +28,7 @@ void Game06::Describe(platform::TypeBuilder<Game06>& aType) {
   MT_FIELD(aType, mImageAnyaSmall);
   MT_FIELD(aType, mImageRuvi);
   MT_FIELD(aType, mImageRuviSmall);
+  MT_FIELD(aType, mUpcoming);
   DescribeClipsAndTargets(aType);
 }
 

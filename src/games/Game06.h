@@ -27,6 +27,8 @@ public:
   platform::Ref<platform::SceneObject> mImageAnyaSmall;
   platform::Ref<platform::SceneObject> mImageRuvi;
   platform::Ref<platform::SceneObject> mImageRuviSmall;
+  // The row of who comes next, with its word: shown while someone does.
+  platform::Ref<platform::SceneObject> mUpcoming;
   std::shared_ptr<platform::AudioClip> mClipGoodAnswer;
   std::shared_ptr<platform::AudioClip> mClipBadAnswer;
   std::shared_ptr<platform::AudioClip> mClipAnswersFound;

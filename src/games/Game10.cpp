@@ -18,6 +18,8 @@ namespace app {
 namespace {
 constexpr float kFullTiltDifference = 7.0f;
 constexpr int kLeastWeight = 5;
+// Long enough to see the card marked on its plate before the game-over panel covers it.
+constexpr float kWrongCardSeconds = 1.5f;
 
 void SetShown(const platform::Ref<Game10_Item>& aItem, bool aShown) {
   if (aItem) aItem->GetObject().SetActive(aShown);
@@ -53,6 +55,7 @@ void Game10::ResetGame() {
     mItems[lIndex]->Reset();
     SetShown(mItems[lIndex], static_cast<int>(lIndex) == mCurrentItemIndex);
   }
+  CancelScheduled("LoseByTheWrongCard");
   SetActiveAll(mScaleMarkersIncome, false);
   SetActiveAll(mScaleMarkersExpense, false);
   SetActiveAll(mAnswersIncome, false);
@@ -84,23 +87,25 @@ void Game10::OnItemPlacement(Game10_Item* aItem, bool aIsValid) {
   platform::Trace::Write("game", {{"game", "placed"}, {"name", GetObject().GetName()}, {"valid", aIsValid}});
   const auto& lClip = aIsValid ? mClipGoodAnswer : mClipBadAnswer;
   if (lClip && Main::Instance) Main::Instance->PlayEffect(lClip);
-  if (aIsValid) {
-    const bool lIncome = std::find(mItemsIncome.begin(), mItemsIncome.end(), platform::Ref<Game10_Item>(aItem)) != mItemsIncome.end();
-    int& lWeight = lIncome ? mScaleWeightIncome : mScaleWeightExpense;
-    const auto& lMarkers = lIncome ? mScaleMarkersIncome : mScaleMarkersExpense;
-    const auto& lAnswers = lIncome ? mAnswersIncome : mAnswersExpense;
-    const auto lSlot = static_cast<std::size_t>(lWeight);
-    if (lSlot < lMarkers.size() && lMarkers[lSlot]) lMarkers[lSlot]->SetActive(true);
-    if (lSlot < lAnswers.size() && lAnswers[lSlot]) {
-      lAnswers[lSlot]->SetActive(true);
-      auto* lLabel = lAnswers[lSlot]->GetComponentInChildren<platform::Text>(true);
-      if (lLabel != nullptr) lLabel->SetText(aItem->mText ? aItem->mText->GetText() : std::string());
-    }
-    lWeight += 1;
-    CalculateScaleRotation();
-  } else {
-    mTimeLeft = std::clamp(mTimeLeft - mBadAnswerTimePenalty, 0.0f, std::max(mTimeLimit, 0.0f));
+  const bool lIncome = IsIncome(*aItem);
+  if (!aIsValid) {
+    aItem->MarkWrong();
+    mGameOverReason = WrongText(*aItem);
+    Schedule("LoseByTheWrongCard", kWrongCardSeconds);
+    return;
   }
+  int& lWeight = lIncome ? mScaleWeightIncome : mScaleWeightExpense;
+  const auto& lMarkers = lIncome ? mScaleMarkersIncome : mScaleMarkersExpense;
+  const auto& lAnswers = lIncome ? mAnswersIncome : mAnswersExpense;
+  const auto lSlot = static_cast<std::size_t>(lWeight);
+  if (lSlot < lMarkers.size() && lMarkers[lSlot]) lMarkers[lSlot]->SetActive(true);
+  if (lSlot < lAnswers.size() && lAnswers[lSlot]) {
+    lAnswers[lSlot]->SetActive(true);
+    auto* lLabel = lAnswers[lSlot]->GetComponentInChildren<platform::Text>(true);
+    if (lLabel != nullptr) lLabel->SetText(aItem->mText ? aItem->mText->GetText() : std::string());
+  }
+  lWeight += 1;
+  CalculateScaleRotation();
   aItem->GetObject().SetActive(false);
   mCurrentItemIndex += 1;
   if (mCurrentItemIndex < static_cast<int>(mItems.size())) {
@@ -109,6 +114,25 @@ void Game10::OnItemPlacement(Game10_Item* aItem, bool aIsValid) {
     EvaluateResult();
   }
 }
+
+bool Game10::IsIncome(const Game10_Item& aItem) const {
+  return std::any_of(mItemsIncome.begin(), mItemsIncome.end(), [&](const auto& aIncome) { return aIncome.Get() == &aItem; });
+}
+
+std::string Game10::WrongText(const Game10_Item& aItem) const {
+  std::string lText = IsIncome(aItem) ? mTextWrongIncome : mTextWrongExpense;
+  const std::string lCaption = aItem.mText ? aItem.mText->GetText() : std::string();
+  if (const auto lAt = lText.find("{card}"); lAt != std::string::npos) lText.replace(lAt, 6, lCaption);
+  return lText;
+}
+
+void Game10::ListSpokenTexts(std::vector<std::string>& aOut) const {
+  for (const auto& lItem : mItems) {
+    if (lItem) aOut.push_back(WrongText(*lItem));
+  }
+}
+
+void Game10::LoseByTheWrongCard() { GameOver(); }
 
 void Game10::EvaluateResult() {
   if (mScaleWeightIncome >= kLeastWeight && mScaleWeightIncome == mScaleWeightExpense) {
@@ -135,9 +159,11 @@ void Game10::Describe(platform::TypeBuilder<Game10>& aType) {
   MT_FIELD(aType, mScaleMarkersExpense);
   MT_FIELD(aType, mAnswersIncome);
   MT_FIELD(aType, mAnswersExpense);
-  MT_FIELD(aType, mBadAnswerTimePenalty);
+  MT_FIELD(aType, mTextWrongIncome);
+  MT_FIELD(aType, mTextWrongExpense);
   MT_FIELD(aType, mClipGoodAnswer);
   MT_FIELD(aType, mClipBadAnswer);
+  aType.Operation("LoseByTheWrongCard", &Game10::LoseByTheWrongCard);
 }
 
 MT_COMPONENT(Game10)

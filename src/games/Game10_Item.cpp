@@ -41,7 +41,12 @@ void Game10_Item::OnPointerUp(const platform::PointerEventData&) {
 void Game10_Item::Reset() {
   mIsActive = true;
   mIsDragging = false;
+  if (mWrongMark) mWrongMark->SetActive(false);
   if (mTransform) mTransform->SetLocalPosition(mStartPos);
+}
+
+void Game10_Item::MarkWrong() {
+  if (mWrongMark) mWrongMark->SetActive(true);
 }
 
 bool Game10_Item::IsVectorInside(const platform::RectTransform& aTransform, platform::Vector3 aVector) {
@@ -50,6 +55,7 @@ bool Game10_Item::IsVectorInside(const platform::RectTransform& aTransform, plat
 
 void Game10_Item::Describe(platform::TypeBuilder<Game10_Item>& aType) {
   MT_FIELD(aType, mText);
+  MT_FIELD(aType, mWrongMark);
   MT_FIELD(aType, mTargetValid);
   MT_FIELD(aType, mTargetInvalid);
   MT_FIELD(aType, mIsActive);

@@ -7,6 +7,7 @@
 #include "platform/ui/PointerEvents.h"
 
 namespace platform {
+class SceneObject;
 class RectTransform;
 class Text;
 }  // namespace platform
@@ -26,6 +27,8 @@ protected:
 
 public:
   platform::Ref<platform::Text> mText;  // the caption
+  // Shown over the card while it lies on the wrong plate; hidden by Reset.
+  platform::Ref<platform::SceneObject> mWrongMark;
   platform::Ref<platform::RectTransform> mTargetValid;
   platform::Ref<platform::RectTransform> mTargetInvalid;
   bool mIsActive = true;  // it can be dragged; cleared once it was dropped on a plate
@@ -49,6 +52,8 @@ public:
   // Draggable again, back at its start once it knows its rectangle (before its own OnCreate only
   // the flags change).
   virtual void Reset();
+  // Marks the card, where it lies, as on the wrong plate.
+  void MarkWrong();
 
   static void Describe(platform::TypeBuilder<Game10_Item>& aType);
 

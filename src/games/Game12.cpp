@@ -11,7 +11,8 @@ const SortingRules<Game12>& Game12::Rules() {
                    {&Game12::mImageHouse, ShownIn(S::House)},
                    {&Game12::mImageCar, ShownIn(S::Car)},
                    {&Game12::mImageHouseSmall, ShownIn(S::Dini)},
-                   {&Game12::mImageCarSmall, ShownIn(S::Dini, S::House)}},
+                   {&Game12::mImageCarSmall, ShownIn(S::Dini, S::House)},
+                   {&Game12::mUpcoming, ShownIn(S::Dini, S::House)}},
       .mCompletesAfterPause = true,
   };
   return kRules;
@@ -28,6 +29,7 @@ void Game12::Describe(platform::TypeBuilder<Game12>& aType) {
   MT_FIELD(aType, mImageCar);
   MT_FIELD(aType, mImageHouseSmall);
   MT_FIELD(aType, mImageCarSmall);
+  MT_FIELD(aType, mUpcoming);
   DescribeClipsAndTargets(aType);
 }
 

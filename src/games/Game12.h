@@ -28,6 +28,8 @@ public:
   platform::Ref<platform::SceneObject> mImageCar;
   platform::Ref<platform::SceneObject> mImageHouseSmall;
   platform::Ref<platform::SceneObject> mImageCarSmall;
+  // The row of who comes next, with its word: shown while someone does.
+  platform::Ref<platform::SceneObject> mUpcoming;
   std::shared_ptr<platform::AudioClip> mClipGoodAnswer;
   std::shared_ptr<platform::AudioClip> mClipBadAnswer;
   std::shared_ptr<platform::AudioClip> mClipAnswersFound;

@@ -9,6 +9,7 @@
 #include "platform/ui/Text.h"
 #include "quiz/QuestionReader.h"
 #include "quiz/QuizAnswer.h"
+#include "quiz/QuizRules.h"
 #include "speech/Speech.h"
 #include "shell/Main.h"
 
@@ -31,11 +32,13 @@ void Game15::ListSpokenTexts(std::vector<std::string>& aOut) const {
 }
 
 void Game15::StartGame() {
+  mTimeLimit = quiz_rules::TimeLimit(mTimePerQuestion, mQuestions.size(), mTimeLimit);
   GameLogic::StartGame();
   SetupQuestion(0);
 }
 
 void Game15::ResetGame() {
+  mTimeLimit = quiz_rules::TimeLimit(mTimePerQuestion, mQuestions.size(), mTimeLimit);
   GameLogic::ResetGame();
   mHasAnswered = false;
   mQuestionIndex = 0;
@@ -59,6 +62,7 @@ void Game15::SetupQuestion(int aIndex) {
   for (std::size_t lIndex = 0; lIndex < 3 && lIndex < mAnswers.size(); ++lIndex) {
     if (mAnswers[lIndex]) mAnswers[lIndex]->SetText(*lTexts[lIndex]);
   }
+  quiz_rules::ShowReason(mTextReason, "");
   mHasAnswered = false;
   // Behind the description panel (before the start) the question waits to be read.
   if (mIsActive) SpeakAgain();
@@ -79,6 +83,7 @@ void Game15::SelectAnswer(int aIndex) {
       mAnswers[lIndex]->SetState(AnswerState::Inactive);
     }
   }
+  quiz_rules::ShowReason(mTextReason, mQuestions[static_cast<std::size_t>(mQuestionIndex)].mReason);
   if (lRight) ++mValidAnswerCount;
   if (platform::Engine* lEngine = GetEngine()) {
     const std::string& lReason = mQuestions[static_cast<std::size_t>(mQuestionIndex)].mReason;
@@ -110,6 +115,8 @@ void Game15::Describe(platform::TypeBuilder<Game15>& aType) {
   MT_FIELD(aType, mValidAnswerCount);
   MT_FIELD(aType, mTextQuestion);
   MT_FIELD(aType, mAnswers);
+  MT_FIELD(aType, mTextReason);
+  MT_FIELD(aType, mTimePerQuestion);
   MT_FIELD(aType, mHasAnswered);
   MT_FIELD(aType, mClipGoodAnswer);
   MT_FIELD(aType, mClipBadAnswer);

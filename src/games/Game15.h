@@ -17,8 +17,8 @@ namespace app {
 
 class QuizAnswer;
 
-// The in-game quiz: three-answer questions of its own, markers on the chosen answer, 2.5 seconds
-// before the next question, and a win for five right answers or more. Time, ticking, music and the
+// The in-game quiz: three-answer questions of its own, markers on the chosen answer and the
+// question's reason, 2.5 seconds before the next question, and a win for five right answers or more. Time, ticking, music and the
 // result belong to GameLogic and the host.
 class Game15 : public GameLogic, public Speaker, public SpokenTextSource {
 public:
@@ -28,6 +28,9 @@ public:
   platform::Ref<platform::Text> mTextQuestion;
   // The answer widgets; the first three show a question's answers.
   std::vector<platform::Ref<QuizAnswer>> mAnswers;
+  platform::Ref<platform::Text> mTextReason;  // the question's reason, after an answer
+  // When above 0, the game allows this for each question (mTimeLimit is set from it at each start).
+  float mTimePerQuestion = 0.0f;
   bool mHasAnswered = false;
   std::shared_ptr<platform::AudioClip> mClipGoodAnswer;
   std::shared_ptr<platform::AudioClip> mClipBadAnswer;

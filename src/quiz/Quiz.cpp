@@ -16,6 +16,7 @@
 #include "progress/StarRow.h"
 #include "quiz/QuestionReader.h"
 #include "quiz/QuizAnswer.h"
+#include "quiz/QuizRules.h"
 #include "shell/Main.h"
 #include "speech/Speech.h"
 #include "speech/SpeechPattern.h"
@@ -55,6 +56,7 @@ void Quiz::OnFirstFrame() {
 }
 
 void Quiz::Load(const std::vector<QuestionData>& aData) {
+  mTimeLimit = quiz_rules::TimeLimit(mTimePerQuestion, aData.size(), mTimeLimit);
   Reset();
   mData = aData;
   if (!mData.empty()) SetupQuestion(0);
@@ -110,6 +112,7 @@ void Quiz::SetupQuestion(int aIndex) {
   for (std::size_t lIndex = 0; lIndex < kAnswerCount && lIndex < mAnswers.size(); ++lIndex) {
     if (mAnswers[lIndex]) mAnswers[lIndex]->SetText(*lTexts[lIndex]);
   }
+  quiz_rules::ShowReason(mTextReason, "");
   mHasAnswered = false;
   // Before the start the intro window is read; StartQuiz reads the first question.
   if (mIsActive) SpeakAgain();
@@ -135,6 +138,7 @@ void Quiz::SelectAnswer(int aIndex) {
       mAnswers[lIndex]->SetState(AnswerState::Inactive);
     }
   }
+  quiz_rules::ShowReason(mTextReason, mData[static_cast<std::size_t>(mQuestionIndex)].mReason);
   if (lCorrect) ++mValidAnswerCount;
   // The answers still to be read are not wanted now: the reason says why the right one is right.
   if (platform::Engine* lEngine = GetEngine()) {
@@ -221,11 +225,13 @@ void Quiz::Describe(platform::TypeBuilder<Quiz>& aType) {
   MT_FIELD(aType, mValidAnswerCount);
   MT_FIELD(aType, mTextTime);
   MT_FIELD(aType, mTimeLimit);
+  MT_FIELD(aType, mTimePerQuestion);
   MT_FIELD(aType, mTimeLeft);
   MT_FIELD(aType, mSourceTicking);
   MT_FIELD(aType, mQuizBody);
   MT_FIELD(aType, mTextQuestion);
   MT_FIELD(aType, mAnswers);
+  MT_FIELD(aType, mTextReason);
   MT_FIELD(aType, mHasAnswered);
   MT_FIELD(aType, mSummaryGood);
   MT_FIELD(aType, mButtonNextEpisode);

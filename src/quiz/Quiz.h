@@ -37,11 +37,14 @@ public:
   int mValidAnswerCount = 0;
   platform::Ref<platform::Text> mTextTime;
   float mTimeLimit = 60.0f;  // seconds for the whole quiz
+  // When above 0, the quiz allows this for each question instead (mTimeLimit is set from it at Load).
+  float mTimePerQuestion = 0.0f;
   float mTimeLeft = 0.0f;
   platform::Ref<platform::AudioSource> mSourceTicking;  // the last five seconds
   platform::Ref<platform::SceneObject> mQuizBody;
   platform::Ref<platform::Text> mTextQuestion;
   std::vector<platform::Ref<QuizAnswer>> mAnswers;  // the first three show the answers
+  platform::Ref<platform::Text> mTextReason;         // the question's reason, after an answer
   bool mHasAnswered = false;
   platform::Ref<platform::SceneObject> mSummaryGood;
   platform::Ref<platform::SceneObject> mButtonNextEpisode;

@@ -25,7 +25,7 @@ void SpeakText::ListSpokenTexts(std::vector<std::string>& aOut) const {
 
 void SpeakText::OnShown() {
   if (!mOnShown) return;
-  if (platform::Engine* lEngine = GetEngine()) Speech::Get(*lEngine).SpeakSoon(*this, Texts());
+  if (platform::Engine* lEngine = GetEngine()) Speech::Get(*lEngine).SpeakSoon(*this, Texts(), mFirst);
 }
 
 void SpeakText::Speak() {
@@ -36,6 +36,7 @@ void SpeakText::Describe(platform::TypeBuilder<SpeakText>& aType) {
   MT_FIELD(aType, mText);
   MT_FIELD(aType, mLabels);
   MT_FIELD(aType, mOnShown);
+  MT_FIELD(aType, mFirst);
   aType.Operation("Speak", &SpeakText::Speak);
 }
 

@@ -24,6 +24,9 @@ public:
   std::string mText;
   std::vector<platform::Ref<platform::Text>> mLabels;
   bool mOnShown = true;  // read each time it is shown (else only by Speak and speaker buttons)
+  // Read before the other texts that appear in the same frame (a card over a screen that opens with
+  // it: the game's description before the game's own instructions).
+  bool mFirst = false;
 
   void OnShown() override;
 

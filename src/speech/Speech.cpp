@@ -1,5 +1,7 @@
 #include "speech/Speech.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/device/Settings.h"
 #include "platform/device/Trace.h"
@@ -45,9 +47,9 @@ void Speech::SpeakInTurn(std::vector<std::string> aTexts, PartCallback aOnPart) 
   if (!StartNext()) Finish();
 }
 
-void Speech::SpeakSoon(platform::Component& aBy, std::vector<std::string> aTexts) {
+void Speech::SpeakSoon(platform::Component& aBy, std::vector<std::string> aTexts, bool aFirst) {
   if (!IsEnabled()) return;
-  mSoon.push_back({platform::Ref<platform::Component>(&aBy), std::move(aTexts)});
+  mSoon.push_back({platform::Ref<platform::Component>(&aBy), std::move(aTexts), aFirst});
 }
 
 bool Speech::StartNext() {
@@ -125,6 +127,7 @@ void Speech::SetDucked(bool aDucked) {
 void Speech::RunStage(platform::FrameStage aStage) {
   if (aStage != platform::FrameStage::Animation) return;
   if (!mSoon.empty()) {
+    std::stable_partition(mSoon.begin(), mSoon.end(), [](const Soon& aSoon) { return aSoon.mFirst; });
     std::vector<std::string> lTexts;
     for (Soon& lSoon : mSoon) {
       if (!lSoon.mBy || !lSoon.mBy->IsShown()) continue;

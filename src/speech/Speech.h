@@ -47,8 +47,8 @@ public:
   // Says aTexts at the end of this frame's animation stage, after whatever else was asked in the
   // same frame (texts that appear together are read in turn, in the order they were asked: a
   // question read in this frame is followed, not cut, by a panel that opened with it); skipped if
-  // aBy is hidden or gone by then.
-  void SpeakSoon(platform::Component& aBy, std::vector<std::string> aTexts);
+  // aBy is hidden or gone by then. aFirst puts the texts before those not asked first.
+  void SpeakSoon(platform::Component& aBy, std::vector<std::string> aTexts, bool aFirst = false);
   // Ends what is being said and what was to be said soon.
   void Stop();
   bool IsSpeaking() const;
@@ -68,6 +68,7 @@ private:
   struct Soon {
     platform::Ref<platform::Component> mBy;
     std::vector<std::string> mTexts;
+    bool mFirst = false;
   };
   // Starts the next part that has a voice; false when none is left.
   bool StartNext();

@@ -45,9 +45,11 @@ char32_t Decode(std::string_view aText, std::size_t aAt, std::size_t& aLength) {
 }
 
 // What a voice does not say: pictures and the marks that shape them, arrows and other symbols,
-// currency signs (the name beside them is said: "€ Euro"), and characters that cannot be read.
+// currency signs (the name beside them is said: "€ Euro"), the stars and dots of masks and mottos
+// ("* * * *", "SAVE · SHARE"), and characters that cannot be read.
 bool IsUnspoken(char32_t aCode) {
-  return aCode == U'$' || (aCode >= 0xA2 && aCode <= 0xA5) || aCode == 0xA9 || aCode == 0xAE ||
+  return aCode == U'$' || aCode == U'*' || (aCode >= 0xA2 && aCode <= 0xA5) || aCode == 0xA9 || aCode == 0xAE ||
+         aCode == 0xB7 || aCode == 0x2022 ||
          (aCode >= 0x200B && aCode <= 0x200F) || (aCode >= 0x20A0 && aCode <= 0x20FF) ||
          (aCode >= 0x2100 && aCode <= 0x2BFF) || (aCode >= 0x3000 && aCode <= 0x303F && aCode != 0x3000) ||
          (aCode >= 0xFE00 && aCode <= 0xFE0F) || aCode == 0xFFFD || (aCode >= 0x1F000 && aCode <= 0x1FAFF) ||

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/AvVideoProbe.h"
 #include "support/Device.h"
 #include "support/Harness.h"
 #include "support/Process.h"
@@ -122,6 +123,15 @@ struct Trace {
   }
 };
 
+// The length of E01's built-in clip, its lesson: as long as its narration, so the taps that follow
+// it come after this many seconds, not after a length written into a test.
+inline double BuiltInClipSeconds() {
+  platform::VideoInfo lClip;
+  std::string lError;
+  EXPECT_TRUE(platform::ProbeVideoWithLibav(MT_CONTENT_DIR "/videos/E01.mp4", lClip, lError)) << lError;
+  return lClip.mLength;
+}
+
 class EndToEnd : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -142,10 +152,8 @@ protected:
     return Trace(lTrace);
   }
 
-  // Puts the sample video of episode aId on the device, as a finished download would; its path there.
-  std::filesystem::path PutVideoOnTheDevice(const std::string& aId) {
-    return test::PutVideoOnDevice(mDir / "data", aId, MT_BINARY_DIR "/sample-videos/" + aId + ".mp4");
-  }
+  // Puts a 10-second video of episode aId on the device, as a finished download would; its path there.
+  std::filesystem::path PutVideoOnTheDevice(const std::string& aId) { return test::PutVideoOnDevice(mDir / "data", aId); }
 
   std::string mTree;
   std::string mOutput;

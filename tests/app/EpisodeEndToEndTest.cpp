@@ -22,10 +22,11 @@ TEST_F(EpisodeEndToEnd, E01FromAFreshDataFolderToAGoodSummaryAndOnIntoE02WhichWa
   ASSERT_GE(lInGame.size(), 6u);
   ASSERT_GE(lQuiz.size(), 6u);
 
-  // The splash lasts 3 s and E01's built-in clip 10 s; answers come 2.5 s apart.
+  // The splash lasts 3 s and E01's built-in clip, its lesson, as long as its narration; answers come
+  // 2.5 s apart.
   Steps lSteps;
   double lAt = lSteps.Tap(4.0, "/Canvas/Library/Episodes/Episode E01");
-  lAt = lSteps.Tap(lAt + 12.0, "/Canvas/Game/Screen/Info/Card/Start");
+  lAt = lSteps.Tap(lAt + BuiltInClipSeconds() + 2.0, "/Canvas/Game/Screen/Info/Card/Start");
   lAt = lSteps.Answer(lAt, "/Canvas/Game/Screen/Games/E01Quiz", lInGame, 3.0);
   lAt = lSteps.Tap(lAt + 4.0, "/Canvas/Game/Screen/Completed/Card/Quiz");
   lAt = lSteps.Tap(lAt + 1.0, "/Canvas/Quiz/Screen/Intro/Card/Start");

@@ -22,7 +22,7 @@ std::vector<std::string> StepsOf(const Trace& aTrace) {
 }
 
 constexpr const char* kStart = "/Canvas/Game/Screen/Info/Card/Start";
-// The sample video lasts 10 s; the tile is tapped after the 3 s splash.
+// The video on the device lasts 10 s; the tile is tapped after the 3 s splash.
 constexpr double kTileAt = 4.0;
 constexpr double kStartAt = 16.0;
 constexpr const char* kRunArgs = "--seed 5 --reachability none";

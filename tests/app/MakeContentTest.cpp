@@ -35,7 +35,7 @@ TEST(MakeContent, RunsAtOnceAllSucceedWithWholeFilesAndLeaveNoTemporaryFile) {
       "for p in $pids; do wait $p || status=1; done; exit $status");
   ASSERT_EQ(lRun.mExit, 0) << lRun.mOutput;
   EXPECT_EQ(Names(lDir / "sounds"), (std::vector<std::string>{"card_in.wav", "card_out.wav", "click.wav", "coin.wav", "found.wav", "key.wav",
-                                                             "lose.wav", "money_out.wav", "music.ogg", "notice.wav", "receipt_out.wav",
+                                                             "lose.wav", "miss.wav", "money_out.wav", "music.ogg", "notice.wav", "receipt_out.wav",
                                                              "right.wav", "spend.wav", "star.wav", "start_episode.wav", "ticking.wav", "win.wav",
                                                              "wrong.wav"}));
   for (const std::string& lName : Names(lDir / "sounds")) {

@@ -39,7 +39,7 @@ TEST_F(ProgressEndToEnd, E01PlayedToAGoodSummaryShowsItsThreeStarsOnItsTileAfter
 
   Steps lSteps;
   double lAt = lSteps.Tap(4.0, "/Canvas/Library/Episodes/Episode E01");
-  lAt = lSteps.Tap(lAt + 12.0, "/Canvas/Game/Screen/Info/Card/Start");
+  lAt = lSteps.Tap(lAt + BuiltInClipSeconds() + 2.0, "/Canvas/Game/Screen/Info/Card/Start");
   lAt = lSteps.Answer(lAt, "/Canvas/Game/Screen/Games/E01Quiz", lInGame, 3.0);
   lAt = lSteps.Tap(lAt + 4.0, "/Canvas/Game/Screen/Completed/Card/Quiz");
   lAt = lSteps.Tap(lAt + 1.0, "/Canvas/Quiz/Screen/Intro/Card/Start");

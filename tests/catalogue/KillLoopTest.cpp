@@ -25,6 +25,8 @@
 #include "net/PartialDownload.h"
 #include "platform/core/Files.h"
 #include "progress/ProgressFile.h"
+#include "support/Device.h"
+#include "support/MediaFiles.h"
 
 extern char** environ;
 
@@ -234,9 +236,11 @@ TEST(ProgressKillLoop, KilledWhileItSavesStarsItNeverLosesOne) {
   const std::vector<int> lInGame =
       e2e::RightAnswers(e2e::FieldOf(e2e::ComponentsAt(lTree.mOutput, "/Canvas/Game/Screen/Games/E01Quiz"), "Game15", "mQuestions"));
   const std::vector<int> lQuiz = e2e::RightAnswers(lLibrary.at(0).at("mQuestions"));
+  // E01's clip is one of the tests' own, 10 seconds long: the kills come as often whatever its lesson.
+  const std::filesystem::path lContent = test::ContentWithEpisodeClip(lDir.Path());
   e2e::Steps lSteps;
   double lAt = lSteps.Tap(4.0, "/Canvas/Library/Episodes/Episode E01");
-  lAt = lSteps.Tap(lAt + 12.0, "/Canvas/Game/Screen/Info/Card/Start");
+  lAt = lSteps.Tap(lAt + test::kEpisodeClipSeconds + 2.0, "/Canvas/Game/Screen/Info/Card/Start");
   lAt = lSteps.Answer(lAt, "/Canvas/Game/Screen/Games/E01Quiz", lInGame, 3.0);
   lAt = lSteps.Tap(lAt + 4.0, "/Canvas/Game/Screen/Completed/Card/Quiz");
   lAt = lSteps.Tap(lAt + 1.0, "/Canvas/Quiz/Screen/Intro/Card/Start");
@@ -244,8 +248,9 @@ TEST(ProgressKillLoop, KilledWhileItSavesStarsItNeverLosesOne) {
   const std::filesystem::path lInput = lDir.Write("input.json", lSteps.Text());
 
   const std::string lApp = std::string(MT_BINARY_DIR) + "/src/app/moneytales";
-  const std::vector<std::string> lArguments = {lApp,          "--headless", "--frames",         "100000",     "--scene",
-                                               MT_CONTENT_DIR "/scenes/main.json", "--data-dir", lData.string(), "--reachability",
+  const std::vector<std::string> lArguments = {lApp,          "--headless", "--frames",         "100000",     "--content",
+                                               lContent.string(), "--scene", (lContent / "scenes/main.json").string(),
+                                               "--data-dir", lData.string(), "--reachability",
                                                "none",        "--input",    lInput.string(),    "--trace",    lTrace.string()};
   std::vector<char*> lArgv;
   for (const std::string& lArgument : lArguments) lArgv.push_back(const_cast<char*>(lArgument.c_str()));

@@ -204,6 +204,30 @@ INSTANTIATE_TEST_SUITE_P(
                        Status::Unavailable, false, false}),
     [](const ::testing::TestParamInfo<ValidationCase>& aInfo) { return std::string(aInfo.param.mName); });
 
+// A long list is checked against one listing of the download folder instead of a look at each
+// file: the verdicts are the same.
+TEST_F(LibraryScene, ALongListGetsTheSameVerdictsAsAShortOne) {
+  std::filesystem::create_directories(mData / "data" / "E4.mp4");
+  std::filesystem::create_symlink(mElsewhere.Write("E3.mp4", "video"), mData / "data" / "E3.mp4");
+  std::vector<VideoData> lEntries = {Entry("E1", AddVideoFile("E1.mp4"), 3, 1), Entry("E2", (mData / "data" / "E2.mp4").string(), 3, 1),
+                                     Entry("E3", (mData / "data" / "E3.mp4").string(), 3, 1),
+                                     Entry("E4", (mData / "data" / "E4.mp4").string(), 3, 1)};
+  for (int lIndex = 0; lIndex < 400; ++lIndex) lEntries.push_back(Entry("X" + std::to_string(lIndex), AddVideoFile("X" + std::to_string(lIndex)), 1, 1));
+  std::vector<std::shared_ptr<EpisodeData>> lEpisodes;
+  for (const char* lId : {"E1", "E2", "E3", "E4"}) lEpisodes.push_back(AddEpisode(lId, Status::Playable));
+  mData.Write("videos_local.xml", CompactDocument(List(lEntries)));
+  platform::Log::SetEcho(false);
+  mHarness.Step();
+  platform::Log::SetEcho(true);
+  EXPECT_EQ(lEpisodes[0]->mStatus, Status::Playable);
+  for (std::size_t lIndex = 1; lIndex < 4; ++lIndex) EXPECT_EQ(lEpisodes[lIndex]->mStatus, Status::Unavailable) << lIndex;
+  std::vector<VideoData> lExpected = lEntries;
+  for (std::size_t lIndex = 1; lIndex < 4; ++lIndex) lExpected[lIndex] = Entry(lEntries[lIndex].id, "", 0, 0);
+  EXPECT_EQ(LocalOnDisk(), List(lExpected));
+  ASSERT_EQ(mHarness.ErrorCount(), 1u) << mHarness.LogText();
+  EXPECT_TRUE(mHarness.LogHasError("the entry of \"E3\" names " + lEntries[2].url + ", which is not in the data folder")) << mHarness.LogText();
+}
+
 TEST_F(LibraryScene, MissingFilesAreAllResetThenSavedOnce) {
   const auto lE1 = AddEpisode("E1", Status::Playable);
   const auto lE2 = AddEpisode("E2", Status::Playable);

@@ -186,4 +186,23 @@ TEST_F(AppGameContent, EveryHiddenWordReadsSoInTheGrid) {
   }
 }
 
+// Each piece a child drags looks like no other of its game: its picture, with the sign on it where
+// two share a picture (the rupee's and the forint's coins).
+TEST_F(AppGameContent, EveryPieceOfADragGameLooksLikeNoOther) {
+  std::vector<std::pair<std::string, std::vector<platform::Ref<app::DragAndDrop>>>> lGames;
+  lGames.emplace_back("E02", Show<app::Game01>("E02").mMarks);
+  lGames.emplace_back("E14", Show<app::Game14>("E14").mCurrencies);
+  for (const auto& [lEpisode, lPieces] : lGames) {
+    std::set<std::string> lLooks;
+    for (const auto& lPiece : lPieces) {
+      ASSERT_TRUE(lPiece);
+      const platform::SceneObject& lObject = lPiece->GetObject();
+      const auto* lPicture = lObject.Find("Picture")->GetComponent<platform::Image>();
+      std::string lLook = lPicture->mSprite ? lPicture->mSprite->Emoji() : std::string();
+      if (const platform::SceneObject* lSign = lObject.Find("Badge/Sign")) lLook += "|" + lSign->GetComponent<platform::Text>()->GetText();
+      EXPECT_TRUE(lLooks.insert(lLook).second) << lEpisode << ": " << lObject.GetName() << " looks like another piece (" << lLook << ")";
+    }
+  }
+}
+
 }  // namespace

@@ -108,8 +108,12 @@ TEST_P(Assembly, EveryPieceButTheLastSoundsAndTheLastWins) {
 }
 
 TEST_P(Assembly, ADropElsewhereOrOfAPlacedPieceCountsNothing) {
+  const auto lMiss = test::TestClip("miss");
+  PieceNamed("F1").mClipMissed = lMiss;
   test::Drag(mHarness, Centre(std::string("Games/") + GetParam().mName + "/Tray/F1"), Vector2(640, 700));
   EXPECT_EQ(Counter(), 0);
+  EXPECT_EQ(Effects(), (std::vector<std::shared_ptr<platform::AudioClip>>{lMiss})) << "a soft sign of the miss";
+  mAudio->ClearPlays();
   Place(0);
   const platform::Vector3 lTarget = PieceNamed("F1").mTarget->Position();
   const Vector2 lPlaced(lTarget.x, lTarget.y);

@@ -1,5 +1,5 @@
 // Game10, the balance scale: cards one at a time onto the income or the expense plate, the beam's
-// angle, markers and answer lines, the penalty for a wrong plate and the verdict after the last card.
+// angle, markers and answer lines, the loss at a wrong plate and the verdict after the last card.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,9 +37,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ScaleAngle,
 std::string Card(int aNumber) {
   const bool lIncome = aNumber % 2 == 1;
   return R"({"name": "C)" + std::to_string(aNumber) + R"(", "components": [{"type": "RectTransform", "mSizeDelta": [100, 100]}, {"type": "Image"},
-    {"type": "Game10_Item", "mText": "Caption", "mTargetValid": ")" + (lIncome ? "../../Beam/In" : "../../Beam/Out") +
+    {"type": "Game10_Item", "mText": "Caption", "mWrongMark": "Wrong", "mTargetValid": ")" + (lIncome ? "../../Beam/In" : "../../Beam/Out") +
          R"(", "mTargetInvalid": ")" + (lIncome ? "../../Beam/Out" : "../../Beam/In") + R"("}],
-    "children": [{"name": "Caption", "components": [{"type": "Text", "mText": "Card )" + std::to_string(aNumber) + R"("}]}]})";
+    "children": [{"name": "Wrong", "active": false}, {"name": "Caption", "components": [{"type": "Text", "mText": "Card )" + std::to_string(aNumber) + R"("}]}]})";
 }
 std::string Side(const std::string& aName) {
   std::string lChildren;
@@ -128,17 +128,45 @@ TEST_F(BalanceScale, ARightCardLightsAMarkerWritesItsLineAndTiltsTheBeamWithTheP
   EXPECT_EQ(Effects(), (std::vector<std::shared_ptr<platform::AudioClip>>{mGood}));
 }
 
-TEST_F(BalanceScale, AWrongPlateCostsTimeAndNoWeight) {
+// One card on the wrong plate and the scale can no longer balance: the game is lost there and then,
+// with the card left on the plate marked wrong and the panel saying which card goes where.
+struct WrongCase {
+  const char* mName;
+  int mRightFirst;  // cards dropped right before the wrong one
+  const char* mSaid;
+};
+
+void PrintTo(const WrongCase& aCase, std::ostream* aOut) { *aOut << aCase.mName; }
+
+class WrongPlate : public BalanceScale, public ::testing::WithParamInterface<WrongCase> {};
+
+TEST_P(WrongPlate, EndsTheGameWithTheCardMarkedOnThePlateAndSaysWhy) {
   EnterAndStart("Budget");
-  mHarness.StepSeconds(10.0);
-  const float lBefore = mGame->TimeLeft();
+  for (int lCard = 0; lCard < GetParam().mRightFirst; ++lCard) Drop(true);
+  mAudio->ClearPlays();
+  const int lWrong = GetParam().mRightFirst + 1;
   Drop(false);
-  EXPECT_EQ(mGame->mScaleWeightIncome + mGame->mScaleWeightExpense, 0);
-  EXPECT_NEAR(mGame->TimeLeft(), lBefore - 5.0f, 0.25f) << "five seconds, and the frames of the drag";
-  EXPECT_FALSE(CardShown(1)) << "a wrong card is gone too";
-  EXPECT_TRUE(CardShown(2));
-  EXPECT_EQ(Effects(), (std::vector<std::shared_ptr<platform::AudioClip>>{mBad}));
+  EXPECT_TRUE(Shown("Games/Budget/Deck/C" + std::to_string(lWrong) + "/Wrong"));
+  EXPECT_FALSE(CardShown(lWrong + 1)) << "no next card";
+  EXPECT_FALSE(Shown("Over")) << "the card is seen on its plate first";
+  mHarness.StepSeconds(1.6);
+  EXPECT_TRUE(Shown("Over"));
+  EXPECT_FALSE(mGame->mIsActive);
+  EXPECT_GT(mGame->TimeLeft(), 50.0f) << "lost by the card, not by the clock";
+  EXPECT_TRUE(CardShown(lWrong)) << "the card stays where it was dropped";
+  EXPECT_TRUE(Shown("Games/Budget/Deck/C" + std::to_string(lWrong) + "/Wrong"));
+  EXPECT_EQ(mGame->mGameOverReason, GetParam().mSaid);
+  EXPECT_EQ(Effects(), (std::vector<std::shared_ptr<platform::AudioClip>>{mBad, mHostLose})) << "the wrong drop's sound, then the loss";
+
+  mHost->RestartGame();
+  EXPECT_FALSE(Shown("Games/Budget/Deck/C" + std::to_string(lWrong) + "/Wrong"));
+  EXPECT_EQ(mGame->mGameOverReason, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, WrongPlate,
+                         ::testing::Values(WrongCase{"AnIncomeCard", 0, "💡 Card 1 is money coming in: it goes on the income side."},
+                                           WrongCase{"AnExpenseCardLater", 3, "💡 Card 4 is money going out: it goes on the expense side."}),
+                         [](const auto& aInfo) { return std::string(aInfo.param.mName); });
 
 TEST_F(BalanceScale, ACardLetGoOffThePlatesGoesBackAndStaysTheCurrentOne) {
   EnterAndStart("Budget");
@@ -165,13 +193,18 @@ TEST_F(BalanceScale, ACardIsNotDraggedWithoutExactlyOneTouch) {
 }
 
 TEST_F(BalanceScale, MoreWeightsThanMarkersStillCountAndTilt) {
+  mGame->mItemsIncome = {mGame->mItems[0], mGame->mItems[1], mGame->mItems[2], mGame->mItems[3], mGame->mItems[4]};
+  for (int lCard = 0; lCard < 5; ++lCard) {
+    mCards[static_cast<std::size_t>(lCard)]->GetComponent<app::Game10_Item>()->mTargetValid =
+        &platform::RectTransform::Of(*Object("Games/Budget/Beam/In"));
+  }
   EnterAndStart("Budget");
-  for (int lCard = 0; lCard < 8; ++lCard) Drop(lCard % 2 == 0);  // the four income cards right, the expense cards wrong
+  for (int lCard = 0; lCard < 4; ++lCard) Drop(true);  // four income cards on three markers
   EXPECT_EQ(mGame->mScaleWeightIncome, 4);
   EXPECT_EQ(mGame->mScaleWeightExpense, 0);
   EXPECT_NEAR(BeamAngle(), 4 * 30.0f / 7.0f, 0.001f);
   EXPECT_TRUE(Shown("Games/Budget/Beam/In/M3"));
-  EXPECT_EQ(Line("In3"), "Card 5");
+  EXPECT_EQ(Line("In3"), "Card 3");
 }
 
 TEST_F(BalanceScale, ACardOutsideTheIncomeListWeighsOnTheExpenseSide) {
@@ -181,14 +214,6 @@ TEST_F(BalanceScale, ACardOutsideTheIncomeListWeighsOnTheExpenseSide) {
   EXPECT_EQ(mGame->mScaleWeightExpense, 1);
   EXPECT_EQ(mGame->mScaleWeightIncome, 0);
   EXPECT_EQ(Line("Out1"), "Card 1");
-}
-
-TEST_F(BalanceScale, AWrongCardWithThreeSecondsLeftEndsTheGameOnTheNextFrame) {
-  EnterAndStart("Budget");
-  mHarness.StepSeconds(57.0);
-  Drop(false);
-  EXPECT_FLOAT_EQ(mGame->TimeLeft(), 0.0f);
-  EXPECT_TRUE(Shown("Over"));
 }
 
 TEST_F(BalanceScale, ACardDroppedWhilePausedOrAfterTheEndCountsNothing) {
@@ -210,11 +235,10 @@ TEST_F(BalanceScale, ACardDroppedWhilePausedOrAfterTheEndCountsNothing) {
   EXPECT_TRUE(CardShown(1));
 }
 
-// After the last card: won with both sides equal and at least five.
+// After the last card, every one on its own plate: won with both sides equal and at least five.
 struct VerdictCase {
   const char* mName;
   int mCards;
-  int mWrongCard;  // -1: none
   bool mWon;
 };
 
@@ -227,19 +251,15 @@ TEST_P(Verdict, BothSidesEqualAndAtLeastFive) {
   EnterAndStart("Budget");
   for (int lCard = 0; lCard < GetParam().mCards; ++lCard) {
     ASSERT_FALSE(Shown("Completed") || Shown("Over")) << "card " << lCard + 1;
-    Drop(lCard != GetParam().mWrongCard);
+    Drop(true);
   }
   EXPECT_EQ(Shown("Completed"), GetParam().mWon);
   EXPECT_EQ(Shown("Over"), !GetParam().mWon);
   EXPECT_EQ(Effects().back(), GetParam().mWon ? mHostWin : mHostLose);
-  if (GetParam().mWrongCard >= 0) {
-    EXPECT_LT(mGame->TimeLeft(), 60.0f - 4.9f) << "the penalty as well";
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Verdict,
-                         ::testing::Values(VerdictCase{"FiveAndFive", 10, -1, true}, VerdictCase{"FourAndFour", 8, -1, false},
-                                           VerdictCase{"OneWrongIncomeCard", 10, 4, false}, VerdictCase{"OneWrongExpenseCard", 10, 9, false}),
+                         ::testing::Values(VerdictCase{"FiveAndFive", 10, true}, VerdictCase{"FourAndFour", 8, false}),
                          [](const auto& aInfo) { return std::string(aInfo.param.mName); });
 
 TEST(BalanceScaleWithoutCards, SaysSoOnceAndStartsWithoutReadingAnyCard) {

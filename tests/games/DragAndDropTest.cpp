@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <ostream>
 #include <string>
@@ -247,6 +249,32 @@ TEST(PieceWithoutTarget, SaysSoAtCreationAndEveryDropGoesBack) {
   const auto* lPiece = lHarness.Find("/Canvas/Piece")->GetComponent<app::DragAndDrop>();
   EXPECT_FALSE(lPiece->IsInPlace());
   EXPECT_EQ(platform::RectTransform::Of(lPiece->GetObject()).Position(), platform::Vector3(640, 360, 0));
+}
+
+// A piece let go off its place after a real drag says so: a shake that dies away at its start (its
+// sound: Assembly.ADropElsewhereOrOfAPlacedPieceCountsNothing). One that barely moved (a tap) is only
+// put back.
+TEST_F(Piece, AMissShakesThePieceBackButATapDoesNot) {
+  mPiece->mShakeSeconds = 0.4f;
+  struct Case {
+    Vector2 mTo;
+    bool mSign;
+  };
+  for (const Case lCase : {Case{{700, 300}, true}, Case{kStart + Vector2(10, 0), false}}) {
+    SCOPED_TRACE(lCase.mSign ? "a miss" : "a tap");
+    DropAt(lCase.mTo);
+    EXPECT_EQ(mPiece->IsShaking(), lCase.mSign);
+    float lFarthest = 0.0f;
+    for (int lFrame = 0; lFrame < 30; ++lFrame) {
+      EXPECT_NEAR(Where(*mPiece).y, kStart.y, 0.001f) << "a shake from side to side";
+      lFarthest = std::max(lFarthest, std::abs(Where(*mPiece).x - kStart.x));
+      mHarness.Step();
+    }
+    EXPECT_EQ(lFarthest > 4.0f, lCase.mSign);
+    EXPECT_LT(lFarthest, 20.0f);
+    EXPECT_FALSE(mPiece->IsShaking());
+    EXPECT_EQ(Where(*mPiece), kStart) << "at rest where it started";
+  }
 }
 
 }  // namespace

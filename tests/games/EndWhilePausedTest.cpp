@@ -23,8 +23,8 @@ constexpr const char* kScreen = "/Canvas/Game/Screen/";
 struct PausedEnd {
   const char* mName;
   const char* mEpisode;
-  // The tiles under the game's object tapped to its end, one group per step or target; an empty list
-  // answers every question of an in-game quiz right instead.
+  // The tiles under the game's object tapped to its end (or "Piece>Place" dragged), one group per
+  // step or target; an empty list answers every question of an in-game quiz right instead.
   std::vector<std::vector<std::string>> mTaps;
   double mGroupGap;  // seconds the game waits between groups
   const char* mPanel;  // the result: "Completed" or "Over"
@@ -67,7 +67,13 @@ protected:
       lFirst = false;
       for (std::size_t lIndex = 0; lIndex < lGroup.size(); ++lIndex) {
         if (lIndex > 0) mHarness.StepSeconds(0.4);
-        Tap(lGame + lGroup[lIndex]);
+        // "Piece>Place" drags a piece onto a place.
+        if (const auto lTo = lGroup[lIndex].find('>'); lTo != std::string::npos) {
+          test::Drag(mHarness, test::ScreenCenter(mHarness, kScreen + lGame + lGroup[lIndex].substr(0, lTo)),
+                     test::ScreenCenter(mHarness, kScreen + lGame + lGroup[lIndex].substr(lTo + 1)), 10);
+        } else {
+          Tap(lGame + lGroup[lIndex]);
+        }
       }
     }
   }
@@ -137,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Board/CarLoan", "Board/Petrol", "Board/Parking", "Board/Repairs"}},
                   2.2,
                   "Completed"},
+        // A card on the wrong plate loses once it has been seen there.
+        PausedEnd{"Budget", "E10", {{"Deck/Wages>Scale/Beam/PlateExpense"}}, 0.0, "Over"},
         // The last answer's pause ends the in-game quiz.
         PausedEnd{"FirstQuiz", "E01", {}, 0.0, "Completed"}, PausedEnd{"LastQuiz", "E15", {}, 0.0, "Completed"}),
     [](const auto& aInfo) { return std::string(aInfo.param.mName); });

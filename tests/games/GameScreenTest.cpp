@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <cmath>
 #include <string>
 
 #include "catalogue/Library.h"
 #include "games/Game02.h"
+#include "games/Game04.h"
 #include "games/Game06.h"
 #include "games/Game07.h"
 #include "games/Game08.h"
@@ -268,6 +271,93 @@ TEST_F(AppGameScreen, E03sMachineScreenAlwaysAsksForTheNextStep) {
   }
   Tap(lMachine + "TakeReceipt");
   EXPECT_TRUE(Shown("Completed"));
+}
+
+// The runner's picture world: its scenery shares no picture with the screen's own buttons (a house
+// in the scenery is not the way home), and what it sends is green when it is money coming in and red
+// when it is to be dodged, with words that can be read on it.
+TEST_F(AppGameScreen, E05sSceneryIsNotTheHomeButtonAndItsMoneyIsGreenAndItsTreatsRed) {
+  std::set<std::string> lControls;
+  for (const char* lControl : {"Home/Label", "Pause/Label"}) {
+    lControls.insert(mHarness.Find(std::string(kScreen) + "/" + lControl)->GetComponent<platform::Text>()->GetText());
+  }
+  auto* lRunner = mHarness.Find(std::string(kScreen) + "/Games/E05Runner")->GetComponent<app::Game04>();
+  ASSERT_NE(lRunner, nullptr);
+  std::vector<const platform::SceneObject*> lStack;
+  for (const auto& lTile : lRunner->mBackgrounds) lStack.push_back(&lTile->GetObject());
+  while (!lStack.empty()) {
+    const platform::SceneObject* lObject = lStack.back();
+    lStack.pop_back();
+    for (std::size_t lIndex = 0; lIndex < lObject->ChildCount(); ++lIndex) lStack.push_back(lObject->GetChild(lIndex));
+    const auto* lImage = lObject->GetComponent<platform::Image>();
+    if (lImage == nullptr || !lImage->mSprite || lImage->mSprite->Emoji().empty()) continue;
+    EXPECT_EQ(lControls.count(lImage->mSprite->Emoji()), 0u) << lObject->Path() << " shows a button's picture";
+  }
+  const auto lLuminance = [](const platform::Color& aColor) {
+    auto lLinear = [](float aChannel) { return aChannel <= 0.04045f ? aChannel / 12.92 : std::pow((aChannel + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lLinear(aColor.r) + 0.7152 * lLinear(aColor.g) + 0.0722 * lLinear(aColor.b);
+  };
+  for (const bool lIncome : {true, false}) {
+    for (const auto& lTemplate : lIncome ? lRunner->mIncomeTemplates : lRunner->mExpenseTemplates) {
+      ASSERT_TRUE(lTemplate);
+      SCOPED_TRACE(lTemplate->GetName());
+      const platform::Color lFace = lTemplate->GetComponent<platform::Image>()->GetColor();
+      EXPECT_EQ(lFace.g > lFace.r, lIncome) << (lIncome ? "money coming in is green" : "a treat to dodge is red");
+      std::vector<platform::Text*> lTexts;
+      std::vector<const platform::SceneObject*> lWalk{lTemplate.Get()};
+      while (!lWalk.empty()) {
+        const platform::SceneObject* lObject = lWalk.back();
+        lWalk.pop_back();
+        for (std::size_t lIndex = 0; lIndex < lObject->ChildCount(); ++lIndex) lWalk.push_back(lObject->GetChild(lIndex));
+        if (auto* lText = lObject->GetComponent<platform::Text>()) lTexts.push_back(lText);
+      }
+      EXPECT_FALSE(lTexts.empty());
+      for (const platform::Text* lText : lTexts) {
+        const double lOne = lLuminance(lText->GetColor());
+        const double lOther = lLuminance(lFace);
+        EXPECT_GE((std::max(lOne, lOther) + 0.05) / (std::min(lOne, lOther) + 0.05), 4.5) << lText->GetObject().Path();
+      }
+    }
+  }
+}
+
+// E04: a swipe across the letters leaves a trail from where the finger went down to where it is,
+// while it moves; lifting the finger takes it away, and a paused game draws none.
+TEST_F(AppGameScreen, E04sSwipeLeavesATrailWhileTheFingerMoves) {
+  const auto& lEpisodes = app::Library::Instance->mEpisodes;
+  const auto lE04 = std::find_if(lEpisodes.begin(), lEpisodes.end(), [](const auto& aItem) { return aItem->mId == "E04"; });
+  ASSERT_NE(lE04, lEpisodes.end());
+  app::Game::Instance->Load((*lE04)->mGameDescription, (*lE04)->mGame);
+  app::Main::Instance->ShowGame();
+  mHarness.Step();
+  Tap("Info/Card/Start");
+  const std::string lBoard = std::string(kScreen) + "/Games/E04Words/Board/";
+  const platform::Vector2 lFrom = test::ScreenCenter(mHarness, lBoard + "Letters/R1C1");
+  const platform::Vector2 lTo = test::ScreenCenter(mHarness, lBoard + "Letters/R1C4");
+  platform::SceneObject* lTrail = mHarness.Find(lBoard + "Trail");
+  EXPECT_FALSE(lTrail->IsActiveSelf());
+  test::TouchDown(mHarness, lFrom);
+  test::TouchMove(mHarness, lTo, 0, 5);
+  ASSERT_TRUE(lTrail->IsActiveSelf()) << "drawn while the finger moves";
+  // The bar's middle line runs from the first letter to the finger.
+  const auto lCorners = platform::RectTransform::Of(*lTrail).WorldCorners();
+  const platform::Vector2 lStart((lCorners[0].x + lCorners[1].x) * 0.5f, (lCorners[0].y + lCorners[1].y) * 0.5f);
+  const platform::Vector2 lEnd((lCorners[2].x + lCorners[3].x) * 0.5f, (lCorners[2].y + lCorners[3].y) * 0.5f);
+  const float lHalf = (lEnd.x - lStart.x - (lTo.x - lFrom.x)) * 0.5f;  // the round-off past each end
+  EXPECT_GT(lHalf, 0.0f);
+  EXPECT_NEAR(lStart.x + lHalf, lFrom.x, 1.0f);
+  EXPECT_NEAR(lEnd.x - lHalf, lTo.x, 1.0f);
+  EXPECT_NEAR(lStart.y, lFrom.y, 1.0f);
+  EXPECT_NEAR(lEnd.y, lTo.y, 1.0f);
+  test::TouchUp(mHarness);
+  mHarness.Step();
+  EXPECT_FALSE(lTrail->IsActiveSelf()) << "gone when the finger lifts";
+
+  app::Game::Instance->PauseGame();
+  test::TouchDown(mHarness, lFrom);
+  test::TouchMove(mHarness, lTo, 0, 3);
+  EXPECT_FALSE(lTrail->IsActiveSelf()) << "none while paused";
+  test::TouchUp(mHarness);
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ struct EndToEndCase {
   double mSecondsAfter;  // run this long after the last step
   const char* mResult;   // "completed" or "over"
   int mProgress;         // pieces placed, words found, or cards dropped on a plate on the way
+  const char* mSaid = nullptr;  // words that the result panel reads out, if the case says
 };
 
 void PrintTo(const EndToEndCase& aCase, std::ostream* aOut) { *aOut << aCase.mName; }
@@ -115,11 +116,12 @@ Steps Budget(std::size_t aWrongCard) {
   for (std::size_t lIndex = 0; lIndex < kCards.size(); ++lIndex) {
     const bool lIncome = kCards[lIndex].second != (lIndex == aWrongCard);
     lSteps.Drag(kBudget + "Deck/" + kCards[lIndex].first, kBudget + "Scale/Beam/" + (lIncome ? "PlateIncome" : "PlateExpense"));
+    if (lIndex == aWrongCard) break;  // the game ends there
   }
   return lSteps;
 }
 Steps BudgetWon() { return Budget(kCards.size()); }
-// The wages dropped on the money-out plate: the sides end 4 against 5.
+// The wages dropped on the money-out plate: the scale can no longer balance, so it is lost there.
 Steps BudgetLost() { return Budget(0); }
 
 // ---- E04, the word search: a swipe from each word's first letter to its last.
@@ -172,6 +174,10 @@ TEST_P(EndToEnd, PlaysTheGameFromItsTileToItsResult) {
     if (lWhat == "placed" || lWhat == "found") ++lProgress;
     if (lWhat == "completed" || lWhat == "over") lResults.push_back(lWhat);
   }
+  if (lCase.mSaid != nullptr) {
+    EXPECT_NE(test::ReadFile(lTrace).find(std::string("\"event\":\"speak\",\"text\":\"") + lCase.mSaid), std::string::npos)
+        << test::ReadFile(lTrace);
+  }
   EXPECT_TRUE(lStarted) << test::ReadFile(lTrace);
   EXPECT_EQ(lProgress, lCase.mProgress) << test::ReadFile(lTrace);
   EXPECT_EQ(lResults, std::vector<std::string>{lCase.mResult}) << test::ReadFile(lTrace);
@@ -183,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Games, EndToEnd,
                                            EndToEndCase{"CurrenciesWon", "E14", "E14Currencies", CurrenciesWon, 1.0, "completed", 6},
                                            EndToEndCase{"CurrenciesLostOnTime", "E14", "E14Currencies", CurrenciesLost, 90.0, "over", 4},
                                            EndToEndCase{"BudgetWonFiveToFive", "E10", "E10Budget", BudgetWon, 1.0, "completed", 10},
-                                           EndToEndCase{"BudgetLostByOneWrongCard", "E10", "E10Budget", BudgetLost, 1.0, "over", 10},
+                                           EndToEndCase{"BudgetLostByOneWrongCard", "E10", "E10Budget", BudgetLost, 2.5, "over", 1,
+                                                        "Dad's pay is money coming in: it goes on the income side."},
                                            EndToEndCase{"WordsWon", "E04", "E04Words", WordsWon, 1.0, "completed", 6},
                                            EndToEndCase{"WordsLostOnTime", "E04", "E04Words", WordsLost, 120.0, "over", 3}),
                          [](const auto& aInfo) { return std::string(aInfo.param.mName); });

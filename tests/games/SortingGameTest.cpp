@@ -64,7 +64,7 @@ SortingClass Class(const char* aType, std::array<const char*, 3> aValid, std::ve
 
 const SortingClass kGame06 = Class<app::Game06>(
     "Game06", {"mValidAnswersApa", "mValidAnswersAnya", "mValidAnswersRuvi"},
-    {{"mImageApa", 0b001}, {"mImageAnya", 0b010}, {"mImageRuvi", 0b100}, {"mImageAnyaSmall", 0b001}, {"mImageRuviSmall", 0b011}}, 2.0f,
+    {{"mImageApa", 0b001}, {"mImageAnya", 0b010}, {"mImageRuvi", 0b100}, {"mImageAnyaSmall", 0b001}, {"mImageRuviSmall", 0b011}, {"mUpcoming", 0b011}}, 2.0f,
     false);
 const SortingClass kGame07 = Class<app::Game07>("Game07", {"mValidAnswersAnya", "mValidAnswersApa", "mValidAnswersRuvi"},
                                                 {{"mRootApa", 0b010}, {"mRootAnya", 0b001}, {"mRootRuvi", 0b100}}, 2.0f, false);
@@ -78,7 +78,7 @@ const SortingClass kGame11 = Class<app::Game11>(
     2.0f, true);
 const SortingClass kGame12 = Class<app::Game12>(
     "Game12", {"mValidAnswersDini", "mValidAnswersHouse", "mValidAnswersCar"},
-    {{"mImageDini", 0b001}, {"mImageHouse", 0b010}, {"mImageCar", 0b100}, {"mImageHouseSmall", 0b001}, {"mImageCarSmall", 0b011}}, 2.0f,
+    {{"mImageDini", 0b001}, {"mImageHouse", 0b010}, {"mImageCar", 0b100}, {"mImageHouseSmall", 0b001}, {"mImageCarSmall", 0b011}, {"mUpcoming", 0b011}}, 2.0f,
     true);
 
 // Six tiles: T1 belongs to the first and the second target, T4 and T5 to none.

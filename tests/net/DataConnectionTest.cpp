@@ -125,15 +125,18 @@ TEST_F(DataConnectionTest, EveryKindOfFailedFetchIsAFailedCheck) {
     HttpReply mReply;
     std::string mLog;
   };
-  // A list that announces more than the lists' cap ends at its first bytes (an endless one, at the
-  // cap: the server faults' table); nothing of it is kept.
+  // A list past the lists' cap, announced or sent, ends at the cap; nothing of it is kept. The one
+  // sent without a length is refused at its last byte, after the frames' budget has paused it.
   HttpReply lAnnounced = HttpReply::Ok("<videolist/>");
   lAnnounced.mAnnouncedLength = 10'000'000'000;
+  HttpReply lEndless = HttpReply::Ok(std::string(app::Data::kMaxListBytes + 1, ' '));
+  lEndless.mFraming = HttpReply::Framing::Chunked;
   const std::string lTooLarge = "No connection, error code: the body is larger than " + std::to_string(app::Data::kMaxListBytes) + " bytes";
   const Case lCases[] = {
       {HttpReply::Status(404, "gone"), "No connection, error code: HTTP/1.1 404 Not Found"},
       {HttpReply::Redirect("ftp://127.0.0.1/videos_online.xml"), "No connection, error code: Unsupported scheme \"ftp\""},
       {lAnnounced, lTooLarge},
+      {lEndless, lTooLarge},
   };
   for (const Case& lCase : lCases) {
     test::Harness lHarness;

@@ -223,6 +223,29 @@ TEST_F(WebRequestTest, AHandlerThatRefusesAChunkEndsTheRequestAsANetworkError) {
   EXPECT_EQ(lRequest->Error(), "Download handler stopped the transfer");
 }
 
+// A body larger than a frame's budget is paused and handed over again in the next frame. A refusal
+// of its last chunk (here a cap one byte short), which often comes from what the pause held back,
+// ends the request as an error: libcurl itself may report such a transfer whole.
+TEST_F(WebRequestTest, ARefusedLastChunkAfterAPauseEndsTheRequestAsAnError) {
+  const std::size_t lSize = 16 * 1024 * 1024 + 1;
+  for (const bool lChunked : {false, true}) {
+    test::HttpReply lReply = test::HttpReply::Ok(Bytes(lSize));
+    if (lChunked) lReply.mFraming = test::HttpReply::Framing::Chunked;
+    mServer.Serve("/list.xml", lReply);
+    // It came in some rounds only: the pause falls where the socket's reads fall.
+    for (int lRound = 0; lRound < 5; ++lRound) {
+      SCOPED_TRACE(std::to_string(lRound) + (lChunked ? " chunked" : ""));
+      auto lRequest = WebRequest::Create(mServer.Url("/list.xml"));
+      lRequest->SetDownloadHandler(std::make_unique<platform::DownloadHandlerBuffer>(static_cast<std::int64_t>(lSize) - 1));
+      lRequest->Send();
+      ASSERT_TRUE(Finish(lRequest));
+      EXPECT_TRUE(lRequest->IsNetworkError());
+      EXPECT_EQ(lRequest->Error(), "the body is larger than " + std::to_string(lSize - 1) + " bytes");
+      EXPECT_EQ(lRequest->Text(), "");
+    }
+  }
+}
+
 TEST_F(WebRequestTest, AbortAndTimeOutOfAStalledRequest) {
   test::HttpReply lReply = test::HttpReply::Ok(Bytes(1000));
   lReply.mStallAfter = 400;

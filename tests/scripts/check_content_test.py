@@ -31,6 +31,12 @@ class Syllables(unittest.TestCase):
             with self.subTest(lWord):
                 self.assertEqual(check.Syllables(lWord), lExpected)
 
+    def test_one_emoji(self):
+        for lText, lExpected in {"🐷": True, "👍🏽": True, "🇯🇵": True, "1️⃣": True, "👩‍👧": True, "☀️": True,
+                                 "👧👦": False, "girl": False, "🇯": False, "": False, "a🐷": False}.items():
+            with self.subTest(lText):
+                self.assertEqual(check.IsOneEmoji(lText), lExpected)
+
     def test_numbers_are_said(self):
         self.assertEqual(check.Words("10 + 5 = 15"), ["ten", "five", "fifteen"])
         self.assertEqual(check.Words("a 120 note"), ["a", "one", "hundred", "twenty", "note"])
@@ -127,8 +133,9 @@ class Storyboards(unittest.TestCase):
             ("off the frame", Picture(1, mToX=1.2), "/mToX: 1.2"),
             ("no size", Picture(1, mSize=0), "/mSize: 0"),
             ("gone before it comes", Picture(1, mAppear=0.6, mDisappear=0.4), "not before"),
-            ("the family's faces", Picture(0, mEmoji="👩"), "Ruvi is drawn as 👧"),
             ("unnamed at first", Picture(0, mLabel=None), "label it \"Ruvi\""),
+            ("named by another", Picture(0, mLabel="Dini"), "label it \"Ruvi\""),
+            ("a thing of hers", Picture(0, mLabel="Ruvi's book"), "label it \"Ruvi\""),
             ("a currency sign", lambda aBoard: aBoard["mScenes"][0].update(mCaption="It costs $5"), "currency sign"),
             ("too short", lambda aBoard: [lScene.update(mNarration="word") for lScene in aBoard["mScenes"]], "minutes"),
             ("too long", lambda aBoard: aBoard["mScenes"][0].update(mNarration=" ".join(["word"] * 300)), "minutes"),
@@ -142,6 +149,13 @@ class Storyboards(unittest.TestCase):
                             del lPicture[lKey]
                 _, lProblems = self.Check(lBoard)
                 self.assertTrue(any(lExpected in lProblem for lProblem in lProblems), lProblems)
+
+    def test_a_label_may_say_more_and_another_age_is_only_a_hint(self):
+        lBoard = Broken(Picture(0, mLabel="Ruvi, 8"))
+        lBoard["mScenes"][1]["mPictures"][0].update(mEmoji="👶", mLabel="Ruvi")
+        _, lProblems = self.Check(lBoard)
+        self.assertEqual(lProblems, [])
+        self.assertTrue(any("Ruvi is drawn as 👧, here as 👶" in lHint for lHint in check.hints), check.hints)
 
     def test_not_json_is_named(self):
         check.problems.clear()

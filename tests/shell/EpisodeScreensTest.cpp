@@ -10,6 +10,7 @@
 #include "catalogue/LibraryItem.h"
 #include "games/Game15.h"
 #include "games/framework/Game.h"
+#include "games/framework/GameLogic.h"
 #include "platform/device/Device.h"
 #include "platform/headless/HeadlessAudioDevice.h"
 #include "platform/media/VideoPlayer.h"
@@ -167,8 +168,10 @@ TEST_F(AppScreens, E01FromItsTileToAGoodQuizAndOnIntoE02WhichWaits) {
   Tap("/Canvas/Video/Screen/Bar/Play");
   EXPECT_TRUE(lPlayer->IsPlaying());
 
-  // The video runs to its end by itself, into E01's game.
-  ASSERT_TRUE(mHarness.StepUntil([&] { return State() == ApplicationState::Game; }, 60 * 20));
+  // The video runs to its end by itself, into E01's game: the lesson lasts as long as its narration.
+  ASSERT_GT(lPlayer->ClipLength(), 0.0);
+  const int lFrames = static_cast<int>(60.0 * (lPlayer->ClipLength() + 5.0));
+  ASSERT_TRUE(mHarness.StepUntil([&] { return State() == ApplicationState::Game; }, lFrames));
   const auto& lE01 = *app::Library::Instance->mEpisodes.front();
   auto* lGame = lE01.mGame->GetComponent<app::Game15>();
   ASSERT_NE(lGame, nullptr);
@@ -177,11 +180,12 @@ TEST_F(AppScreens, E01FromItsTileToAGoodQuizAndOnIntoE02WhichWaits) {
   ASSERT_TRUE(Shown("/Canvas/Game/Screen/Completed"));
   Tap("/Canvas/Game/Screen/Completed/Card/Quiz");
 
-  // The quiz, behind its intro window, with about fifteen seconds a question.
+  // The quiz, behind its intro window, with half a minute a question besides the pause after it.
   EXPECT_EQ(State(), ApplicationState::Quiz);
   EXPECT_TRUE(Shown("/Canvas/Quiz/Screen/Intro"));
-  EXPECT_EQ(TextOf("/Canvas/Quiz/Screen/Clock/Time"), "02:00");
-  EXPECT_NEAR(app::Quiz::Instance->mTimeLimit / static_cast<float>(lE01.mQuestions.size()), 15.0f, 1.0f);
+  const float lLimit = app::Quiz::Instance->mTimeLimit;
+  EXPECT_FLOAT_EQ(lLimit, 32.5f * static_cast<float>(lE01.mQuestions.size()));
+  EXPECT_EQ(TextOf("/Canvas/Quiz/Screen/Clock/Time"), app::GameLogic::TimeLabel(lLimit));
   EXPECT_EQ(TextOf("/Canvas/Quiz/Screen/Body/Question"), "1.) " + lE01.mQuestions.front().mQuestion);
   Tap("/Canvas/Quiz/Screen/Intro/Card/Start");
   EXPECT_FALSE(Shown("/Canvas/Quiz/Screen/Intro"));
@@ -224,7 +228,10 @@ TEST_F(AppScreens, DraggingTheTimeSliderSeeksTheVideo) {
   EXPECT_NEAR(lPlayer->Time(), lLength * mHarness.Find(lSlider)->GetComponent<platform::Slider>()->Value(), 0.1);
   EXPECT_NEAR(lPlayer->Time(), lLength / 2.0, lLength * 0.1);
   mHarness.Step();
-  EXPECT_NE(TextOf("/Canvas/Video/Screen/Bar/Time").find(" / 00:10"), std::string::npos) << TextOf("/Canvas/Video/Screen/Bar/Time");
+  // "mm:ss / mm:ss": the clip's whole length after the slash.
+  const std::string lTotal = app::Video::TimeText(0.0, lLength).substr(5);
+  ASSERT_GT(lLength, 1.0);
+  EXPECT_NE(TextOf("/Canvas/Video/Screen/Bar/Time").find(lTotal), std::string::npos) << TextOf("/Canvas/Video/Screen/Bar/Time");
 }
 
 TEST_F(AppScreens, APoorQuizOffersAnotherGoAndTheWayHome) {

@@ -35,6 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, SpokenForm,
                                            SpokenCase{"£ Pound", "Pound"},
                                            SpokenCase{"Dini's bike", "Dini's bike"},
                                            SpokenCase{"Café", "Café"},
+                                           SpokenCase{"Type your PIN\n* * * *", "Type your PIN"},
+                                           SpokenCase{"SAVE · SHARE · SPEND", "SAVE SHARE SPEND"},
                                            SpokenCase{"broken \xE2\x82", "broken"}));
 
 TEST(VoiceKey, TheSameWordsShareAFileAndChangedWordsGetANewOne) {

@@ -15,4 +15,16 @@ std::filesystem::path PutVideoOnDevice(const std::filesystem::path& aData, const
   return lVideo;
 }
 
+std::filesystem::path ContentWithEpisodeClip(const std::filesystem::path& aFolder) {
+  const std::filesystem::path lContent = aFolder / "content";
+  std::filesystem::create_directories(lContent);
+  for (const auto& lEntry : std::filesystem::directory_iterator(MT_CONTENT_DIR)) {
+    if (lEntry.path().filename() == "videos") continue;
+    std::filesystem::copy(lEntry.path(), lContent / lEntry.path().filename(), std::filesystem::copy_options::recursive);
+  }
+  std::filesystem::create_directories(lContent / "videos");
+  std::filesystem::copy_file(EpisodeClip(), lContent / "videos" / "E01.mp4");
+  return lContent;
+}
+
 }  // namespace test

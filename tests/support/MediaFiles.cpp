@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "support/Harness.h"
 #include "support/Process.h"
 
 namespace test {
@@ -43,6 +46,16 @@ bool MakeVideo(const std::filesystem::path& aFile, const Video& aVideo) {
   lCommand += " -c:v " + aVideo.mCodec + " -pix_fmt " + aVideo.mPixelFormat;
   if (aVideo.mSound) lCommand += " -c:a aac -shortest";
   return Make(aFile, lCommand + " " + Quoted(aFile));
+}
+
+const std::filesystem::path& EpisodeClip() {
+  static const TempDir lFolder;
+  static const std::filesystem::path lClip = [] {
+    const std::filesystem::path lFile = lFolder / "episode.mp4";
+    if (!MakeVideo(lFile, {.mSeconds = kEpisodeClipSeconds, .mSound = true})) std::abort();  // ffmpeg: see scripts/setup
+    return lFile;
+  }();
+  return lClip;
 }
 
 std::string Le16(unsigned aValue) { return {static_cast<char>(aValue & 0xFF), static_cast<char>((aValue >> 8) & 0xFF)}; }

@@ -38,6 +38,11 @@ struct Video {
 };
 bool MakeVideo(const std::filesystem::path& aFile, const Video& aVideo);
 
+// An episode's video whose length tests count on: 10 seconds (64 x 48, 25 frames a second, with
+// sound), made once per test process. The app's own videos are lessons, as long as their narration.
+constexpr double kEpisodeClipSeconds = 10.0;
+const std::filesystem::path& EpisodeClip();
+
 // Little-endian integers, as RIFF and Ogg store them.
 std::string Le16(unsigned aValue);
 std::string Le32(unsigned aValue);

@@ -4,9 +4,20 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/Describe.h"
+#include "platform/core/Time.h"
+#include "platform/media/AudioClip.h"
 #include "platform/ui/RectTransform.h"
+#include "shell/Main.h"
+
+#include <cmath>
 
 namespace app {
+
+namespace {
+constexpr float kLeastMissDistance = 30.0f;  // screen pixels: less is a tap, not a drop
+constexpr float kShakeAmplitude = 16.0f;     // in the piece's parent's units
+constexpr float kShakesPerSecond = 12.0f;
+}  // namespace
 
 void DragAndDrop::OnCreate() {
   mTransform = &platform::RectTransform::Of(GetObject());
@@ -24,11 +35,23 @@ void DragAndDrop::OnCreate() {
 
 void DragAndDrop::OnPointerDown(const platform::PointerEventData&) {
   if (mIsInPlace || !mTransform) return;
-  if (FingerDrag::Begin(*mTransform, mDragStartPos, mOffset)) mIsDragging = true;
+  if (FingerDrag::Begin(*mTransform, mDragStartPos, mOffset)) {
+    mIsDragging = true;
+    mShakeLeft = 0.0f;
+  }
 }
 
 void DragAndDrop::OnAfterFrame() {
-  if (mIsInPlace || !mIsDragging || !mTransform) return;
+  if (mIsInPlace || !mTransform) return;
+  if (mShakeLeft > 0.0f && !mIsDragging) {
+    mShakeLeft = std::max(0.0f, mShakeLeft - platform::Time::DeltaTime());
+    // A wiggle about the start that dies away.
+    const float lShare = mShakeSeconds > 0.0f ? mShakeLeft / mShakeSeconds : 0.0f;
+    const float lX = kShakeAmplitude * lShare * std::sin(2.0f * 3.14159265f * kShakesPerSecond * (mShakeSeconds - mShakeLeft));
+    mTransform->SetLocalPosition(mStartPos + platform::Vector3(lX, 0.0f, 0.0f));
+    return;
+  }
+  if (!mIsDragging) return;
   if (!FingerDrag::Follow(*mTransform, mOffset)) OnPointerUp(platform::PointerEventData{});
 }
 
@@ -45,7 +68,12 @@ void DragAndDrop::OnPointerUp(const platform::PointerEventData&) {
     EventInPlace.Raise();
     return;
   }
+  // How far the finger went (the piece follows it at mOffset).
+  const platform::Vector3 lMoved = lPosition - mOffset - mDragStartPos;
   mTransform->SetLocalPosition(mStartPos);
+  if (std::sqrt(lMoved.x * lMoved.x + lMoved.y * lMoved.y) < kLeastMissDistance) return;
+  mShakeLeft = mShakeSeconds;
+  if (mClipMissed && Main::Instance) Main::Instance->PlayEffect(mClipMissed);
 }
 
 void DragAndDrop::Reset() {
@@ -58,6 +86,7 @@ void DragAndDrop::Reset() {
   }
   mIsDragging = false;
   mIsInPlace = false;
+  mShakeLeft = 0.0f;
   // A flag, not a zero test of the start: a piece laid out at exactly (0, 0) goes back too.
   if (mHasStart && mTransform) mTransform->SetLocalPosition(mStartPos);
   if (!GetObject().IsActiveSelf()) GetObject().SetActive(true);
@@ -75,6 +104,8 @@ void DragAndDrop::Describe(platform::TypeBuilder<DragAndDrop>& aType) {
   MT_FIELD(aType, mIsInPlace);
   MT_FIELD(aType, mRootBase);
   MT_FIELD(aType, mChangeRootToTarget);
+  MT_FIELD(aType, mClipMissed);
+  MT_FIELD(aType, mShakeSeconds);
   aType.Operation("Reset", &DragAndDrop::Reset);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -7,6 +9,7 @@
 #include "platform/ui/PointerEvents.h"
 
 namespace platform {
+class AudioClip;
 class RectTransform;
 class SceneObject;
 }  // namespace platform
@@ -14,7 +17,8 @@ class SceneObject;
 namespace app {
 
 // A piece that one finger drags: let go with its pivot over its target, it snaps onto the target and
-// raises EventInPlace once; let go anywhere else, it jumps back to where it started. A drag needs
+// raises EventInPlace once; let go anywhere else after a real drag, it shakes back to where it
+// started with mClipMissed (a tap that barely moved it just puts it back). A drag needs
 // exactly one touch on the screen (the window's left mouse button is one). A placed piece ignores
 // the pointer until Reset.
 //
@@ -33,6 +37,9 @@ public:
   // The parent the piece lives under while it is not in place.
   platform::Ref<platform::RectTransform> mRootBase;
   bool mChangeRootToTarget = true;
+  // The sign of a miss: a soft sound, and a shake this long about the start (0: none).
+  std::shared_ptr<platform::AudioClip> mClipMissed;
+  float mShakeSeconds = 0.0f;
 
 protected:
   // The local position under mRootBase (else the first parent) once set up at OnCreate.
@@ -44,6 +51,7 @@ public:
   platform::Event<> EventInPlace;
 
   bool IsInPlace() const { return mIsInPlace; }
+  bool IsShaking() const { return mShakeLeft > 0.0f; }
 
   void OnCreate() override;
   void OnAfterFrame() override;
@@ -68,6 +76,7 @@ private:
   // position read in its target's space).
   bool mHasStart = false;
   platform::Ref<platform::SceneObject> mHome;
+  float mShakeLeft = 0.0f;  // seconds of the shake still to go
 };
 
 }  // namespace app

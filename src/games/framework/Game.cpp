@@ -26,6 +26,7 @@ void SetText(const platform::Ref<platform::Text>& aLabel, const std::string& aTe
 
 void Game::OnCreate() {
   if (!Instance) Instance = this;
+  if (mTextGameOver) mGameOverText = mTextGameOver->GetText();
 }
 
 void Game::OnFirstFrame() {
@@ -104,6 +105,9 @@ void Game::GameCompleted() {
 }
 
 void Game::GameOver() {
+  if (mTextGameOver) {
+    mTextGameOver->SetText(mCurrentGame && !mCurrentGame->mGameOverReason.empty() ? mCurrentGame->mGameOverReason : mGameOverText);
+  }
   ShowResult(mGameOverRoot, mCurrentGame && mCurrentGame->mClipLose ? mCurrentGame->mClipLose : mClipLose, "over");
 }
 
@@ -148,6 +152,7 @@ void Game::Describe(platform::TypeBuilder<Game>& aType) {
   MT_FIELD(aType, mTextInGameInfo);
   MT_FIELD(aType, mGameCompletedRoot);
   MT_FIELD(aType, mGameOverRoot);
+  MT_FIELD(aType, mTextGameOver);
   MT_FIELD(aType, mClipWin);
   MT_FIELD(aType, mClipLose);
   MT_FIELD(aType, mStars);

@@ -34,6 +34,8 @@ public:
   platform::Ref<platform::Text> mTextInGameInfo;
   platform::Ref<platform::SceneObject> mGameCompletedRoot;
   platform::Ref<platform::SceneObject> mGameOverRoot;
+  // The game-over panel's words: the game's reason when it gives one, else the scene's own text.
+  platform::Ref<platform::Text> mTextGameOver;
   // Result sounds for a game that has none of its own.
   std::shared_ptr<platform::AudioClip> mClipWin;
   std::shared_ptr<platform::AudioClip> mClipLose;
@@ -64,6 +66,7 @@ public:
   static void Describe(platform::TypeBuilder<Game>& aType);
 
 private:
+  std::string mGameOverText;  // the scene's own words of the game-over panel
   void OnAppStateChange(ApplicationState aState);
   void ShowResult(const platform::Ref<platform::SceneObject>& aPanel, const std::shared_ptr<platform::AudioClip>& aClip,
                   const char* aTrace);

@@ -5,6 +5,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "speech/Speech.h"
 
 namespace app {
 
@@ -32,7 +34,15 @@ void GameAnswer::Tint(const platform::Color& aColor) {
   if (mImage) mImage->SetColor(aColor);
 }
 
+void GameAnswer::ListSpokenTexts(std::vector<std::string>& aOut) const {
+  if (const auto* lWord = GetComponentInChildren<platform::Text>(true)) aOut.push_back(lWord->GetText());
+}
+
 void GameAnswer::OnClick() {
+  // The word first: what the tap brings about (the next person, the result panel) is read after it.
+  if (const auto* lWord = GetComponentInChildren<platform::Text>(true); lWord != nullptr && GetEngine() != nullptr) {
+    Speech::Get(*GetEngine()).Speak(lWord->GetText());
+  }
   EventClicked.Raise(*this);
   if (platform::Button* lButton = Button()) lButton->SetInteractable(false);
 }

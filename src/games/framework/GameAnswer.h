@@ -4,6 +4,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "speech/Speaker.h"
 
 namespace platform {
 class Button;
@@ -18,7 +19,7 @@ namespace app {
 // and lock it, and later resets it. The tile never decides whether an answer is right.
 //
 // It expects a Button and a CanvasGroup on its own object and mImage to be set.
-class GameAnswer : public platform::Component {
+class GameAnswer : public platform::Component, public SpokenTextSource {
   // Found on the tile's own object when first needed: a tile on a screen that is inactive at load
   // has had no OnCreate yet when its game resets it.
   platform::Ref<platform::Button> mButton;
@@ -39,7 +40,9 @@ public:
   platform::Button* Button();
   // Wired to the tile's button in the scene: raises EventClicked, then locks the tile, so a subscriber
   // that unlocks it during the event is overridden.
+  // Says the tile's word (the first label below it), then raises EventClicked.
   void OnClick();
+  void ListSpokenTexts(std::vector<std::string>& aOut) const override;
   // Tints right (aCorrect) or wrong; the lock and the opacity stay as they are.
   void SetResult(bool aCorrect);
   // Back to rest: tappable, opaque, normal tint, and no delayed reset left pending.

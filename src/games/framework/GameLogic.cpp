@@ -64,6 +64,7 @@ void GameLogic::End(bool aWon) {
 
 void GameLogic::ResetGame() {
   mIsActive = false;
+  mGameOverReason.clear();
   if (mHasTimelimit) mTimeLeft = mTimeLimit;
   if (mTextTimeLeft) SetTimeText(mTimeLeft);
   if (mSourceTicking) mSourceTicking->Stop();

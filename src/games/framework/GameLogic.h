@@ -37,6 +37,9 @@ public:
   // This game's result sounds; each wins over the host's default when set.
   std::shared_ptr<platform::AudioClip> mClipWin;
   std::shared_ptr<platform::AudioClip> mClipLose;
+  // Why this round was lost, for the host's game-over panel instead of its own words; cleared by
+  // ResetGame.
+  std::string mGameOverReason;
 
   bool HasTimeLimit() const { return mHasTimelimit; }
   float TimeLeft() const { return mTimeLeft; }

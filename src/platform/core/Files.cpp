@@ -1,5 +1,6 @@
 #include "platform/core/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -154,6 +156,9 @@ bool ReadFileOfKind(const std::filesystem::path& aPath, std::string& aOut, std::
   } else if (!S_ISREG(lStatus.st_mode)) {
     aError = std::string("it is ") + KindOf(lStatus.st_mode) + ", not a regular file";
     lOk = false;
+  } else {
+    // Grown once rather than doubled along the way (a list of 100,000 entries is 14 MB).
+    lBytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(lStatus.st_size), aMaxBytes)) + 1);
   }
   char lBuffer[16384];
   while (lOk) {
@@ -269,16 +274,22 @@ bool Files::IsTemporaryName(std::string_view aFileName) {
 int Files::RemoveStrayTemporaries(const std::filesystem::path& aFolder) {
   std::error_code lError;
   if (!std::filesystem::is_directory(std::filesystem::symlink_status(aFolder, lError))) return 0;  // no folder yet, or not ours
-  std::filesystem::directory_iterator lIt(aFolder, lError);
-  if (lError) return 0;
+  // Read by name alone, without a path or a look at each file: a download folder may hold 100,000.
+  DIR* lListing = ::opendir(aFolder.c_str());
+  if (lListing == nullptr) return 0;
+  std::vector<std::string> lStray;
+  while (const dirent* lEntry = ::readdir(lListing)) {
+    if ((lEntry->d_type == DT_REG || lEntry->d_type == DT_UNKNOWN) && IsTemporaryName(lEntry->d_name)) lStray.emplace_back(lEntry->d_name);
+  }
+  ::closedir(lListing);
   int lRemoved = 0;
-  for (const std::filesystem::directory_entry& lEntry : lIt) {
-    const std::string lName = lEntry.path().filename().string();
-    if (!IsTemporaryName(lName) || !lEntry.is_regular_file(lError)) continue;
-    if (std::filesystem::remove(lEntry.path(), lError)) {
+  for (const std::string& lName : lStray) {
+    const std::filesystem::path lPath = aFolder / lName;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(lPath, lError))) continue;
+    if (std::filesystem::remove(lPath, lError)) {
       ++lRemoved;
     } else if (lError) {
-      Log::Error("Files.RemoveStrayTemporaries(): cannot delete " + lEntry.path().string() + ": " + lError.message());
+      Log::Error("Files.RemoveStrayTemporaries(): cannot delete " + lPath.string() + ": " + lError.message());
     }
   }
   return lRemoved;

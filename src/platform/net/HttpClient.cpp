@@ -100,8 +100,10 @@ void HttpClient::Pump() {
   for (const auto& lRequest : mActive) {
     if (lRequest->mPaused && !lRequest->IsDone()) {
       lRequest->mPaused = false;
-      // Hands over what the transfer held back first, through the body callback.
-      curl_easy_pause(static_cast<CURL*>(lRequest->EasyHandle()), CURLPAUSE_CONT);
+      // Hands over what the transfer held back first, through the body callback. A chunk refused
+      // there ends the request now: libcurl may otherwise go on and report the transfer whole.
+      const CURLcode lCode = curl_easy_pause(static_cast<CURL*>(lRequest->EasyHandle()), CURLPAUSE_CONT);
+      if (lCode != CURLE_OK && !lRequest->IsDone()) lRequest->OnTransferDone(static_cast<int>(lCode));
     }
   }
   int lRunning = 0;

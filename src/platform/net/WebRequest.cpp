@@ -285,7 +285,8 @@ bool WebRequest::GiveResponse() {
 
 std::size_t WebRequest::OnBody(const char* aData, std::size_t aSize) {
   // A request that ended (an abort from a handler or a callback) takes nothing more: libcurl ends it.
-  if (IsDone()) return 0;
+  // Nor does one whose handler refused a chunk, should libcurl go on.
+  if (IsDone() || mTransfer->mHandlerStopped) return 0;
   if (mClient != nullptr && mClient->FrameBudgetSpent()) {
     // libcurl keeps this data and hands it over again when the client resumes the transfer.
     mPaused = true;
@@ -359,6 +360,9 @@ std::string WebRequest::ConnectionErrorText(int aCurlCode) const {
 
 void WebRequest::OnTransferDone(int aCurlCode) {
   if (IsDone()) return;
+  // A refusal of the last chunk (often one held back by a pause and handed over when the transfer
+  // resumed) can come back from libcurl as a success: the refusal decides.
+  if (mTransfer->mHandlerStopped) aCurlCode = CURLE_WRITE_ERROR;
   if (aCurlCode != CURLE_OK) {
     Finish(Result::ConnectionError, ConnectionErrorText(aCurlCode));
     return;

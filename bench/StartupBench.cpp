@@ -1,0 +1,100 @@
+// The app's start to the main scene's first frame, as a whole process (`moneytales --headless
+// --scene content/scenes/main.json --frames 1 --data-dir DIR --reachability none`, wall time), with
+// a local list of 15, 10,000 and 100,000 entries, each naming a video file that is on the disk (so
+// that every entry is looked at and nothing needs saving). Prints the medians and the ratio of each
+// to the start with 15 entries (goal: 100,000 entries within 1.5 times the start with 15).
+// The data folders are made once in the build tree (a disk, as the app's is) and removed at the end.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "catalogue/VideoListXml.h"
+
+extern char** environ;
+
+namespace {
+
+const std::filesystem::path kRoot = std::filesystem::path(MT_BENCH_DATA_DIR) / ("startup-data-" + std::to_string(::getpid()));
+
+// A data folder whose local list has aEntries entries, each with its (empty) video file.
+const std::filesystem::path& DataFolder(int aEntries) {
+  static std::map<int, std::filesystem::path> sFolders;
+  if (const auto lFound = sFolders.find(aEntries); lFound != sFolders.end()) return lFound->second;
+  const std::filesystem::path lFolder = kRoot / std::to_string(aEntries);
+  std::filesystem::create_directories(lFolder / "data");
+  app::VideoList lList;
+  lList.videos.reserve(static_cast<std::size_t>(aEntries));
+  for (int lIndex = 1; lIndex <= aEntries; ++lIndex) {
+    const std::string lId = lIndex <= 15 ? (lIndex < 10 ? "E0" : "E") + std::to_string(lIndex) : "X" + std::to_string(lIndex);
+    app::VideoData lEntry;
+    lEntry.id = lId;
+    lEntry.url = (lFolder / "data" / (lId + ".mp4")).string();
+    lEntry.version = 1;
+    lEntry.size = 20;
+    std::ofstream(lEntry.url).put('v');
+    lList.videos.push_back(std::move(lEntry));
+  }
+  std::string lError;
+  if (!app::VideoListXml::WriteFile(lList, lFolder / "videos_local.xml", lError)) std::fprintf(stderr, "%s\n", lError.c_str());
+  return sFolders.emplace(aEntries, lFolder).first->second;
+}
+
+bool RunApp(const std::filesystem::path& aData) {
+  const std::string lApp = MT_APP;
+  const std::string lScene = std::string(MT_CONTENT_DIR) + "/scenes/main.json";
+  const std::string lData = aData.string();
+  std::vector<const char*> lArguments = {lApp.c_str(), "--headless", "--scene", lScene.c_str(), "--frames", "1",
+                                         "--data-dir", lData.c_str(), "--reachability", "none", nullptr};
+  posix_spawn_file_actions_t lActions;
+  posix_spawn_file_actions_init(&lActions);
+  posix_spawn_file_actions_addopen(&lActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&lActions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t lChild = 0;
+  const int lSpawned = posix_spawn(&lChild, lApp.c_str(), &lActions, nullptr, const_cast<char**>(lArguments.data()), environ);
+  posix_spawn_file_actions_destroy(&lActions);
+  if (lSpawned != 0) return false;
+  int lStatus = 0;
+  return waitpid(lChild, &lStatus, 0) == lChild && WIFEXITED(lStatus) && WEXITSTATUS(lStatus) == 0;
+}
+
+void Start(benchmark::State& aState, int aEntries) {
+  const std::filesystem::path& lData = DataFolder(aEntries);
+  for (auto _ : aState) {
+    if (!RunApp(lData)) aState.SkipWithError("the app did not start and end");
+  }
+}
+
+}  // namespace
+
+int main(int aArgc, char** aArgv) {
+  for (const int lEntries : {15, 10000, 100000}) {
+    DataFolder(lEntries);  // made before any timing
+    benchmark::RegisterBenchmark(("BM_Start/" + std::to_string(lEntries)).c_str(), [lEntries](benchmark::State& aState) { Start(aState, lEntries); })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.5)
+        ->UseRealTime();
+  }
+  bench::InitializeRepeated(aArgc, aArgv);
+  bench::MedianReporter lReporter;
+  benchmark::RunSpecifiedBenchmarks(&lReporter);
+  const double lBase = lReporter.Time("BM_Start/15");
+  for (const int lEntries : {10000, 100000}) {
+    const double lTime = lReporter.Time("BM_Start/" + std::to_string(lEntries));
+    if (lBase > 0.0 && lTime > 0.0) {
+      std::printf("start with %d local entries: %.1f ms, %.2f x the start with 15 (%.1f ms)%s\n", lEntries, lTime, lTime / lBase, lBase,
+                  lEntries == 100000 ? "; goal at most 1.5" : "");
+    }
+  }
+  benchmark::Shutdown();
+  std::filesystem::remove_all(kRoot);
+  return 0;
+}

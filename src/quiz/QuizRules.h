@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/core/Ref.h"
+
+namespace platform {
+class Text;
+}  // namespace platform
+
+namespace app {
+
+// What the episode quiz and the in-game quiz do alike.
+namespace quiz_rules {
+
+// A young reader's time: aPerQuestion seconds for each of aCount questions, when aPerQuestion is
+// set (above 0); else the scene's aTimeLimit for the whole quiz.
+float TimeLimit(float aPerQuestion, std::size_t aCount, float aTimeLimit);
+
+// The reason line under the answers: shown with aReason after an answer (right or wrong), hidden
+// while a question is open (aReason empty) and for a question that has none.
+void ShowReason(const platform::Ref<platform::Text>& aText, const std::string& aReason);
+
+}  // namespace quiz_rules
+}  // namespace app
