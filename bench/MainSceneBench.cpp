@@ -167,7 +167,7 @@ int main(int aArgc, char** aArgv) {
         Frames(aState, aEpisode, lDrawn);
       });
       lBenchmark->Unit(benchmark::kMicrosecond);
-      if (lDrawn) lBenchmark->Repetitions(3)->MinTime(0.2);  // a frame drawn in software takes tens of ms
+      if (lDrawn) lBenchmark->Repetitions(bench::Repetitions(3))->MinTime(bench::MinTime(0.2));  // a frame drawn in software takes tens of ms
     }
   };
   lAdd("Library", -1);
