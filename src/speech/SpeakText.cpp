@@ -25,7 +25,7 @@ void SpeakText::ListSpokenTexts(std::vector<std::string>& aOut) const {
 
 void SpeakText::OnShown() {
   if (!mOnShown) return;
-  if (platform::Engine* lEngine = GetEngine()) Speech::Get(*lEngine).SpeakSoon(*this, Texts(), mFirst);
+  if (platform::Engine* lEngine = GetEngine()) Speech::Get(*lEngine).SpeakSoon(*this, Texts(), mFirst, mWaits);
 }
 
 void SpeakText::Speak() {
@@ -37,6 +37,7 @@ void SpeakText::Describe(platform::TypeBuilder<SpeakText>& aType) {
   MT_FIELD(aType, mLabels);
   MT_FIELD(aType, mOnShown);
   MT_FIELD(aType, mFirst);
+  MT_FIELD(aType, mWaits);
   aType.Operation("Speak", &SpeakText::Speak);
 }
 

@@ -27,6 +27,9 @@ public:
   // Read before the other texts that appear in the same frame (a card over a screen that opens with
   // it: the game's description before the game's own instructions).
   bool mFirst = false;
+  // Lets what is being said end before it is read, instead of cutting it (the library's line after
+  // the splash's words).
+  bool mWaits = false;
 
   void OnShown() override;
 

@@ -47,9 +47,9 @@ void Speech::SpeakInTurn(std::vector<std::string> aTexts, PartCallback aOnPart) 
   if (!StartNext()) Finish();
 }
 
-void Speech::SpeakSoon(platform::Component& aBy, std::vector<std::string> aTexts, bool aFirst) {
+void Speech::SpeakSoon(platform::Component& aBy, std::vector<std::string> aTexts, bool aFirst, bool aWaits) {
   if (!IsEnabled()) return;
-  mSoon.push_back({platform::Ref<platform::Component>(&aBy), std::move(aTexts), aFirst});
+  mSoon.push_back({platform::Ref<platform::Component>(&aBy), std::move(aTexts), aFirst, aWaits});
 }
 
 bool Speech::StartNext() {
@@ -129,12 +129,15 @@ void Speech::RunStage(platform::FrameStage aStage) {
   if (!mSoon.empty()) {
     std::stable_partition(mSoon.begin(), mSoon.end(), [](const Soon& aSoon) { return aSoon.mFirst; });
     std::vector<std::string> lTexts;
+    bool lAllWait = true;
     for (Soon& lSoon : mSoon) {
       if (!lSoon.mBy || !lSoon.mBy->IsShown()) continue;
+      lAllWait = lAllWait && lSoon.mWaits;
       for (std::string& lText : lSoon.mTexts) lTexts.push_back(std::move(lText));
     }
     mSoon.clear();
-    if (!lTexts.empty() && mStartedFrame == mEngine.FrameCount() && mCurrentPart >= 0) {
+    const bool lJoins = mCurrentPart >= 0 && (mStartedFrame == mEngine.FrameCount() || lAllWait);
+    if (!lTexts.empty() && lJoins) {
       for (std::string& lText : lTexts) mParts.push_back(std::move(lText));
     } else if (!lTexts.empty()) {
       SpeakInTurn(std::move(lTexts));

@@ -47,8 +47,9 @@ public:
   // Says aTexts at the end of this frame's animation stage, after whatever else was asked in the
   // same frame (texts that appear together are read in turn, in the order they were asked: a
   // question read in this frame is followed, not cut, by a panel that opened with it); skipped if
-  // aBy is hidden or gone by then. aFirst puts the texts before those not asked first.
-  void SpeakSoon(platform::Component& aBy, std::vector<std::string> aTexts, bool aFirst = false);
+  // aBy is hidden or gone by then. aFirst puts the texts before those not asked first; aWaits lets
+  // what is being said end first (when only texts that wait were asked), instead of cutting it.
+  void SpeakSoon(platform::Component& aBy, std::vector<std::string> aTexts, bool aFirst = false, bool aWaits = false);
   // Ends what is being said and what was to be said soon.
   void Stop();
   bool IsSpeaking() const;
@@ -69,6 +70,7 @@ private:
     platform::Ref<platform::Component> mBy;
     std::vector<std::string> mTexts;
     bool mFirst = false;
+    bool mWaits = false;
   };
   // Starts the next part that has a voice; false when none is left.
   bool StartNext();

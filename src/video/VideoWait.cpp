@@ -9,6 +9,7 @@
 #include "platform/scene/Describe.h"
 #include "platform/ui/Text.h"
 #include "shell/Main.h"
+#include "speech/Speech.h"
 
 namespace app {
 
@@ -24,6 +25,7 @@ void VideoWait::OnShown() {
   mProgress = 0.0f;
   if (Main::Instance && Library::Instance) mEpisode = Library::Instance->GetEpisode(Main::Instance->mCurrentEpisode);
   mWasPlayable = mEpisode && mEpisode->mStatus == EpisodeStatus::Playable;
+  mSaid = nullptr;
   if (mEpisode) {
     mEpisode->EventStatusChange.Subscribe(this, &VideoWait::OnStatusChange);
     mEpisode->EventProgressChange.Subscribe(this, &VideoWait::OnProgressChange);
@@ -61,20 +63,32 @@ void VideoWait::OnPlayerError(platform::VideoPlayer* aPlayer, const std::string&
 
 void VideoWait::Show() {
   if (!mText) return;
-  std::string lText = mTextPreparing;
+  const std::string* lWords = &mTextPreparing;
   // A built-in clip is played whatever the download says.
   const bool lBuiltIn = mEpisode && mEpisode->mVideoClip;
   if (mEpisode && !lBuiltIn && mEpisode->mStatus == EpisodeStatus::Downloading) {
-    lText = mTextDownloading + " " + std::to_string(static_cast<int>(std::floor(mProgress * 100.0f))) + " %";
+    lWords = &mTextDownloading;
   } else if (mEpisode && !lBuiltIn && mEpisode->mStatus == EpisodeStatus::Unavailable) {
-    lText = mTextNotOnDevice;
+    lWords = &mTextNotOnDevice;
   } else if (mFailed) {
-    lText = mTextCannotPlay;
+    lWords = &mTextCannotPlay;
   } else if (mEpisode && !lBuiltIn && !mWasPlayable) {
     // It was started before its video was here, so the screen holds no file to play.
-    lText = mTextReady;
+    lWords = &mTextReady;
   }
+  std::string lText = *lWords;
+  if (lWords == &mTextDownloading) lText += " " + std::to_string(static_cast<int>(std::floor(mProgress * 100.0f))) + " %";
   mText->SetText(std::move(lText));
+  // Said once each time the words change; the moment of making a video ready is left unsaid, so
+  // that the episode's name said on its tile is not cut.
+  if (lWords != mSaid && lWords != &mTextPreparing && IsShown() && GetEngine() != nullptr) {
+    Speech::Get(*GetEngine()).SpeakSoon(*this, {*lWords}, false, true);
+  }
+  mSaid = lWords;
+}
+
+void VideoWait::ListSpokenTexts(std::vector<std::string>& aOut) const {
+  for (const std::string* lWords : {&mTextDownloading, &mTextNotOnDevice, &mTextReady, &mTextCannotPlay}) aOut.push_back(*lWords);
 }
 
 void VideoWait::Describe(platform::TypeBuilder<VideoWait>& aType) {

@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "speech/Speaker.h"
 
 namespace platform {
 class Text;
@@ -19,7 +21,7 @@ class EpisodeData;
 // download progress while it downloads, that it is not on the device yet, that it cannot be played,
 // or that it is being made ready. Put it on the loading screen: it follows the episode that Main
 // started last from each time the loading screen is shown until it is hidden.
-class VideoWait : public platform::Component {
+class VideoWait : public platform::Component, public SpokenTextSource {
 public:
   platform::Ref<platform::Text> mText;
   platform::Ref<platform::VideoPlayer> mVideoPlayer;  // its errors mean the video cannot be played
@@ -32,6 +34,9 @@ public:
   void OnCreate() override;
   void OnShown() override;
   void OnHidden() override;
+  // Its words but the one said while the video is made ready, which lasts a moment (the download's
+  // percentage is shown, not said).
+  void ListSpokenTexts(std::vector<std::string>& aOut) const override;
 
   static void Describe(platform::TypeBuilder<VideoWait>& aType);
 
@@ -46,6 +51,7 @@ private:
   bool mFailed = false;
   bool mWasPlayable = false;  // the status when the screen was shown
   float mProgress = 0.0f;
+  const std::string* mSaid = nullptr;  // the words said last while shown
 };
 
 }  // namespace app

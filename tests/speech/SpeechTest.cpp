@@ -41,6 +41,7 @@ protected:
     ASSERT_TRUE(mHarness.Load(R"({"objects": [
       {"name": "Music", "components": [{"type": "AudioSource", "mVolume": 0.5, "mLoop": true}]},
       {"name": "Panel", "active": false, "components": [{"type": "SpeakText", "mText": "Well done!"}]},
+      {"name": "Line", "active": false, "components": [{"type": "SpeakText", "mText": "Play again.", "mWaits": true}]},
       {"name": "Window", "active": false, "components": [{"type": "SpeakText", "mLabels": ["Title", "Body"]}], "children": [
         {"name": "Title", "components": [{"type": "Text", "mText": "🎉 Quiz time!"}]},
         {"name": "Body", "components": [{"type": "Text", "mText": "Play again."}]},
@@ -163,6 +164,22 @@ TEST_F(SpeechTest, PanelsShownTogetherAreReadInTurnAndAHiddenOneNotAtAll) {
   mHarness.Find("/Panel")->SetActive(false);
   mHarness.Step(2);
   EXPECT_TRUE(Said().empty());
+}
+
+TEST_F(SpeechTest, AnUnhurriedPanelWaitsForTheVoiceInsteadOfCuttingIt) {
+  Voice().Speak("Quiz time!");
+  mHarness.StepSeconds(0.5);
+  mHarness.Find("/Line")->SetActive(true);
+  mHarness.StepSeconds(1.4);
+  EXPECT_EQ(Said(), std::vector<std::string>{VoiceKey::File("Quiz time!")});
+  mHarness.StepSeconds(0.2);
+  EXPECT_EQ(Said().back(), VoiceKey::File("Play again."));
+  // A panel that does not wait cuts it.
+  Voice().Speak("Quiz time!");
+  mHarness.StepSeconds(0.5);
+  mHarness.Find("/Panel")->SetActive(true);
+  mHarness.Step();
+  EXPECT_EQ(Said().back(), VoiceKey::File("Well done!"));
 }
 
 TEST_F(SpeechTest, ASpeakerButtonReadsItsPanelAgain) {

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "catalogue/Library.h"
 #include "platform/device/Device.h"
+#include "platform/headless/HeadlessAudioDevice.h"
+#include "platform/media/AudioClip.h"
+#include "speech/VoiceKey.h"
 #include "platform/ui/Text.h"
 #include "shell/Main.h"
 #include "support/Harness.h"
@@ -85,6 +89,35 @@ TEST_F(LoadingWords, APlayableEpisodeIsMadeReadyOrCannotBePlayed) {
     platform::Log::SetEcho(true);
     EXPECT_EQ(Words(), lCase.mPlays ? mWait->mTextPreparing : mWait->mTextCannotPlay);
   }
+}
+
+TEST_F(LoadingWords, EachNewMessageIsSaidOnceButNotThePercentageNorTheMomentOfMakingReady) {
+  for (const std::string* lWords : {&mWait->mTextNotOnDevice, &mWait->mTextDownloading, &mWait->mTextReady, &mWait->mTextPreparing,
+                                    &mWait->mTextCannotPlay}) {
+    ASSERT_TRUE(test::MakeTone(mContent / app::VoiceKey::File(*lWords), {.mSeconds = 0.2, .mRate = 8000}));
+  }
+  auto* lAudio = platform::HeadlessAudioDevice::Of(mHarness.Engine());
+  const auto lSaid = [lAudio]() {
+    std::vector<std::string> lFiles;
+    for (const auto& lPlay : lAudio->Plays()) lFiles.push_back(lPlay.mClip->FileName());
+    return lFiles;
+  };
+  mMain->ShowEpisode(0);
+  mHarness.StepSeconds(0.5);
+  Episode(0)->SetStatus(Status::Downloading);
+  mHarness.Step();
+  Episode(0)->OnDownloadProgress(0.5f);
+  mHarness.StepSeconds(0.5);
+  Episode(0)->SetStatus(Status::Playable, (mContent / "videos/clip.mp4").string());
+  mHarness.StepSeconds(0.5);
+  EXPECT_EQ(lSaid(), (std::vector<std::string>{app::VoiceKey::File(mWait->mTextNotOnDevice), app::VoiceKey::File(mWait->mTextDownloading),
+                                               app::VoiceKey::File(mWait->mTextReady)}));
+  lAudio->ClearPlays();
+  mMain->ShowLibrary();
+  Episode(1)->mVideoPath = (mContent / "videos/clip.mp4").string();
+  mMain->ShowEpisode(1);
+  mHarness.StepSeconds(0.5);
+  EXPECT_TRUE(lSaid().empty()) << lSaid().front();
 }
 
 TEST_F(LoadingWords, ABuiltInClipIsMadeReadyWhateverTheDownloadSays) {
