@@ -5,23 +5,47 @@
 // each benchmark kept for the ratios printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace bench {
 
-// benchmark::Initialize with 7 repetitions in random order and only their aggregates reported,
-// unless the command line says otherwise (its flags come later and win).
-inline void InitializeRepeated(int& aArgc, char** aArgv) {
-  static std::vector<std::string> lDefaults = {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true",
-                                               "--benchmark_report_aggregates_only=true"};
+// The build's tests run every benchmark once (MT_BENCH_QUICK=1), so that none stops working
+// unnoticed: a few frames, one repetition, the shortest time; their figures are not judged there.
+inline bool Quick() {
+  const char* lValue = std::getenv("MT_BENCH_QUICK");
+  return lValue != nullptr && *lValue != '\0' && *lValue != '0';
+}
+inline int Frames(int aFull) { return Quick() ? std::min(aFull, 20) : aFull; }
+inline double MinTime(double aFull) { return Quick() ? 1.0e-3 : aFull; }
+inline int Repetitions(int aFull) { return Quick() ? 1 : aFull; }
+
+// benchmark::Initialize with aDefaults before the command line's flags (which come later and win);
+// in a quick run, one repetition of the shortest time after both.
+inline void Initialize(int& aArgc, char** aArgv, std::vector<std::string> aDefaults = {}) {
+  static std::vector<std::string> lDefaults;
   static std::vector<char*> lArguments;
+  lDefaults = std::move(aDefaults);
+  if (Quick()) {
+    lDefaults.push_back("--benchmark_repetitions=1");
+    lDefaults.push_back("--benchmark_min_time=0.001");
+  }
   lArguments.push_back(aArgv[0]);
-  for (std::string& lDefault : lDefaults) lArguments.push_back(lDefault.data());
+  const std::size_t lQuickFirst = Quick() ? lDefaults.size() - 2 : lDefaults.size();
+  for (std::size_t lIndex = 0; lIndex < lQuickFirst; ++lIndex) lArguments.push_back(lDefaults[lIndex].data());
   for (int lIndex = 1; lIndex < aArgc; ++lIndex) lArguments.push_back(aArgv[lIndex]);
+  for (std::size_t lIndex = lQuickFirst; lIndex < lDefaults.size(); ++lIndex) lArguments.push_back(lDefaults[lIndex].data());
   int lCount = static_cast<int>(lArguments.size());
   benchmark::Initialize(&lCount, lArguments.data());
+}
+
+// benchmark::Initialize with 7 repetitions in random order and only their aggregates reported,
+// unless the command line says otherwise.
+inline void InitializeRepeated(int& aArgc, char** aArgv) {
+  Initialize(aArgc, aArgv, {"--benchmark_repetitions=7", "--benchmark_enable_random_interleaving=true", "--benchmark_report_aggregates_only=true"});
 }
 
 // The console's report, keeping each benchmark's median real time per iteration (its only time when

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Describe.h"
@@ -106,7 +107,7 @@ private:
 }  // namespace
 
 int main(int aArgc, char** aArgv) {
-  benchmark::Initialize(&aArgc, aArgv);
+  bench::Initialize(aArgc, aArgv);
   RatioReporter lReporter;
   auto lScene = std::make_unique<Scene>();
   gScene = lScene.get();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "games/Game04.h"
 #include "games/Game04_Object.h"
 #include "games/framework/Game.h"
@@ -22,6 +23,7 @@
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/desktop/OffscreenRenderer.h"
 #include "platform/device/Device.h"
+#include "platform/headless/AvVideoProbe.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/RectTransform.h"
@@ -101,7 +103,7 @@ void Headless(benchmark::State& aState, bool aDraw) {
     return;
   }
   std::vector<double> lTimes;
-  lTimes.reserve(kFrames);
+  lTimes.reserve(bench::Frames(kFrames));
   for (auto lUnused : aState) {
     const auto lStart = std::chrono::steady_clock::now();
     lBackend.StepFrame();
@@ -133,7 +135,7 @@ void Window(benchmark::State& aState) {
     return;
   }
   std::vector<double> lTimes;
-  lTimes.reserve(kFrames);
+  lTimes.reserve(bench::Frames(kFrames));
   for (auto lUnused : aState) {
     lBackend.RunFrame();
     lTimes.push_back(lBackend.LastFrameWork());
@@ -142,9 +144,9 @@ void Window(benchmark::State& aState) {
   Report(aState, lTimes, ("a window, " + lBackend.RendererName() + " renderer").c_str());
 }
 
-BENCHMARK_CAPTURE(Headless, EngineOnly, false)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Headless, DrawnOffscreen, true)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Window)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Headless, EngineOnly, false)->Iterations(bench::Frames(kFrames))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Headless, DrawnOffscreen, true)->Iterations(bench::Frames(kFrames))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Window)->Iterations(bench::Frames(kFrames))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -154,7 +156,8 @@ int main(int aArgc, char** aArgv) {
     gServer = std::make_unique<test::XServer>(1280, 720);
     if (!gServer->IsRunning()) std::fprintf(stderr, "no display and no Xvfb: the window is skipped (%s)\n", gServer->Error().c_str());
   }
-  benchmark::Initialize(&aArgc, aArgv);
+  platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);  // as the app does at start-up
+  bench::Initialize(aArgc, aArgv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   gServer.reset();

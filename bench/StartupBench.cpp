@@ -76,11 +76,13 @@ void Start(benchmark::State& aState, int aEntries) {
 }  // namespace
 
 int main(int aArgc, char** aArgv) {
-  for (const int lEntries : {15, 10000, 100000}) {
+  // A quick run makes 100 entries, not 110,000 files.
+  const std::vector<int> lSizes = bench::Quick() ? std::vector<int>{15, 100} : std::vector<int>{15, 10000, 100000};
+  for (const int lEntries : lSizes) {
     DataFolder(lEntries);  // made before any timing
     benchmark::RegisterBenchmark(("BM_Start/" + std::to_string(lEntries)).c_str(), [lEntries](benchmark::State& aState) { Start(aState, lEntries); })
         ->Unit(benchmark::kMillisecond)
-        ->MinTime(0.5)
+        ->MinTime(bench::MinTime(0.5))
         ->UseRealTime();
   }
   bench::InitializeRepeated(aArgc, aArgv);

@@ -25,12 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "desktop/TestScene.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/CanvasRenderer.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/desktop/MpvPlayer.h"
 #include "platform/device/Device.h"
+#include "platform/headless/AvVideoProbe.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/scene/SceneLoader.h"
 #include "support/XServer.h"
@@ -139,7 +141,7 @@ void Frames(benchmark::State& aState, Scene aScene, const char* aDriver, bool aP
   std::vector<double> lPictureTimes;  // of the frames that brought a new picture of the clip
   std::vector<double> lPictureWork;   // the same frames' work before presenting
   std::vector<double> lPresents;  // presenting, in the frames that presented
-  lTimes.reserve(kFrames);
+  lTimes.reserve(bench::Frames(kFrames));
   // mpv counts its drops afresh when the clip starts again: the rises are added up.
   std::int64_t lDropped = 0;
   std::int64_t lDropCount = lVideos.mLast != nullptr ? lVideos.mLast->DroppedFrames() : 0;
@@ -201,13 +203,13 @@ void Frames(benchmark::State& aState, Scene aScene, const char* aDriver, bool aP
   std::filesystem::remove_all(lData, lError);
 }
 
-BENCHMARK_CAPTURE(Frames, DrawnMainSceneOpenGl, Scene::Main, "opengl", false)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Frames, DrawnMainSceneSoftware, Scene::Main, "software", false)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Frames, DrawnTestSceneOpenGl, Scene::Test, "opengl", false)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Frames, StillLibraryOpenGl, Scene::Main, "opengl", true)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Frames, StillLibrarySoftware, Scene::Main, "software", true)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Frames, Video720pOpenGl, Scene::Video, "opengl", true)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Frames, Video720pSoftware, Scene::Video, "software", true)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frames, DrawnMainSceneOpenGl, Scene::Main, "opengl", false)->Iterations(bench::Frames(kFrames))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frames, DrawnMainSceneSoftware, Scene::Main, "software", false)->Iterations(bench::Frames(kFrames))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frames, DrawnTestSceneOpenGl, Scene::Test, "opengl", false)->Iterations(bench::Frames(kFrames))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frames, StillLibraryOpenGl, Scene::Main, "opengl", true)->Iterations(bench::Frames(kFrames))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frames, StillLibrarySoftware, Scene::Main, "software", true)->Iterations(bench::Frames(kFrames))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frames, Video720pOpenGl, Scene::Video, "opengl", true)->Iterations(bench::Frames(kFrames))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frames, Video720pSoftware, Scene::Video, "software", true)->Iterations(bench::Frames(kFrames))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 bool MakeClip() {
   std::error_code lError;
@@ -234,7 +236,8 @@ int main(int aArgc, char** aArgv) {
     std::fprintf(stderr, "ffmpeg could not make the 720p clip in %s\n", gFolder.c_str());
     return 1;
   }
-  benchmark::Initialize(&aArgc, aArgv);
+  platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);  // as the app does at start-up
+  bench::Initialize(aArgc, aArgv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code lError;
