@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "catalogue/Library.h"
+#include "games/Game09.h"
+#include "games/Game13.h"
 #include "games/framework/DragAndDrop.h"
 #include "games/framework/Game.h"
 #include "platform/core/Rect.h"
@@ -318,46 +320,67 @@ TEST(ScreenLook, EveryGameScreenFitsTheWindowWithNoControlOverAnotherAtEveryWind
       app::Main::Instance->ShowGame();
       app::Game::Instance->StartGame();
       lScene.mHarness.Step();
-      std::vector<const SceneObject*> lControls;
-      std::vector<const SceneObject*> lTexts;
-      CollectShown(*lScene.mHarness.Find("/Canvas/Game/Screen"), lControls, lTexts);
-      EXPECT_GE(lControls.size(), 2u) << "home and pause";
-      // What lies wholly outside the window waits there to slide in (the runner's objects, a card
-      // from the side); what is partly in is cut off.
-      const auto lParked = [&](const SceneObject& aObject) { return !Overlap(ScreenRect(aObject), lScreen); };
-      std::erase_if(lTexts, [&](const SceneObject* aText) { return lParked(*aText); });
-      std::erase_if(lControls, [&](const SceneObject* aControl) { return lParked(*aControl); });
-      // The panels that hold the controls (a browser, a machine, a board) are whole too.
-      for (const SceneObject* lControl : lControls) {
-        for (const SceneObject* lHolder = lControl->GetParent(); lHolder != nullptr && lHolder->GetName() != "Games"; lHolder = lHolder->GetParent()) {
-          const auto* lImage = lHolder->GetComponent<platform::Image>();
-          if (lImage != nullptr && lImage->IsEnabled()) {
-            EXPECT_TRUE(Inside(ScreenRect(*lHolder), lScreen)) << lHolder->Path();
+      const auto lCheck = [&](const std::string& aWhen) {
+        SCOPED_TRACE(aWhen);
+        std::vector<const SceneObject*> lControls;
+        std::vector<const SceneObject*> lTexts;
+        CollectShown(*lScene.mHarness.Find("/Canvas/Game/Screen"), lControls, lTexts);
+        EXPECT_GE(lControls.size(), 2u) << "home and pause";
+        // What lies wholly outside the window waits there to slide in (the runner's objects, a card
+        // from the side); what is partly in is cut off.
+        const auto lParked = [&](const SceneObject& aObject) { return !Overlap(ScreenRect(aObject), lScreen); };
+        std::erase_if(lTexts, [&](const SceneObject* aText) { return lParked(*aText); });
+        std::erase_if(lControls, [&](const SceneObject* aControl) { return lParked(*aControl); });
+        // The panels that hold the controls (a browser, a machine, a board) are whole too.
+        for (const SceneObject* lControl : lControls) {
+          for (const SceneObject* lHolder = lControl->GetParent(); lHolder != nullptr && lHolder->GetName() != "Games"; lHolder = lHolder->GetParent()) {
+            const auto* lImage = lHolder->GetComponent<platform::Image>();
+            if (lImage != nullptr && lImage->IsEnabled()) {
+              EXPECT_TRUE(Inside(ScreenRect(*lHolder), lScreen)) << lHolder->Path();
+            }
           }
         }
-      }
-      for (const SceneObject* lText : lTexts) {
-        EXPECT_TRUE(Inside(ScreenRect(*lText), lScreen)) << lText->Path() << " \"" << lText->GetComponent<platform::Text>()->GetText() << "\"";
-      }
-      // A piece's place is where a finger aims too: the places of a drag game lie apart.
-      std::vector<const SceneObject*> lPlaces;
-      for (const SceneObject* lControl : lControls) {
-        const auto* lPiece = lControl->GetComponent<app::DragAndDrop>();
-        if (lPiece == nullptr || !lPiece->mTarget) continue;
-        const SceneObject* lPlace = &lPiece->mTarget->GetObject();
-        // The places on the side of a note that is turned away are not there to aim at.
-        if (!lPlace->IsActiveInHierarchy() || std::find(lPlaces.begin(), lPlaces.end(), lPlace) != lPlaces.end()) continue;
-        for (const SceneObject* lOther : lPlaces) {
-          EXPECT_FALSE(Overlap(ScreenRect(*lPlace), ScreenRect(*lOther))) << lPlace->Path() << " and " << lOther->Path();
+        for (const SceneObject* lText : lTexts) {
+          EXPECT_TRUE(Inside(ScreenRect(*lText), lScreen)) << lText->Path() << " \"" << lText->GetComponent<platform::Text>()->GetText() << "\"";
         }
-        lPlaces.push_back(lPlace);
+        // A piece's place is where a finger aims too: the places of a drag game lie apart.
+        std::vector<const SceneObject*> lPlaces;
+        for (const SceneObject* lControl : lControls) {
+          const auto* lPiece = lControl->GetComponent<app::DragAndDrop>();
+          if (lPiece == nullptr || !lPiece->mTarget) continue;
+          const SceneObject* lPlace = &lPiece->mTarget->GetObject();
+          // The places on the side of a note that is turned away are not there to aim at.
+          if (!lPlace->IsActiveInHierarchy() || std::find(lPlaces.begin(), lPlaces.end(), lPlace) != lPlaces.end()) continue;
+          for (const SceneObject* lOther : lPlaces) {
+            EXPECT_FALSE(Overlap(ScreenRect(*lPlace), ScreenRect(*lOther))) << lPlace->Path() << " and " << lOther->Path();
+          }
+          lPlaces.push_back(lPlace);
+        }
+        for (std::size_t lIndex = 0; lIndex < lControls.size(); ++lIndex) {
+          const platform::Rect lRect = ScreenRect(*lControls[lIndex]);
+          EXPECT_TRUE(Inside(lRect, lScreen)) << lControls[lIndex]->Path();
+          for (std::size_t lOther = 0; lOther < lIndex; ++lOther) {
+            if (IsOnPath(*lControls[lOther], *lControls[lIndex])) continue;
+            EXPECT_FALSE(Overlap(lRect, ScreenRect(*lControls[lOther]))) << lControls[lIndex]->Path() << " and " << lControls[lOther]->Path();
+          }
+        }
+      };
+      lCheck("at the start");
+      // The walkthroughs change the whole browser at each step: every step is checked.
+      if (auto* lBanking = lEpisode->mGame->GetComponent<app::Game09>()) {
+        for (auto lStep : {&app::Game09::ShowLoginSms, &app::Game09::ShowMenu, &app::Game09::ShowTransfer, &app::Game09::ShowTransferSms,
+                           &app::Game09::ShowSuccess}) {
+          (lBanking->*lStep)();
+          lScene.mHarness.StepSeconds(1.0);
+          lCheck("step " + std::string(lBanking->GetObject().GetName()) + " " + std::to_string(static_cast<int>(lBanking->mState)));
+        }
       }
-      for (std::size_t lIndex = 0; lIndex < lControls.size(); ++lIndex) {
-        const platform::Rect lRect = ScreenRect(*lControls[lIndex]);
-        EXPECT_TRUE(Inside(lRect, lScreen)) << lControls[lIndex]->Path();
-        for (std::size_t lOther = 0; lOther < lIndex; ++lOther) {
-          if (IsOnPath(*lControls[lOther], *lControls[lIndex])) continue;
-          EXPECT_FALSE(Overlap(lRect, ScreenRect(*lControls[lOther]))) << lControls[lIndex]->Path() << " and " << lControls[lOther]->Path();
+      if (auto* lPurchase = lEpisode->mGame->GetComponent<app::Game13>()) {
+        for (auto lStep : {&app::Game13::SetStateCardDetails, &app::Game13::SetStateFlipCard, &app::Game13::SetStateEnterCvc,
+                           &app::Game13::SetStateSuccess}) {
+          (lPurchase->*lStep)();
+          lScene.mHarness.StepSeconds(1.0);
+          lCheck("step " + std::to_string(static_cast<int>(lPurchase->mState)));
         }
       }
       ++lGames;
