@@ -4,9 +4,11 @@
 //  - BM_Frame/Library: one frame of the settled scene, the library showing;
 //  - BM_Frame/GameE..: one frame with the game of that episode showing, a second after its start;
 //  - BM_DrawnFrame/...: the same frames, each also drawn offscreen (1280 x 720, software);
-//  - BM_FrameSavingTheLocalList: the frame in which a download is recorded
-//    (Library::SetVideoUpToDate, as at the end of an episode's download), which writes
-//    videos_local.xml whole: a temporary file, flushed to the disk, renamed over the list.
+//  - BM_FrameSavingTheLocalList/N: the frame in which a download is recorded
+//    (Library::SetVideoUpToDate, as at the end of an episode's download) with a local list of N
+//    entries, which asks for videos_local.xml to be saved; the list is written off the frame
+//    (a temporary file, flushed to the disk, renamed over the list), each save waited for between
+//    the frames timed.
 // The data folder is made in the build tree (a disk, not a memory file system, as the app's is).
 // Prints each median and its ratio to the budget.
 #include <unistd.h>
@@ -56,7 +58,7 @@ struct MainScene {
 
   MainScene() {
     platform::Log::SetEcho(false);
-    platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);  // as the app does at start-up
+    platform::VideoProbe::Set(&platform::ProbeVideo);  // as the app does at start-up
     mData = std::filesystem::path(MT_BENCH_DATA_DIR) / ("main-scene-data-" + std::to_string(::getpid()));
     std::filesystem::remove_all(mData);
     std::filesystem::create_directories(mData);
@@ -108,37 +110,56 @@ void Frames(benchmark::State& aState, int aEpisode, bool aDrawn) {
   lScene.mBackend.RunFrames(60);
 }
 
-void BM_FrameSavingTheLocalList(benchmark::State& aState) {
+// aEntries: the local list's length (the fifteen episodes and others), as a device that has seen
+// many versions and episodes would have it.
+void FrameSavingTheLocalList(benchmark::State& aState, int aEntries) {
   MainScene& lScene = Scene();
   app::Library* lLibrary = app::Library::Instance.Get();
   if (lLibrary == nullptr || lLibrary->GetLocalVideoData("E02") == nullptr) {
     aState.SkipWithError("the main scene has no library with an entry E02");
     return;
   }
+  app::VideoList& lList = lLibrary->mLocalVideoList;
+  lList.videos.resize(15);
+  for (int lIndex = 15; lIndex < aEntries; ++lIndex) {
+    const std::string lId = "X" + std::to_string(lIndex);
+    lList.videos.push_back(app::VideoData{lId, (lScene.mData / "data" / (lId + ".mp4")).string(), 1, 20});
+  }
+  lLibrary->SaveLocalVideos();
+  lLibrary->WaitForSaves();
   // The online list offers a newer version of E02, whose download has just ended.
   app::VideoData lOnline = *lLibrary->GetLocalVideoData("E02");
   const std::string lFile = (lScene.mData / "data" / "E02.mp4").string();
   std::int32_t lVersion = 1;
   for (auto _ : aState) {
     aState.PauseTiming();
+    lLibrary->WaitForSaves();  // each frame's save alone, not one of several written together
     lOnline.version = lVersion++;
     lLibrary->mOnlineVideoList.videos = {lOnline};
     lScene.mCall->mCall = [&] { lLibrary->SetVideoUpToDate("E02", lFile); };
     aState.ResumeTiming();
     lScene.mBackend.StepFrame();
   }
+  lLibrary->WaitForSaves();
   const app::VideoListXml::ReadResult lSaved = app::VideoListXml::ReadFile(lLibrary->LocalVideoListPath());
   if (!lSaved.mOk || lSaved.mList != lLibrary->mLocalVideoList) aState.SkipWithError("the local list on disk is not the library's");
 }
 
-BENCHMARK(BM_FrameSavingTheLocalList)->Unit(benchmark::kMicrosecond);
+
 
 }  // namespace
 
 int main(int aArgc, char** aArgv) {
   Scene();  // the episodes are known once it runs
   bench::InitializeRepeated(aArgc, aArgv);
-  std::vector<std::string> lNames = {"BM_FrameSavingTheLocalList"};
+  std::vector<std::string> lNames;
+  for (const int lEntries : {15, 10000, 100000}) {
+    lNames.push_back("BM_FrameSavingTheLocalList/" + std::to_string(lEntries));
+    // A fixed count: between two frames timed, the save of a long list is waited for (tens of ms).
+    benchmark::RegisterBenchmark(lNames.back().c_str(), [lEntries](benchmark::State& aState) { FrameSavingTheLocalList(aState, lEntries); })
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(40);
+  }
   const auto lAdd = [&](const std::string& aScreen, int aEpisode) {
     for (const bool lDrawn : {false, true}) {
       lNames.push_back(std::string(lDrawn ? "BM_DrawnFrame/" : "BM_Frame/") + aScreen);

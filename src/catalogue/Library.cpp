@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "catalogue/ListWriter.h"
 #include "catalogue/UpdateRules.h"
 #include "catalogue/VideoListXml.h"
 #include "net/Data.h"
@@ -41,6 +42,9 @@ bool PathTaken(const std::filesystem::path& aPath) {
 }
 
 }  // namespace
+
+Library::Library() = default;
+Library::~Library() = default;
 
 void Library::OnCreate() {
   if (!Instance) Instance.Reset(this);
@@ -281,7 +285,7 @@ void Library::UpdateLocalVideos() {
       // Already queued (an update that runs again while downloads go on): it is on its way.
       const bool lQueued = std::any_of(lData->mDownloadQueue.begin(), lData->mDownloadQueue.end(),
                                        [&](const auto& aItem) { return aItem && aItem->mEpisodeId == lEpisode->mId; });
-      if (lQueued) {
+      if (lQueued || mAwaitingQueue.contains(lEpisode->mId)) {
         lOnItsWay = true;
         continue;
       }
@@ -292,7 +296,7 @@ void Library::UpdateLocalVideos() {
       platform::Log::Error("Library.UpdateLocalVideos(): the entry of \"" + lEpisode->mId + "\" names " + lLocal->url +
                            ", which is not in the data folder " + PersistentDataPath().string() + "; it counts as no copy");
       *lLocal = VideoData{lLocal->id, "", 0, 0};
-      SaveLocalVideos();
+      SaveLocal(lLocal);
       lDecision = update_rules::Decide(lLocal, lOnline, false);
     }
     switch (lDecision.mAction) {
@@ -327,20 +331,50 @@ void Library::UpdateLocalVideos() {
                                          {"queued", static_cast<std::int64_t>(lPlan.mQueued)}});
     if (mNoSpaceWindow) mNoSpaceWindow->SetActive(true);
   }
+  // The outdated videos' entries stop claiming them, and then the videos go, as their replacements
+  // are queued: a replacement that fails, or a crash meanwhile, never passes for a complete file, and
+  // a kill between the two leaves a file that nothing claims rather than a claim without a file. So
+  // the replacements wait for the save that unclaims (written off the frame); while the list on disk
+  // still claims an old video (it could not be saved), that video stays.
+  std::vector<std::shared_ptr<EpisodeData>> lQueueing;
+  bool lUnclaiming = false;
   for (std::size_t lIndex = 0; lIndex < lPlan.mQueued; ++lIndex) {
     const std::shared_ptr<EpisodeData>& lEpisode = lNeeding[lIndex];
-    const VideoData* lOnline = GetOnlineVideoData(lEpisode->mId);
-    if (lOnline == nullptr) continue;
-    // The outdated video's entry stops claiming it, and then the video goes, as its replacement is
-    // queued: a replacement that fails, or a crash meanwhile, never passes for a complete file, and
-    // a kill between the two leaves a file that nothing claims rather than a claim without a file.
-    // While the list on disk still claims the old video (it could not be saved), the video stays.
-    bool lUnclaimed = true;
+    if (GetOnlineVideoData(lEpisode->mId) == nullptr) continue;
     if (VideoData* lLocal = GetLocalVideoData(lEpisode->mId); lLocal != nullptr && (lLocal->version != 0 || !lLocal->url.empty() || lLocal->size != 0)) {
       *lLocal = VideoData{lLocal->id, "", 0, 0};
-      lUnclaimed = WriteLocalVideos();
+      SaveLocal(lLocal);
+      lUnclaiming = true;
     }
-    if (lUnclaimed) {
+    lEpisode->mDownloadAttempts = 1;
+    lEpisode->SetStatus(EpisodeStatus::Downloading);
+    mAwaitingQueue.insert(lEpisode->mId);
+    lQueueing.push_back(lEpisode);
+    if (!mEpisodesUpdating) {
+      mEpisodesUpdating = true;
+      mEpisodesUpdated = false;
+    }
+  }
+  if (lQueueing.empty()) return;
+  const std::uint64_t lRun = mUpdateRun;
+  auto lQueue = [this, lRun, lQueueing](bool aUnclaimed) {
+    for (const std::shared_ptr<EpisodeData>& lEpisode : lQueueing) mAwaitingQueue.erase(lEpisode->mId);
+    if (lRun != mUpdateRun || !Data::Instance) return;  // stopped meanwhile
+    QueueDownloads(lQueueing, aUnclaimed);
+  };
+  if (lUnclaiming) {
+    SaveLocal(nullptr, std::move(lQueue), true);
+  } else {
+    lQueue(true);
+  }
+}
+
+void Library::QueueDownloads(const std::vector<std::shared_ptr<EpisodeData>>& aEpisodes, bool aUnclaimed) {
+  Data* lData = Data::Instance.Get();
+  for (const std::shared_ptr<EpisodeData>& lEpisode : aEpisodes) {
+    const VideoData* lOnline = GetOnlineVideoData(lEpisode->mId);
+    if (lOnline == nullptr || lEpisode->mStatus != EpisodeStatus::Downloading) continue;
+    if (aUnclaimed) {
       if (!lEpisode->mVideoPath.empty()) DeleteDataFile(lEpisode->mVideoPath, "Library.UpdateLocalVideos()");
       // Whatever else lies at the target's name is claimed by nothing now; the new video reaches it
       // only whole, renamed from its partial. The target is often the old video's own name, so it
@@ -352,8 +386,6 @@ void Library::UpdateLocalVideos() {
                            "\", so " + (lEpisode->mVideoPath.empty() ? std::string("its file") : lEpisode->mVideoPath) +
                            " stays until the new one replaces it whole");
     }
-    lEpisode->mDownloadAttempts = 1;
-    lEpisode->SetStatus(EpisodeStatus::Downloading);
     const std::weak_ptr<EpisodeData> lWeak = lEpisode;
     std::shared_ptr<DownloadQueueItem> lItem = lData->MakeItem(
         lOnline->url,
@@ -369,10 +401,6 @@ void Library::UpdateLocalVideos() {
     lItem->mVersion = lOnline->version;
     lItem->mMaxBytes = VideoByteCap(*lOnline);
     lData->Download(std::move(lItem));
-    if (!mEpisodesUpdating) {
-      mEpisodesUpdating = true;
-      mEpisodesUpdated = false;
-    }
   }
 }
 
@@ -401,6 +429,8 @@ void Library::DiscardStalePartials(const Data& aData) {
 void Library::StopUpdatingLocal() {
   if (!mEpisodesUpdating) return;
   mEpisodesUpdating = false;
+  ++mUpdateRun;  // replacements still waiting for their save are not queued
+  mAwaitingQueue.clear();
   platform::Trace::Write("catalogue", {{"catalogue", "stop"}});
   if (Data::Instance) Data::Instance->CancelDownloads();
   // Nothing is queued any more: an episode whose retry went with the queue shows that it is not
@@ -547,6 +577,7 @@ void Library::LoadLocalVideos() {
   VideoListXml::ReadResult lRead = VideoListXml::ReadFile(lPath);
   if (lRead.mOk) {
     mLocalVideoList = std::move(lRead.mList);
+    mWriterListSize = SIZE_MAX;  // the writer is handed the new list whole at its next save
     ValidateLocalVideos();
     return;
   }
@@ -633,22 +664,50 @@ std::shared_ptr<std::unordered_map<std::string, Library::EntryFile>> Library::Li
   return lListing;
 }
 
-void Library::SaveLocalVideos() { WriteLocalVideos(); }
+void Library::SaveLocalVideos() { SaveLocal(nullptr); }
 
-bool Library::WriteLocalVideos() {
+void Library::SaveLocal(const VideoData* aChanged, std::function<void(bool)> aThen, bool aAfterTheOthers) {
   // Said once at the start.
-  if (Facts().mReadOnly) return false;
+  if (Facts().mReadOnly) {
+    if (aThen) aThen(false);
+    return;
+  }
   if (mLocalListUnusable) {
     platform::Log::Error("Library.SaveLocalVideos(): " + LocalVideoListPath().string() +
                          " could not be read at the start; nothing is saved over it");
-    return false;
+    if (aThen) aThen(false);
+    return;
   }
-  std::string lError;
-  if (!VideoListXml::WriteFile(mLocalVideoList, LocalVideoListPath(), lError)) {
-    platform::Log::Error("Library.SaveLocalVideos(): " + lError);
-    return false;
+  if (!mWriter) mWriter = std::make_unique<ListWriter>();
+  const platform::Ref<Library> lSelf(this);
+  ListWriter::Done lDone = [lSelf, lThen = std::move(aThen)](bool aOk, const std::string& aError) {
+    if (!aOk) platform::Log::Error("Library.SaveLocalVideos(): " + aError);
+    if (lThen && lSelf) lThen(aOk);
+  };
+  const std::size_t lIndex = aChanged == nullptr ? 0 : static_cast<std::size_t>(aChanged - mLocalVideoList.videos.data());
+  if (aAfterTheOthers && mWriterListSize == mLocalVideoList.videos.size()) {
+    mWriter->AfterSaves(std::move(lDone));
+  } else if (aChanged != nullptr && mWriterListSize == mLocalVideoList.videos.size() && lIndex < mLocalVideoList.videos.size()) {
+    mWriter->SaveEntry(lIndex, *aChanged, std::move(lDone));
+  } else {
+    mWriter->SaveWhole(LocalVideoListPath(), mLocalVideoList, std::move(lDone));
+    mWriterListSize = mLocalVideoList.videos.size();
   }
-  return true;
+}
+
+bool Library::WriteLocalVideos() {
+  bool lOk = false;
+  SaveLocal(nullptr, [&lOk](bool aOk) { lOk = aOk; });
+  WaitForSaves();
+  return lOk;
+}
+
+void Library::WaitForSaves() {
+  if (mWriter) mWriter->Wait();
+}
+
+void Library::OnFrame() {
+  if (mWriter) mWriter->Poll();
 }
 
 VideoData* Library::GetLocalVideoData(const std::string& aId) {
@@ -674,7 +733,7 @@ void Library::SetVideoUpToDate(const std::string& aId, const std::string& aPath)
   } else {
     lLocal->url = aPath;
     lLocal->version = lOnline->version;
-    SaveLocalVideos();
+    SaveLocal(lLocal);
   }
   bool lAnyDownloading = false;
   for (const std::shared_ptr<EpisodeData>& lEpisode : mEpisodes) {

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +27,7 @@ class Device;
 namespace app {
 
 class Data;
+class ListWriter;
 
 // The episode catalogue of the main scene: the episodes in library order and three video lists. The
 // local list (mLocalVideoListFileName in the persistent data folder) records which video versions
@@ -74,8 +77,13 @@ public:
   platform::Ref<platform::SceneObject> mNoLanWindow;
   DownloadMode mDownloadMode = DownloadMode::Ask;
 
+  Library();
+  // Writes the saves asked for that are not written yet.
+  ~Library() override;
   void OnCreate() override;
   void OnFirstFrame() override;
+  // Runs what waited for a save of the local list (the replacements of outdated videos).
+  void OnFrame() override;
   // Each episode's name, game description, and its questions with their answers and reasons.
   void ListSpokenTexts(std::vector<std::string>& aOut) const override;
 
@@ -96,10 +104,15 @@ public:
   // Reads the local list from the persistent data folder and validates it; writes the configured
   // list when there is no file yet (or the file was unreadable and has been moved aside).
   void LoadLocalVideos();
-  // Writes mLocalVideoList to the persistent data folder, replacing the file whole and atomically.
-  // A failure is logged and leaves the previous file as it was; so does a list that could not be
-  // read at the start (IsLocalListUnusable).
+  // Writes mLocalVideoList to the persistent data folder, replacing the file whole and atomically,
+  // off the frame (ListWriter): the file holds it a write later. A failure is logged and leaves the
+  // previous file as it was; so does a list that could not be read at the start
+  // (IsLocalListUnusable). Code that replaces mLocalVideoList saves it through here.
   void SaveLocalVideos();
+  // Blocks until the saves asked for are written (tests, tools; the app never waits for one).
+  void WaitForSaves();
+  // Downloads of the update wait for the save that stops the list claiming the videos they replace.
+  bool HasDownloadsWaitingForASave() const { return !mAwaitingQueue.empty(); }
 
   // The first entry with this id (exact comparison), or null. The entry itself: callers change it
   // in place (and save). Valid until its list is replaced.
@@ -164,8 +177,16 @@ private:
   void UpdateLocalVideos();
   // Cancels the queued episode downloads.
   void StopUpdatingLocal();
-  // SaveLocalVideos; true when the file on disk now holds the list.
+  // SaveLocalVideos, waited for; true when the file on disk now holds the list.
   bool WriteLocalVideos();
+  // A save of the local list: of the entry aChanged only (the others are as the writer has them),
+  // or of the whole list when null. aThen(saved) runs on the main thread once the file holds it
+  // (at once, with false, when nothing can be saved); aAfterTheOthers: the saves asked for already
+  // cover it, only aThen waits for them.
+  void SaveLocal(const VideoData* aChanged, std::function<void(bool)> aThen = nullptr, bool aAfterTheOthers = false);
+  // Queues the downloads of aEpisodes (Downloading, waiting for their turn), deleting each one's
+  // outdated video first when aUnclaimed (the list on disk claims it no longer).
+  void QueueDownloads(const std::vector<std::shared_ptr<EpisodeData>>& aEpisodes, bool aUnclaimed);
   // A partial video (PartialDownload) stays only while it can still become the video that the online
   // list asks for: the version its episode needs, under that file name; the others go (a new version
   // makes the old one's part worthless). Partials of queued downloads are left to them.
@@ -207,6 +228,10 @@ private:
 
   bool mLocalListUnusable = false;
   mutable std::optional<FolderFacts> mFacts;
+  std::unique_ptr<ListWriter> mWriter;
+  std::size_t mWriterListSize = SIZE_MAX;  // the length of the list the writer was handed whole; SIZE_MAX: none
+  std::uint64_t mUpdateRun = 0;            // counts the stops of the update
+  std::set<std::string> mAwaitingQueue;    // episodes whose download waits for the save that unclaims their old video
   // While the local list is validated: the listing that answers for the entries in the download folder.
   std::shared_ptr<std::unordered_map<std::string, EntryFile>> mDownloadFolderListing;
   // A lost connection stopped the update: it runs again at the next connection.

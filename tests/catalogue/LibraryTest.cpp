@@ -63,12 +63,15 @@ protected:
   std::string AddVideoFile(const std::string& aName) { return mData.Write("data/" + aName, "video").string(); }
   std::filesystem::path LocalFile() const { return mData / "videos_local.xml"; }
   // What the app wrote, which a strict XML parser reads too.
+  // The file once the saves asked for are written.
   std::string LocalBytes() const {
+    if (app::Library::Instance) app::Library::Instance->WaitForSaves();
     const std::string lBytes = test::ReadFile(LocalFile());
     EXPECT_EQ(test::ExpatProblem(lBytes), "");
     return lBytes;
   }
   VideoList LocalOnDisk() const {
+    if (app::Library::Instance) app::Library::Instance->WaitForSaves();
     EXPECT_EQ(test::ExpatProblem(test::ReadFile(LocalFile())), "");
     const VideoListXml::ReadResult lRead = VideoListXml::ReadFile(LocalFile());
     EXPECT_TRUE(lRead.mOk) << lRead.mError;
@@ -417,6 +420,7 @@ TEST_F(LibraryScene, AListThatGrowsPastSixteenMebibytesWhenWrittenIsReadAgain) {
   EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
   EXPECT_EQ(mLibrary->mLocalVideoList, lList);
   mLibrary->SaveLocalVideos();
+  mLibrary->WaitForSaves();
   EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
   EXPECT_GT(std::filesystem::file_size(LocalFile()), 16u * 1024u * 1024u);
   EXPECT_EQ(LocalOnDisk(), lList);
@@ -443,6 +447,7 @@ TEST_F(LibraryScene, AFailedSaveIsLoggedAndLeavesThePreviousFile) {
   {
     const test::FileSizeLimit lDiskFull(100);
     mLibrary->SaveLocalVideos();
+    mLibrary->WaitForSaves();
   }
   platform::Log::SetEcho(true);
   EXPECT_TRUE(mHarness.LogHasError("Library.SaveLocalVideos(): cannot write " + LocalFile().string() + ".tmp-"))
@@ -456,6 +461,7 @@ TEST_F(LibraryScene, AListThatXmlCannotHoldIsNotWritten) {
   mLibrary->mLocalVideoList = List({Entry("E1", "", 0, 0), Entry("E\x01", "", 0, 0)});
   platform::Log::SetEcho(false);
   mHarness.Step();
+  mLibrary->WaitForSaves();
   platform::Log::SetEcho(true);
   EXPECT_TRUE(mHarness.LogHasError("Library.SaveLocalVideos(): cannot write " + LocalFile().string() +
                                    " as XML: video 2: the id holds the character U+0001, which XML 1.0 does not allow"))

@@ -99,7 +99,9 @@ public:
 
   bool PumpUntil(const std::function<bool()>& aCondition, double aWallSeconds = 30.0) { return mHarness->PumpUntil(aCondition, aWallSeconds); }
   bool AllDone() {
-    return PumpUntil([&] { return mLibrary->mOnlineListLoaded && app::Data::Instance->mDownloadQueue.empty(); });
+    return PumpUntil([&] {
+      return mLibrary->mOnlineListLoaded && !mLibrary->HasDownloadsWaitingForASave() && app::Data::Instance->mDownloadQueue.empty();
+    });
   }
   app::EpisodeData::EpisodeStatus StatusOf(const std::string& aId) const { return mLibrary->GetEpisode(aId)->mStatus; }
   std::vector<std::string> WithStatus(app::EpisodeData::EpisodeStatus aStatus) const {
@@ -109,7 +111,9 @@ public:
     }
     return lIds;
   }
+  // The list on disk once the saves asked for are written.
   app::VideoList LocalOnDisk() const {
+    if (app::Library::Instance) app::Library::Instance->WaitForSaves();
     const app::VideoListXml::ReadResult lRead = app::VideoListXml::ReadFile(mData / "videos_local.xml");
     EXPECT_TRUE(lRead.mOk) << lRead.mError;
     return lRead.mList;

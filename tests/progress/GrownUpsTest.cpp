@@ -36,7 +36,11 @@ constexpr const char* kCorner = "/Canvas/InfoWindow/CornerCheck";
 
 class Corner : public ::testing::Test {
 protected:
-  void SetUp() override { Start(); }
+  void SetUp() override {
+    Start();
+    // The device as a test finds it holds what this first start saved.
+    if (Library::Instance) Library::Instance->WaitForSaves();
+  }
   void Start() {
     mHarness.reset();
     mHarness.emplace();

@@ -39,6 +39,7 @@ TEST(Boot, SplashLeadsToTheMainSceneWithTheLibraryShown) {
       EXPECT_LE(lQuestion.mValidAnswerID, 2) << lEpisode->mId;
     }
   }
+  app::Library::Instance->WaitForSaves();
   const std::string lList = ReadFile(lData / "videos_local.xml");
   EXPECT_EQ(lList.rfind("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u);
   EXPECT_NE(lList.find("<id>E15</id>"), std::string::npos);
