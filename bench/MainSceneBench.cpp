@@ -58,7 +58,7 @@ struct MainScene {
 
   MainScene() {
     platform::Log::SetEcho(false);
-    platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);  // as the app does at start-up
+    platform::VideoProbe::Set(&platform::ProbeVideo);  // as the app does at start-up
     mData = std::filesystem::path(MT_BENCH_DATA_DIR) / ("main-scene-data-" + std::to_string(::getpid()));
     std::filesystem::remove_all(mData);
     std::filesystem::create_directories(mData);

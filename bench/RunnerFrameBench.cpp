@@ -156,7 +156,7 @@ int main(int aArgc, char** aArgv) {
     gServer = std::make_unique<test::XServer>(1280, 720);
     if (!gServer->IsRunning()) std::fprintf(stderr, "no display and no Xvfb: the window is skipped (%s)\n", gServer->Error().c_str());
   }
-  platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);  // as the app does at start-up
+  platform::VideoProbe::Set(&platform::ProbeVideo);  // as the app does at start-up
   bench::Initialize(aArgc, aArgv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

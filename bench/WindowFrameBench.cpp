@@ -236,7 +236,7 @@ int main(int aArgc, char** aArgv) {
     std::fprintf(stderr, "ffmpeg could not make the 720p clip in %s\n", gFolder.c_str());
     return 1;
   }
-  platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);  // as the app does at start-up
+  platform::VideoProbe::Set(&platform::ProbeVideo);  // as the app does at start-up
   bench::Initialize(aArgc, aArgv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

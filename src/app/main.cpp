@@ -130,7 +130,7 @@ int main(int aArgc, char** aArgv) {
   }
   const std::filesystem::path lContent = app::ContentFolder(lOptions.mContent, app::ExecutablePath(), MT_CONTENT_DIR);
   // Video clips in scenes are read for their frame count and rate, whichever backend plays them.
-  platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);
+  platform::VideoProbe::Set(&platform::ProbeVideo);
   if (lOptions.mCheckScene) return CheckScene(*lOptions.mCheckScene, lContent, lOptions.mTree);
   if (lOptions.mListTexts) return ListTexts(lOptions.mScene, lContent);
   for (const Backend& lBackend : kBackends) {

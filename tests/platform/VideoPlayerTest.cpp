@@ -41,7 +41,7 @@ private:
 };
 
 TEST(VideoClip, FrameCountRateAndLengthAreProbedFromTheFile) {
-  platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);  // as the app does at start-up
+  platform::VideoProbe::Set(&platform::ProbeVideo);  // as the app does at start-up
   const Videos& lVideos = Videos::Get();
   ASSERT_TRUE(lVideos.mOk);
   struct Case {

@@ -39,7 +39,7 @@ std::filesystem::path TempDir::Write(const std::string& aName, std::string_view 
 
 Harness::Harness(double aStep) : mBackend(aStep) {
   // As the app does at start-up: video clips are read with libavformat.
-  platform::VideoProbe::Set(&platform::ProbeVideoWithLibav);
+  platform::VideoProbe::Set(&platform::ProbeVideo);
   platform::Log::ClearCapture();
   Engine().SetContentFolder(MT_CONTENT_DIR);
   Engine().GetRandom().Seed(12345);

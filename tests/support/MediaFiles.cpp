@@ -45,6 +45,7 @@ bool MakeVideo(const std::filesystem::path& aFile, const Video& aVideo) {
   if (aVideo.mSound) lCommand += " -f lavfi -i sine=frequency=440:duration=" + lSeconds;
   lCommand += " -c:v " + aVideo.mCodec + " -pix_fmt " + aVideo.mPixelFormat;
   if (aVideo.mSound) lCommand += " -c:a aac -shortest";
+  if (!aVideo.mOptions.empty()) lCommand += " " + aVideo.mOptions;
   return Make(aFile, lCommand + " " + Quoted(aFile));
 }
 

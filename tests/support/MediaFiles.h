@@ -35,6 +35,8 @@ struct Video {
   bool mSound = false;
   std::string mCodec = "libx264";
   std::string mPixelFormat = "yuv420p";
+  // More of ffmpeg's output options ("-movflags +faststart").
+  std::string mOptions = {};
 };
 bool MakeVideo(const std::filesystem::path& aFile, const Video& aVideo);
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/media/Mp4Header.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
@@ -20,6 +22,12 @@ std::string AvErrorText(int aCode) {
 }
 
 }  // namespace
+
+bool ProbeVideo(const std::filesystem::path& aFile, VideoInfo& aOut, std::string& aError) {
+  std::string lWhy;
+  if (Mp4Header::Read(aFile, aOut, lWhy)) return true;
+  return ProbeVideoWithLibav(aFile, aOut, aError);
+}
 
 bool ProbeVideoWithLibav(const std::filesystem::path& aFile, VideoInfo& aOut, std::string& aError) {
   static std::once_flag lQuiet;
