@@ -134,6 +134,13 @@ TEST_F(SpeechTest, WritesASpeakLineForEachTextAsItsVoiceStarts) {
 }
 
 TEST_F(SpeechTest, SaysNothingWithReadingAloudOff) {
+  // Turned off while a voice speaks, it stops at once.
+  Voice().Speak("Quiz time!");
+  const platform::AudioDevice::Voice lVoice = mAudio->Plays().back().mVoice;
+  mHarness.Service<platform::Settings>().mReadAloudChoice = false;
+  mHarness.Step();
+  EXPECT_FALSE(mAudio->IsAlive(lVoice));
+  mAudio->ClearPlays();
   mHarness.Service<platform::Settings>().mReadAloudFlag = false;
   Voice().Speak("Well done!");
   mHarness.Find("/Panel")->SetActive(true);
