@@ -14,6 +14,16 @@ void GrownUpCheck::OnCreate() {
   if (mRoot) mRoot->SetActive(false);
 }
 
+void GrownUpCheck::OnHidden() {
+  // Objects are left alone here: this also runs while the scene is taken down.
+  mAnswer = -1;
+  mEntry.clear();
+}
+
+void GrownUpCheck::OnShown() {
+  if (mRoot) mRoot->SetActive(false);
+}
+
 std::string GrownUpCheck::InWords(int aLeft, int aRight) {
   static const char* const kNames[] = {"zero",    "one",     "two",      "three",    "four",    "five",   "six",
                                        "seven",   "eight",   "nine",     "ten",      "eleven",  "twelve", "thirteen",

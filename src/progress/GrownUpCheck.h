@@ -36,6 +36,10 @@ public:
   static constexpr int kDigits = 3;
 
   void OnCreate() override;
+  // A check whose window goes (the back key, a popup closed) is over, and it is closed when the
+  // window comes back: the next one asks anew.
+  void OnHidden() override;
+  void OnShown() override;
 
   // Shows the check with a new sum.
   void Ask();

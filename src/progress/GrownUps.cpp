@@ -14,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "progress/DataFolderFile.h"
 #include "progress/Progress.h"
+#include "shell/Main.h"
 
 namespace app {
 
@@ -38,6 +39,7 @@ bool GrownUps::ReadAloud() const {
 }
 
 void GrownUps::OnFirstFrame() {
+  if (Main::Instance) Main::Instance->OnStateChanged.Subscribe(this, &GrownUps::OnAppStateChange);
   // The catalogue starts every run with the choice made here; nothing is downloaded before the
   // first connection, so it is in place in time.
   if (mSettings.mDownloadMode && Library::Instance) Library::Instance->mDownloadMode = static_cast<Library::DownloadMode>(*mSettings.mDownloadMode);
@@ -64,6 +66,12 @@ void GrownUps::Open() {
 
 void GrownUps::Close() {
   if (mRoot) mRoot->SetActive(false);
+  if (mConfirmStartAgain) mConfirmStartAgain->SetActive(false);
+}
+
+void GrownUps::OnAppStateChange(ApplicationState aState) {
+  (void)aState;
+  Close();
 }
 
 void GrownUps::SetDownloadMode(std::int32_t aMode) {

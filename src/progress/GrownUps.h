@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "progress/GrownUpSettings.h"
+#include "shell/ApplicationState.h"
 
 namespace platform {
 class Image;
@@ -43,6 +44,8 @@ public:
 
   void Open();
   void Close();
+  // Leaving the information window closes the corner: it opens only through its check.
+  void OnAppStateChange(ApplicationState aState);
   // aMode: a Library::DownloadMode number; anything else is refused.
   void SetDownloadMode(std::int32_t aMode);
   void SetReadAloud(bool aOn);

@@ -7,11 +7,11 @@
 
 namespace app {
 
-std::vector<std::string> SpeakText::Texts() const {
+std::vector<std::string> SpeakText::Texts(bool aHiddenToo) const {
   if (!mText.empty()) return {mText};
   std::vector<std::string> lTexts;
   for (const platform::Ref<platform::Text>& lLabel : mLabels) {
-    if (lLabel) lTexts.push_back(lLabel->GetText());
+    if (lLabel && (aHiddenToo || lLabel->GetObject().IsActiveInHierarchy())) lTexts.push_back(lLabel->GetText());
   }
   if (mLabels.empty()) {
     if (const platform::Text* lOwn = GetComponent<platform::Text>()) lTexts.push_back(lOwn->GetText());
@@ -20,7 +20,7 @@ std::vector<std::string> SpeakText::Texts() const {
 }
 
 void SpeakText::ListSpokenTexts(std::vector<std::string>& aOut) const {
-  for (std::string& lText : Texts()) aOut.push_back(std::move(lText));
+  for (std::string& lText : Texts(true)) aOut.push_back(std::move(lText));
 }
 
 void SpeakText::OnShown() {

@@ -15,8 +15,8 @@ namespace app {
 
 // Reads a panel's texts aloud when it is shown, and again when a speaker button on it is tapped:
 // mText when it is set, else the texts of mLabels in order as they read at that moment (a label
-// that code fills, like the game's description, is read as filled), else the text of the label on
-// its own object.
+// that code fills, like the game's description, is read as filled; a hidden label is skipped), else
+// the text of the label on its own object.
 //
 //   {"type": "SpeakText", "mLabels": ["Title", "Text"]}
 class SpeakText : public platform::Component, public Speaker, public SpokenTextSource {
@@ -36,8 +36,9 @@ public:
   // Reads the texts now, cutting what was being said.
   void Speak();
   void SpeakAgain() override { Speak(); }
-  // What it reads: the texts as they stand now.
-  std::vector<std::string> Texts() const;
+  // What it reads: the texts as they stand now, but those of labels that are hidden (a button the
+  // screen does not offer) unless aHiddenToo.
+  std::vector<std::string> Texts(bool aHiddenToo = false) const;
   void ListSpokenTexts(std::vector<std::string>& aOut) const override;
 
   static void Describe(platform::TypeBuilder<SpeakText>& aType);

@@ -126,6 +126,11 @@ void Speech::SetDucked(bool aDucked) {
 
 void Speech::RunStage(platform::FrameStage aStage) {
   if (aStage != platform::FrameStage::Animation) return;
+  // Turned off meanwhile (a grown-up's choice): what is being said stops too.
+  if ((mCurrentPart >= 0 || !mSoon.empty()) && !IsEnabled()) {
+    Stop();
+    return;
+  }
   if (!mSoon.empty()) {
     std::stable_partition(mSoon.begin(), mSoon.end(), [](const Soon& aSoon) { return aSoon.mFirst; });
     std::vector<std::string> lTexts;

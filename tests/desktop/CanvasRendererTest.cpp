@@ -172,6 +172,58 @@ TEST_F(CanvasRendererTest, DrawOrderGroupOpacityAndInactiveBranches) {
   EXPECT_TRUE(Near(At(lPicture, 175, 50), kGrey)) << "nothing of an inactive branch";
 }
 
+// Nothing is drawn that would not show: a graphic wholly outside the target, and what lies under an
+// opaque colour over the whole target; what shows is drawn as before.
+TEST_F(CanvasRendererTest, WhatCannotShowIsNotDrawn) {
+  struct Case {
+    const char* mName;
+    std::string mChildren;
+    std::size_t mDrawn;  // the background counts
+    std::vector<std::pair<std::array<int, 2>, Rgb>> mPoints;
+  };
+  const Rgb kRed{255, 0, 0};
+  const Rgb kBlue{0, 0, 255};
+  const std::string lRed = R"({"name": "Red", "components": [{"type": "RectTransform", "mAnchoredPosition": [%X, 0], "mSizeDelta": [40, 40]%R},
+                                 {"type": "Image", "mColor": "#ff0000"}]})";
+  const auto lAt = [&](const char* aX, const char* aRotation = "") {
+    std::string lText = lRed;
+    lText.replace(lText.find("%X"), 2, aX);
+    lText.replace(lText.find("%R"), 2, aRotation);
+    return lText;
+  };
+  const std::string lCover = R"({"name": "Cover", "components": [{"type": "RectTransform", "mAnchorMin": [0, 0], "mAnchorMax": [1, 1], "mSizeDelta": [0, 0]},
+                                   {"type": "Image", "mColor": %C}]})";
+  const auto lCovered = [&](const char* aColour) {
+    std::string lText = lCover;
+    lText.replace(lText.find("%C"), 2, aColour);
+    return lText;
+  };
+  const std::vector<Case> lCases = {
+      {"inside", lAt("0"), 2, {{{100, 50}, kRed}}},
+      {"over the right edge", lAt("95"), 2, {{{198, 50}, kRed}, {{170, 50}, kGrey}}},
+      {"wholly right of it", lAt("125"), 1, {{{199, 50}, kGrey}}},
+      {"wholly left of it", lAt("-125"), 1, {{{0, 50}, kGrey}}},
+      {"turned, a corner inside", lAt("-118", R"(, "mLocalRotation": [0, 0, 45])"), 2, {{{1, 50}, kRed}}},
+      {"turned, wholly outside", lAt("-135", R"(, "mLocalRotation": [0, 0, 45])"), 1, {{{1, 50}, kGrey}}},
+      {"under an opaque cover", lAt("0") + ", " + lCovered(R"("#0000ff")"), 1, {{{100, 50}, kBlue}, {{10, 10}, kBlue}}},
+      {"under a cover seen through", lAt("0") + ", " + lCovered("[0, 0, 1, 0.5]"), 3, {{{100, 50}, {128, 0, 128}}, {{10, 10}, {64, 64, 191}}}},
+      {"over an opaque cover", lCovered(R"("#0000ff")") + ", " + lAt("0"), 2, {{{100, 50}, kRed}, {{10, 10}, kBlue}}},
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mName);
+    mHarness.Engine().ClearScene();
+    Load(lCase.mChildren);
+    platform::OffscreenRenderer lRenderer(kWidth, kHeight);
+    lRenderer.Draw(mHarness.Engine());
+    EXPECT_EQ(lRenderer.Renderer()->DrawnCount(), lCase.mDrawn);
+    const Picture lPicture = lRenderer.Read();
+    for (const auto& [lPoint, lColour] : lCase.mPoints) {
+      const Rgb lSeen = At(lPicture, lPoint[0], lPoint[1]);
+      EXPECT_TRUE(Near(lSeen, lColour)) << "at " << lPoint[0] << ", " << lPoint[1] << ": " << Name(lSeen) << " not " << Name(lColour);
+    }
+  }
+}
+
 TEST_F(CanvasRendererTest, TextIsPlacedByItsAlignmentAndWrappedInItsRectangle) {
   struct Case {
     const char* mAlignment;

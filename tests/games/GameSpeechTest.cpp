@@ -98,6 +98,17 @@ TEST_F(GameSpeechPlay, ATileSaysItsWordWhenTapped) {
   EXPECT_EQ(lSaid.front(), VoiceKey::File("Healthy food"));
 }
 
+TEST_F(GameSpeechPlay, APieceSaysItsCaptionWhenPickedUp) {
+  EnterGameOf(*Episode(13));  // E14: each money onto its country
+  test::Tap(mHarness, std::string(kScreen) + "/Info/Card/Start");
+  mHarness.StepSeconds(1.0);
+  Said();
+  test::TouchDown(mHarness, std::string(kScreen) + "/Games/E14Currencies/Tray/Yen");
+  mHarness.Step();
+  EXPECT_EQ(Said(), std::vector<std::string>{VoiceKey::File("Yen")});
+  test::TouchUp(mHarness);
+}
+
 TEST_F(GameSpeechPlay, TheInGameQuizReadsEachQuestionAsItComes) {
   EnterGameOf(*Episode(0));
   auto& lQuiz = *Episode(0)->mGame->GetComponent<app::Game15>();

@@ -19,6 +19,7 @@
 #include "progress/GrownUpSettings.h"
 #include "progress/GrownUps.h"
 #include "progress/Progress.h"
+#include "shell/Main.h"
 #include "support/Device.h"
 #include "support/Harness.h"
 #include "support/Touch.h"
@@ -198,6 +199,18 @@ TEST_F(Corner, DeletingTheVideosFreesTheirRoomAndTheEpisodesWaitToDownloadAgain)
   const app::VideoListXml::ReadResult lList = app::VideoListXml::ReadFile(mData / "videos_local.xml");
   ASSERT_TRUE(lList.mOk);
   for (const app::VideoData& lEntry : lList.mList.videos) EXPECT_EQ(lEntry.version, 0) << lEntry.id << " no longer claims a file";
+}
+
+TEST_F(Corner, LeavingTheInformationWindowClosesTheCornerAndTheCheck) {
+  OpenCorner();
+  mHarness->Find("/Main")->GetComponent<app::Main>()->ShowLibrary();  // the back key
+  Tap("/Canvas/Library/InfoButton");
+  EXPECT_FALSE(Shown(std::string(kInfo) + "/Corner")) << "the corner opens only through its check";
+  Tap(std::string(kInfo) + "/Panel/GrownUps");
+  mHarness->Find("/Main")->GetComponent<app::Main>()->ShowLibrary();
+  EXPECT_EQ(Check(kCorner).Answer(), -1) << "the check went with its window";
+  Tap("/Canvas/Library/InfoButton");
+  EXPECT_FALSE(Shown(std::string(kCorner) + "/Window"));
 }
 
 TEST_F(Corner, StartingTheProgressAgainAsksOnceMore) {

@@ -42,8 +42,9 @@ protected:
       {"name": "Music", "components": [{"type": "AudioSource", "mVolume": 0.5, "mLoop": true}]},
       {"name": "Panel", "active": false, "components": [{"type": "SpeakText", "mText": "Well done!"}]},
       {"name": "Line", "active": false, "components": [{"type": "SpeakText", "mText": "Play again.", "mWaits": true}]},
-      {"name": "Window", "active": false, "components": [{"type": "SpeakText", "mLabels": ["Title", "Body"]}], "children": [
+      {"name": "Window", "active": false, "components": [{"type": "SpeakText", "mLabels": ["Title", "Offer", "Body"]}], "children": [
         {"name": "Title", "components": [{"type": "Text", "mText": "🎉 Quiz time!"}]},
+        {"name": "Offer", "active": false, "components": [{"type": "Text", "mText": "Nobody made this one."}]},
         {"name": "Body", "components": [{"type": "Text", "mText": "Play again."}]},
         {"name": "Again", "components": [{"type": "Button"}, {"type": "SpeakButton"}]}]}]})",
                               &lErrors))
@@ -133,6 +134,13 @@ TEST_F(SpeechTest, WritesASpeakLineForEachTextAsItsVoiceStarts) {
 }
 
 TEST_F(SpeechTest, SaysNothingWithReadingAloudOff) {
+  // Turned off while a voice speaks, it stops at once.
+  Voice().Speak("Quiz time!");
+  const platform::AudioDevice::Voice lVoice = mAudio->Plays().back().mVoice;
+  mHarness.Service<platform::Settings>().mReadAloudChoice = false;
+  mHarness.Step();
+  EXPECT_FALSE(mAudio->IsAlive(lVoice));
+  mAudio->ClearPlays();
   mHarness.Service<platform::Settings>().mReadAloudFlag = false;
   Voice().Speak("Well done!");
   mHarness.Find("/Panel")->SetActive(true);
@@ -148,13 +156,15 @@ TEST_F(SpeechTest, SkipsATextWithoutAVoiceFileNamingIt) {
   EXPECT_TRUE(mHarness.LogHasError(VoiceKey::File("Nobody made this one.")));
 }
 
-TEST_F(SpeechTest, PanelsShownTogetherAreReadInTurnAndAHiddenOneNotAtAll) {
+TEST_F(SpeechTest, PanelsShownTogetherAreReadInTurnAndAHiddenOneOrLabelNotAtAll) {
   mHarness.Find("/Window")->SetActive(true);
   mHarness.Find("/Panel")->SetActive(true);
   mHarness.Step();
   EXPECT_EQ(Said(), std::vector<std::string>{VoiceKey::File("Quiz time!")});
   mHarness.StepSeconds(2.1);
+  // The hidden label between them is skipped, not looked for.
   EXPECT_EQ(Said().back(), VoiceKey::File("Play again."));
+  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
   mHarness.StepSeconds(0.6);
   EXPECT_EQ(Said().back(), VoiceKey::File("Well done!"));
 

@@ -7,7 +7,9 @@
 #include "platform/core/Time.h"
 #include "platform/media/AudioClip.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "shell/Main.h"
+#include "speech/Speech.h"
 
 #include <cmath>
 
@@ -38,7 +40,13 @@ void DragAndDrop::OnPointerDown(const platform::PointerEventData&) {
   if (FingerDrag::Begin(*mTransform, mDragStartPos, mOffset)) {
     mIsDragging = true;
     mShakeLeft = 0.0f;
+    const auto* lCaption = GetComponentInChildren<platform::Text>(true);
+    if (lCaption != nullptr && GetEngine() != nullptr) Speech::Get(*GetEngine()).Speak(lCaption->GetText());
   }
+}
+
+void DragAndDrop::ListSpokenTexts(std::vector<std::string>& aOut) const {
+  if (const auto* lCaption = GetComponentInChildren<platform::Text>(true)) aOut.push_back(lCaption->GetText());
 }
 
 void DragAndDrop::OnAfterFrame() {

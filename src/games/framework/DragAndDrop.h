@@ -7,6 +7,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/PointerEvents.h"
+#include "speech/Speaker.h"
 
 namespace platform {
 class AudioClip;
@@ -24,7 +25,10 @@ namespace app {
 //
 // It mixes its position with touch positions directly, so it lives on a UI drawn in screen space
 // without a camera. Moving it under another parent keeps its place on the screen.
-class DragAndDrop : public platform::Component, public platform::PointerDownHandler, public platform::PointerUpHandler {
+class DragAndDrop : public platform::Component,
+                    public platform::PointerDownHandler,
+                    public platform::PointerUpHandler,
+                    public SpokenTextSource {
 protected:
   platform::Ref<platform::RectTransform> mTransform;
 
@@ -55,7 +59,9 @@ public:
 
   void OnCreate() override;
   void OnAfterFrame() override;
+  // Picking the piece up says its caption (the first label on it).
   void OnPointerDown(const platform::PointerEventData& aData) override;
+  void ListSpokenTexts(std::vector<std::string>& aOut) const override;
   // Also called with empty data when the touch count leaves 1 during a drag: the piece is dropped
   // where it is.
   void OnPointerUp(const platform::PointerEventData& aData) override;

@@ -167,6 +167,7 @@ struct CanvasRenderer::State {
   std::unordered_map<std::string, int> mFits;  // the sizes that texts of best fit were found to fit at
   std::int64_t mDraws = 0;
   std::size_t mDrawn = 0;
+  float mWidth = 0.0f;
   float mHeight = 0.0f;
   std::vector<Graphic*> mGraphics;  // in draw order, every root canvas's after the one below
   std::uint64_t mDrawnSignature = 0;
@@ -552,24 +553,57 @@ struct CanvasRenderer::State {
     }
   }
 
-  // A part of a rectangle's own space, showing aUv of aTexture (or plain without one). A quad that
-  // lies square on the target is copied, its edges on whole pixels (aKeepSize: its size kept, for
-  // text drawn at its own size); any other is drawn as triangles.
-  void DrawQuad(const Placement& aPlace, const Rect& aLocal, SDL_Texture* aTexture, const UvRect& aUv, SDL_Color aColor, bool aKeepSize) {
-    const SDL_FPoint lPoints[4] = {aPlace({aLocal.XMin(), aLocal.YMin()}), aPlace({aLocal.XMin(), aLocal.YMax()}),
-                                   aPlace({aLocal.XMax(), aLocal.YMax()}), aPlace({aLocal.XMax(), aLocal.YMin()})};
+  // Where a quad of a rectangle's own space lands on the target: its corners, and, when it lies
+  // square on it, the rectangle of whole pixels it fills (aKeepSize: its size kept, for text drawn
+  // at its own size), so that every renderer fills the same ones.
+  struct QuadPlace {
+    SDL_FPoint mPoints[4];
+    bool mSquare = false;
+    SDL_FRect mTarget{};  // when square; empty when it fills no pixel
+  };
+  static QuadPlace PlaceQuad(const Placement& aPlace, const Rect& aLocal, bool aKeepSize) {
+    QuadPlace lQuad{{aPlace({aLocal.XMin(), aLocal.YMin()}), aPlace({aLocal.XMin(), aLocal.YMax()}), aPlace({aLocal.XMax(), aLocal.YMax()}),
+                     aPlace({aLocal.XMax(), aLocal.YMin()})}};
+    const SDL_FPoint* lPoints = lQuad.mPoints;
     constexpr float kEpsilon = 1e-3f;
-    const bool lSquare = std::abs(lPoints[0].x - lPoints[1].x) < kEpsilon && std::abs(lPoints[2].x - lPoints[3].x) < kEpsilon &&
-                         std::abs(lPoints[1].y - lPoints[2].y) < kEpsilon && std::abs(lPoints[0].y - lPoints[3].y) < kEpsilon &&
-                         lPoints[3].x > lPoints[0].x && lPoints[0].y > lPoints[1].y;
-    if (lSquare) {
-      // Edges on whole pixels, so that every renderer fills the same ones; text keeps its size.
+    lQuad.mSquare = std::abs(lPoints[0].x - lPoints[1].x) < kEpsilon && std::abs(lPoints[2].x - lPoints[3].x) < kEpsilon &&
+                    std::abs(lPoints[1].y - lPoints[2].y) < kEpsilon && std::abs(lPoints[0].y - lPoints[3].y) < kEpsilon &&
+                    lPoints[3].x > lPoints[0].x && lPoints[0].y > lPoints[1].y;
+    if (lQuad.mSquare) {
       const float lLeft = std::round(lPoints[0].x);
       const float lTop = std::round(lPoints[1].y);
       const float lWidth = aKeepSize ? std::round(lPoints[3].x - lPoints[0].x) : std::round(lPoints[3].x) - lLeft;
       const float lHeight = aKeepSize ? std::round(lPoints[0].y - lPoints[1].y) : std::round(lPoints[0].y) - lTop;
-      if (lWidth <= 0.0f || lHeight <= 0.0f) return;
-      const SDL_FRect lTarget{lLeft, lTop, lWidth, lHeight};
+      lQuad.mTarget = {lLeft, lTop, std::max(0.0f, lWidth), std::max(0.0f, lHeight)};
+    }
+    return lQuad;
+  }
+
+  // True when no part of the quad reaches the target: it would fill no pixel there.
+  bool Outside(const QuadPlace& aQuad) const {
+    if (aQuad.mSquare) {
+      const SDL_FRect& lRect = aQuad.mTarget;
+      return lRect.w <= 0.0f || lRect.h <= 0.0f || lRect.x >= mWidth || lRect.y >= mHeight || lRect.x + lRect.w <= 0.0f || lRect.y + lRect.h <= 0.0f;
+    }
+    float lX0 = aQuad.mPoints[0].x, lX1 = lX0, lY0 = aQuad.mPoints[0].y, lY1 = lY0;
+    for (const SDL_FPoint& lPoint : aQuad.mPoints) {
+      lX0 = std::min(lX0, lPoint.x);
+      lX1 = std::max(lX1, lPoint.x);
+      lY0 = std::min(lY0, lPoint.y);
+      lY1 = std::max(lY1, lPoint.y);
+    }
+    return !(lX1 > 0.0f && lY1 > 0.0f && lX0 < mWidth && lY0 < mHeight);
+  }
+
+  // A part of a rectangle's own space, showing aUv of aTexture (or plain without one). A quad that
+  // lies square on the target is copied on whole pixels; any other is drawn as triangles. False when
+  // it lies outside the target (nothing is drawn).
+  bool DrawQuad(const Placement& aPlace, const Rect& aLocal, SDL_Texture* aTexture, const UvRect& aUv, SDL_Color aColor, bool aKeepSize) {
+    const QuadPlace lQuad = PlaceQuad(aPlace, aLocal, aKeepSize);
+    if (Outside(lQuad)) return false;
+    const SDL_FPoint* lPoints = lQuad.mPoints;
+    if (lQuad.mSquare) {
+      const SDL_FRect& lTarget = lQuad.mTarget;
       if (aTexture != nullptr) {
         SDL_SetTextureColorMod(aTexture, aColor.r, aColor.g, aColor.b);
         SDL_SetTextureAlphaMod(aTexture, aColor.a);
@@ -583,15 +617,19 @@ struct CanvasRenderer::State {
           const int lY0 = static_cast<int>(std::lround(aUv.mV0 * static_cast<float>(lTextureHeight)));
           const int lX1 = static_cast<int>(std::lround(aUv.mU1 * static_cast<float>(lTextureWidth)));
           const int lY1 = static_cast<int>(std::lround(aUv.mV1 * static_cast<float>(lTextureHeight)));
-          if (lX1 <= lX0 || lY1 <= lY0) return;
+          if (lX1 <= lX0 || lY1 <= lY0) return false;
           const SDL_Rect lSource{lX0, lY0, lX1 - lX0, lY1 - lY0};
           SDL_RenderCopyF(mRenderer, aTexture, &lSource, &lTarget);
         }
       } else {
+        // An opaque colour replaces what is below it whether blended or not: unblended, it is a plain
+        // fill (several times faster in software, and for Mesa's rasteriser).
         SDL_SetRenderDrawColor(mRenderer, aColor.r, aColor.g, aColor.b, aColor.a);
+        if (aColor.a == 255) SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(mRenderer, &lTarget);
+        if (aColor.a == 255) SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
       }
-      return;
+      return true;
     }
     const float lU[4] = {aUv.mU0, aUv.mU0, aUv.mU1, aUv.mU1};
     const float lV[4] = {aUv.mV1, aUv.mV0, aUv.mV0, aUv.mV1};
@@ -599,6 +637,7 @@ struct CanvasRenderer::State {
     for (int lIndex = 0; lIndex < 4; ++lIndex) lVertices[lIndex] = {lPoints[lIndex], aColor, {lU[lIndex], lV[lIndex]}};
     const int lIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(mRenderer, aTexture, lVertices, 4, lIndices, 6);
+    return true;
   }
 
   // The clockwise sector from the top of aLocal that aFill (0..1) covers, as a fan from the centre.
@@ -693,13 +732,19 @@ struct CanvasRenderer::State {
     int lWidth = 0;
     int lHeight = 0;
     SDL_GetRendererOutputSize(mRenderer, &lWidth, &lHeight);
+    mWidth = static_cast<float>(lWidth);
     mHeight = static_cast<float>(lHeight);
     const SDL_Color lClear = ToSdl(aClear);
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(mRenderer, lClear.r, lClear.g, lClear.b, lClear.a);
     SDL_RenderClear(mRenderer);
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
-    for (const Graphic* lGraphic : mGraphics) {
+    // What an opaque fill of the whole target covers is never seen (screens stacked on one another).
+    std::size_t lFirst = mGraphics.size();
+    while (lFirst > 0 && !CoversTarget(*mGraphics[lFirst - 1])) --lFirst;
+    lFirst = lFirst > 0 ? lFirst - 1 : 0;
+    for (std::size_t lIndex = lFirst; lIndex < mGraphics.size(); ++lIndex) {
+      const Graphic* lGraphic = mGraphics[lIndex];
       bool lDrawn = false;
       if (const auto* lImage = dynamic_cast<const Image*>(lGraphic)) {
         lDrawn = DrawImage(*lImage);
@@ -709,6 +754,20 @@ struct CanvasRenderer::State {
       if (lDrawn) ++mDrawn;
     }
     Evict();
+  }
+
+  // An image drawn as one opaque colour over every pixel of the target.
+  bool CoversTarget(const Graphic& aGraphic) const {
+    const auto* lImage = dynamic_cast<const Image*>(&aGraphic);
+    const RectTransform* lRect = lImage != nullptr ? lImage->GetRectTransform() : nullptr;
+    if (lRect == nullptr || lImage->mSprite || lImage->FillAmount() < 1.0f || Channel(lImage->EffectiveColor().a) != 255) return false;
+    const auto* lPlayer = lImage->GetObject().GetComponent<VideoPlayer>();
+    if (lPlayer != nullptr && lPlayer->TargetTexture() && lPlayer->TargetTexture()->HasContents()) return false;
+    const Rect lLocal = lImage->DrawnRect();
+    if (lLocal.Width() == 0.0f || lLocal.Height() == 0.0f) return false;
+    const QuadPlace lQuad = PlaceQuad(Placement{lRect->LocalToWorld(), mHeight}, lLocal, false);
+    return lQuad.mSquare && lQuad.mTarget.x <= 0.0f && lQuad.mTarget.y <= 0.0f && lQuad.mTarget.x + lQuad.mTarget.w >= mWidth &&
+           lQuad.mTarget.y + lQuad.mTarget.h >= mHeight;
   }
 
   bool DrawImage(const Image& aImage) {
@@ -745,8 +804,7 @@ struct CanvasRenderer::State {
       lUv.mV0 = 1.0f - (lFilled.YMax() - lLocal.YMin()) / lLocal.Height();
       lUv.mV1 = 1.0f - (lFilled.YMin() - lLocal.YMin()) / lLocal.Height();
     }
-    DrawQuad(lPlace, lFilled, lTexture, lUv, lTint, false);
-    return true;
+    return DrawQuad(lPlace, lFilled, lTexture, lUv, lTint, false);
   }
 
   bool DrawText(const Text& aText) {
@@ -773,8 +831,7 @@ struct CanvasRenderer::State {
     const float lX = lColumn == 0 ? lLocal.XMin() : lColumn == 1 ? lLocal.XMin() + (lLocal.Width() - lWidth) * 0.5f : lLocal.XMax() - lWidth;
     const float lY = lRow == 0 ? lLocal.YMax() - lHeight : lRow == 1 ? lLocal.YMin() + (lLocal.Height() - lHeight) * 0.5f : lLocal.YMin();
     const SDL_Color lTint = lEntry->mColoured ? SDL_Color{255, 255, 255, Channel(lColor.a)} : ToSdl(lColor);
-    DrawQuad(Placement{lSpace, mHeight}, Rect{lX, lY, lWidth, lHeight}, lEntry->mTexture, UvRect{}, lTint, true);
-    return true;
+    return DrawQuad(Placement{lSpace, mHeight}, Rect{lX, lY, lWidth, lHeight}, lEntry->mTexture, UvRect{}, lTint, true);
   }
 };
 

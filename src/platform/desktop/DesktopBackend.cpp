@@ -111,7 +111,12 @@ DesktopBackend::DesktopBackend(Options aOptions) : mOptions(std::move(aOptions))
     Log::Error(std::string("DesktopBackend: no window: ") + SDL_GetError());
     return;
   }
-  if (!mOptions.mRenderDriver.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, mOptions.mRenderDriver.c_str());
+  // SDL batches its draw calls by default only when it chose the driver itself: asked for one, it
+  // would send each call on its own.
+  if (!mOptions.mRenderDriver.empty()) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, mOptions.mRenderDriver.c_str());
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  }
   const Uint32 lFlags = SDL_RENDERER_ACCELERATED | (mOptions.mVsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
   mSdl->mRenderer = SDL_CreateRenderer(mSdl->mWindow, -1, lFlags);
   if (mSdl->mRenderer == nullptr) {
