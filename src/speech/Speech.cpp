@@ -7,6 +7,7 @@
 #include "platform/device/Trace.h"
 #include "platform/media/AudioClip.h"
 #include "platform/media/AudioSource.h"
+#include "speech/SpeechPattern.h"
 #include "speech/VoiceKey.h"
 
 namespace app {
@@ -58,6 +59,13 @@ bool Speech::StartNext() {
     const std::size_t lIndex = mNext++;
     const std::string lSpoken = VoiceKey::SpokenForm(mParts[lIndex]);
     if (lSpoken.empty()) continue;
+    if (auto lInParts = SpeechPattern::PartsOf(lSpoken); lInParts && !(lInParts->size() == 1 && lInParts->front() == lSpoken)) {
+      // "7 of 8 right!" is said as "7", "of", "8", "right!", each with its voice.
+      mParts.erase(mParts.begin() + static_cast<std::ptrdiff_t>(lIndex));
+      mParts.insert(mParts.begin() + static_cast<std::ptrdiff_t>(lIndex), lInParts->begin(), lInParts->end());
+      mNext = lIndex;
+      continue;
+    }
     const std::string lFile = VoiceKey::File(lSpoken);
     std::shared_ptr<platform::AudioClip> lClip = Voice(lFile, lSpoken);
     if (!lClip) continue;

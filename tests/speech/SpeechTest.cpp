@@ -149,6 +149,16 @@ TEST_F(SpeechTest, SaysNothingWithReadingAloudOff) {
   EXPECT_FALSE(Voice().IsSpeaking());
 }
 
+TEST_F(SpeechTest, ASentenceWithNumbersIsSaidInPartsFromTheirVoices) {
+  // The quiz's score sentence, declared in the app: "{} of {} right!" for 0 to 30.
+  for (const char* lPart : {"7", "of", "8", "right!"}) Voice(lPart, 0.3);
+  Voice().SpeakInTurn({"🏆 7 of 8 right!", "Well done!"});
+  mHarness.StepSeconds(2.0);
+  EXPECT_EQ(Said(), (std::vector<std::string>{VoiceKey::File("7"), VoiceKey::File("of"), VoiceKey::File("8"), VoiceKey::File("right!"),
+                                              VoiceKey::File("Well done!")}));
+  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+}
+
 TEST_F(SpeechTest, SkipsATextWithoutAVoiceFileNamingIt) {
   Voice().SpeakInTurn({"Nobody made this one.", "Well done!"});
   EXPECT_EQ(Said(), std::vector<std::string>{VoiceKey::File("Well done!")});
