@@ -159,7 +159,8 @@ void Game16::ClearCounter() {
   ShowTotal();
 }
 
-void Game16::ShowTotal() { SetText(mTextTotal, Filled(kTotalSpoken, {mOnCounter.Total()})); }
+// Nothing shows on an empty counter: "That is 0." would be words on the screen that nobody says.
+void Game16::ShowTotal() { SetText(mTextTotal, mOnCounter.Count() > 0 ? Filled(kTotalSpoken, {mOnCounter.Total()}) : std::string()); }
 
 void Game16::OnCoinPlaced(Game16_Coin& aCoin) {
   // A coin that lands after the end, during a pause or while a right payment shows counts for
@@ -172,8 +173,8 @@ void Game16::OnCoinPlaced(Game16_Coin& aCoin) {
     aCoin.Reset();
     return;
   }
-  // The coins lie in a row on the counter, centred, in the order they came. They stay under the
-  // table (they do not move under the counter), so a coin keeps its one path for a script to drag.
+  // The coins lie in a row on the counter, from the left, in the order they came (room for all
+  // eight). They stay under the table, not the counter, so a coin keeps its one path for a script.
   const int lCount = mOnCounter.Count();
   if (mCounter) {
     const auto lCorners = mCounter->WorldCorners();
@@ -192,7 +193,6 @@ void Game16::TakeBack() {
   if (!mIsActive || mIsPaused || mChecking) return;
   if (mClipTakeBack && Main::Instance) Main::Instance->PlayEffect(mClipTakeBack);
   ClearCounter();
-  Say(kTotalSpoken.Parts({0}));
 }
 
 void Game16::Pay() {

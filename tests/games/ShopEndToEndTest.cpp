@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -82,6 +84,22 @@ private:
   double mAt = 0.0;
 };
 
+// The right answers of episode aId's quiz, as the library lists them.
+std::vector<int> RightAnswersOf(const std::string& aId) {
+  std::vector<int> lAnswers;
+  const std::function<void(const json&)> lFind = [&](const json& aNode) {
+    if (aNode.is_object() && aNode.value("mId", "") == aId && aNode.contains("mQuestions")) {
+      for (const json& lQuestion : aNode.at("mQuestions")) lAnswers.push_back(lQuestion.at("mValidAnswerID").get<int>());
+      return;
+    }
+    if (aNode.is_structured()) {
+      for (const json& lChild : aNode) lFind(lChild);
+    }
+  };
+  lFind(json::parse(test::ReadFile(MT_CONTENT_DIR "/templates/library.json")));
+  return lAnswers;
+}
+
 class ShopEndToEnd : public ::testing::Test {
 protected:
   void SetUp() override { test::PutVideoOnDevice(mDir / "data", "E16"); }
@@ -142,14 +160,20 @@ protected:
   std::string mTrace;
 };
 
-TEST_F(ShopEndToEnd, FiveRightPaymentsWinTheGameAndEachRoundTakesAChildAboutHalfAMinuteAtMost) {
+TEST_F(ShopEndToEnd, FiveRightPaymentsWinAtAChildsPaceAndLeadOnToTheQuiz) {
   const std::vector<int> lPrices = Prices();
   ASSERT_EQ(lPrices.size(), 5u);
   Steps lSteps;
   for (std::size_t lRound = 0; lRound < lPrices.size(); ++lRound) {
     lSteps.Pay(kNotes[lRound] > 0 ? kNotes[lRound] - lPrices[lRound] : lPrices[lRound]).NextRound();
   }
-  const std::vector<json> lGame = Run(lSteps, lSteps.End() + 1.0);
+  // On from the won game to the episode's quiz, each answer right.
+  lSteps.Tap("/Canvas/Game/Screen/Completed/Card/Quiz", 3.0).Tap("/Canvas/Quiz/Screen/Intro/Card/Start", 2.0);
+  const std::vector<int> lAnswers = RightAnswersOf("E16");
+  ASSERT_EQ(lAnswers.size(), 8u);
+  for (int lAnswer : lAnswers) lSteps.Tap("/Canvas/Quiz/Screen/Body/A" + std::to_string(lAnswer), 3.0);
+  const std::vector<json> lGame = Run(lSteps, lSteps.End() + 3.0);
+  EXPECT_NE(mTrace.find("\"quiz\":\"summary\",\"good\":true,\"score\":8"), std::string::npos) << mTrace;
   const std::vector<std::string> lPayments = Of(lGame, "payment");
   ASSERT_EQ(lPayments.size(), 5u) << mTrace;
   double lRoundStart = 0.0;
