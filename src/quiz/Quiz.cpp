@@ -36,7 +36,8 @@ void StopMusic() {
   if (Main::Instance) Main::Instance->StopMusic();
 }
 
-// The summary's score, as ScoreText writes it; no quiz has more questions than this.
+// The summary's score as ScoreText writes it, which the summary reads with its other words: said in
+// parts, with a voice for every score up to this many questions.
 const SpeechPattern kScoreSpoken{"{} of {} right!", 0, 30};
 
 }  // namespace
@@ -184,8 +185,6 @@ void Quiz::ShowSummary() {
   for (const platform::Ref<platform::Text>& lText : mTextScores) {
     if (lText) lText->SetText(ScoreText(mValidAnswerCount, lQuestions));
   }
-  // The score first; the summary panel's own texts follow it (they open in this frame).
-  if (GetEngine() != nullptr) Speech::Get(*GetEngine()).SpeakInTurn(kScoreSpoken.Parts({mValidAnswerCount, lQuestions}));
   std::vector<Progress::Star> lEarned;
   if (Progress::Instance && Progress::Instance->RecordQuiz(Progress::CurrentEpisodeId(), mValidAnswerCount, lQuestions)) {
     lEarned.push_back(Progress::Star::Passed);

@@ -7,6 +7,7 @@
 #include "platform/device/Trace.h"
 #include "platform/media/AudioClip.h"
 #include "platform/media/AudioSource.h"
+#include "speech/SpeechPattern.h"
 #include "speech/VoiceKey.h"
 
 namespace app {
@@ -58,6 +59,13 @@ bool Speech::StartNext() {
     const std::size_t lIndex = mNext++;
     const std::string lSpoken = VoiceKey::SpokenForm(mParts[lIndex]);
     if (lSpoken.empty()) continue;
+    if (auto lInParts = SpeechPattern::PartsOf(lSpoken); lInParts && !(lInParts->size() == 1 && lInParts->front() == lSpoken)) {
+      // "7 of 8 right!" is said as "7", "of", "8", "right!", each with its voice.
+      mParts.erase(mParts.begin() + static_cast<std::ptrdiff_t>(lIndex));
+      mParts.insert(mParts.begin() + static_cast<std::ptrdiff_t>(lIndex), lInParts->begin(), lInParts->end());
+      mNext = lIndex;
+      continue;
+    }
     const std::string lFile = VoiceKey::File(lSpoken);
     std::shared_ptr<platform::AudioClip> lClip = Voice(lFile, lSpoken);
     if (!lClip) continue;
@@ -126,6 +134,11 @@ void Speech::SetDucked(bool aDucked) {
 
 void Speech::RunStage(platform::FrameStage aStage) {
   if (aStage != platform::FrameStage::Animation) return;
+  // Turned off meanwhile (a grown-up's choice): what is being said stops too.
+  if ((mCurrentPart >= 0 || !mSoon.empty()) && !IsEnabled()) {
+    Stop();
+    return;
+  }
   if (!mSoon.empty()) {
     std::stable_partition(mSoon.begin(), mSoon.end(), [](const Soon& aSoon) { return aSoon.mFirst; });
     std::vector<std::string> lTexts;

@@ -1,5 +1,7 @@
 #include "speech/SpeechPattern.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 
 namespace app {
@@ -42,7 +44,43 @@ std::vector<std::string> SpeechPattern::Pieces() const {
 
 int SpeechPattern::SlotCount() const { return static_cast<int>(Pieces().size()) - 1; }
 
-std::vector<std::string> SpeechPattern::Parts(std::initializer_list<int> aValues) const {
+std::optional<std::vector<int>> SpeechPattern::Match(std::string_view aText) const {
+  const std::vector<std::string> lPieces = Pieces();
+  std::vector<int> lValues;
+  std::string_view lRest = aText;
+  const auto lSkipSpaces = [&lRest]() {
+    while (!lRest.empty() && (lRest.front() == ' ' || lRest.front() == '\n' || lRest.front() == '\t')) lRest.remove_prefix(1);
+  };
+  for (std::size_t lIndex = 0; lIndex < lPieces.size(); ++lIndex) {
+    lSkipSpaces();
+    if (lRest.substr(0, lPieces[lIndex].size()) != lPieces[lIndex]) return std::nullopt;
+    lRest.remove_prefix(lPieces[lIndex].size());
+    if (lIndex + 1 == lPieces.size()) break;
+    lSkipSpaces();
+    std::size_t lDigits = lRest.starts_with('-') ? 1 : 0;
+    // Nine digits at most, which an int holds; a longer number is no match.
+    while (lDigits < lRest.size() && lRest[lDigits] >= '0' && lRest[lDigits] <= '9' && lDigits < 9) ++lDigits;
+    if (lDigits == 0 || (lDigits == 1 && lRest.starts_with('-'))) return std::nullopt;
+    lValues.push_back(std::stoi(std::string(lRest.substr(0, lDigits))));
+    lRest.remove_prefix(lDigits);
+  }
+  lSkipSpaces();
+  if (!lRest.empty() || lValues.empty()) return std::nullopt;
+  return lValues;
+}
+
+bool SpeechPattern::IsSpokenInParts(std::string_view aText) {
+  return std::any_of(Registry().begin(), Registry().end(), [aText](const SpeechPattern* aPattern) { return aPattern->Match(aText).has_value(); });
+}
+
+std::optional<std::vector<std::string>> SpeechPattern::PartsOf(std::string_view aText) {
+  for (const SpeechPattern* lPattern : Registry()) {
+    if (const auto lValues = lPattern->Match(aText)) return lPattern->Parts(*lValues);
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> SpeechPattern::Parts(const std::vector<int>& aValues) const {
   const std::vector<std::string> lPieces = Pieces();
   if (aValues.size() + 1 != lPieces.size()) {
     platform::Log::Error("SpeechPattern.Parts(): \"" + mText + "\" has " + std::to_string(lPieces.size() - 1) +

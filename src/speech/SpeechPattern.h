@@ -1,7 +1,9 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -16,7 +18,9 @@ namespace app {
 //   Speech::Get(*GetEngine()).Speak(kScore.Parts({7, 8}));
 //
 // Declared at namespace scope, a pattern registers itself, and `moneytales --list-texts` lists its
-// words and numbers.
+// words and numbers. A label that shows such a sentence is read in parts too: Speech finds the
+// pattern of a text before it looks for the text's own voice file, and the list leaves such texts
+// out.
 class SpeechPattern {
 public:
   SpeechPattern(std::string aText, int aMin, int aMax);
@@ -26,9 +30,18 @@ public:
 
   // The parts spoken for aValues, one per slot in order; empty (with an error logged naming the
   // pattern) when a value is outside the range or the count does not match the slots.
-  std::vector<std::string> Parts(std::initializer_list<int> aValues) const;
+  std::vector<std::string> Parts(std::initializer_list<int> aValues) const { return Parts(std::vector<int>(aValues)); }
+  std::vector<std::string> Parts(const std::vector<int>& aValues) const;
   // Every text the pattern may say: its words and each number of its range.
   std::vector<std::string> Texts() const;
+  // The numbers of aText when it is this sentence with whole numbers in its slots ("7 of 8 right!"),
+  // in or out of the range; nullopt for any other text.
+  std::optional<std::vector<int>> Match(std::string_view aText) const;
+  // The parts of aText as the first declared pattern that matches it says them; nullopt when none
+  // matches. A value out of its range gives empty parts and an error.
+  static std::optional<std::vector<std::string>> PartsOf(std::string_view aText);
+  // A declared pattern matches aText.
+  static bool IsSpokenInParts(std::string_view aText);
   int SlotCount() const;
 
   const std::string& Text() const { return mText; }

@@ -34,7 +34,8 @@ std::vector<SpokenTextList::Entry> SpokenTextList::Of(const std::vector<const pl
   std::unordered_set<std::string> lSeen;
   for (const std::string& lText : lTexts) {
     std::string lSpoken = VoiceKey::SpokenForm(lText);
-    if (lSpoken.empty() || !lSeen.insert(lSpoken).second) continue;
+    // A sentence with numbers in it is said in parts, which its pattern lists.
+    if (lSpoken.empty() || SpeechPattern::IsSpokenInParts(lSpoken) || !lSeen.insert(lSpoken).second) continue;
     lEntries.push_back({VoiceKey::File(lSpoken), std::move(lSpoken)});
   }
   return lEntries;

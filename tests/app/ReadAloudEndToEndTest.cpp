@@ -101,6 +101,27 @@ TEST_F(ReadAloudEndToEnd, ATapWhileAVoiceSpeaksAnswersAtOnceAndTheSpeakerReadsAg
                                                Said(lSecond.at("mAnswer1"))}));
 }
 
+TEST_F(ReadAloudEndToEnd, TheSummaryReadsItsTitleThenTheScoreInPartsThenItsWords) {
+  Steps lSteps;
+  const double lStart = ToTheQuiz(lSteps);
+  const json lLibrary = FieldOf(ComponentsAt(mTree, "/Library"), "Library", "mEpisodes");
+  const std::vector<int> lRight = RightAnswers(lLibrary.at(0).at("mQuestions"));
+  const double lLast = lSteps.Answer(lStart - 2.5, "/Canvas/Quiz/Screen/Body", lRight, 3.0);
+  const Trace lTrace = Run(lSteps, lLast + 12.0);
+  const json* lSummary = lTrace.Last("quiz", "quiz", "summary");
+  ASSERT_NE(lSummary, nullptr) << mOutput;
+  const int lScore = lSummary->at("score").get<int>();
+  ASSERT_EQ(lScore, static_cast<int>(lRight.size()));
+  std::vector<std::string> lSpoken = SpokenFrom(lTrace, lSummary->at("time").get<double>());
+  ASSERT_GE(lSpoken.size(), 6u);
+  lSpoken.resize(6);
+  const auto lLabel = [this](const std::string& aName) {
+    return Said(FieldOf(ComponentsAt(mTree, "/Canvas/Quiz/Screen/Good/Card/" + aName), "Text", "mText"));
+  };
+  EXPECT_EQ(lSpoken, (std::vector<std::string>{lLabel("Title"), std::to_string(lScore), "of", std::to_string(lRight.size()), "right!",
+                                               lLabel("Text")}));
+}
+
 TEST_F(ReadAloudEndToEnd, WithReadingAloudOffNothingIsSaidAndThePlayIsTheSame) {
   Steps lSteps;
   const double lStart = ToTheQuiz(lSteps);

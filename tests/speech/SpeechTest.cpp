@@ -134,12 +134,29 @@ TEST_F(SpeechTest, WritesASpeakLineForEachTextAsItsVoiceStarts) {
 }
 
 TEST_F(SpeechTest, SaysNothingWithReadingAloudOff) {
+  // Turned off while a voice speaks, it stops at once.
+  Voice().Speak("Quiz time!");
+  const platform::AudioDevice::Voice lVoice = mAudio->Plays().back().mVoice;
+  mHarness.Service<platform::Settings>().mReadAloudChoice = false;
+  mHarness.Step();
+  EXPECT_FALSE(mAudio->IsAlive(lVoice));
+  mAudio->ClearPlays();
   mHarness.Service<platform::Settings>().mReadAloudFlag = false;
   Voice().Speak("Well done!");
   mHarness.Find("/Panel")->SetActive(true);
   mHarness.Step(3);
   EXPECT_TRUE(Said().empty());
   EXPECT_FALSE(Voice().IsSpeaking());
+}
+
+TEST_F(SpeechTest, ASentenceWithNumbersIsSaidInPartsFromTheirVoices) {
+  // The quiz's score sentence, declared in the app: "{} of {} right!" for 0 to 30.
+  for (const char* lPart : {"7", "of", "8", "right!"}) Voice(lPart, 0.3);
+  Voice().SpeakInTurn({"🏆 7 of 8 right!", "Well done!"});
+  mHarness.StepSeconds(2.0);
+  EXPECT_EQ(Said(), (std::vector<std::string>{VoiceKey::File("7"), VoiceKey::File("of"), VoiceKey::File("8"), VoiceKey::File("right!"),
+                                              VoiceKey::File("Well done!")}));
+  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
 }
 
 TEST_F(SpeechTest, SkipsATextWithoutAVoiceFileNamingIt) {

@@ -2,7 +2,10 @@
 // voice generator.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "speech/SpeechPattern.h"
 #include "speech/VoiceKey.h"
@@ -71,6 +74,23 @@ TEST(SpeechPattern, SaysANumberSentenceInPartsThatHaveVoices) {
   EXPECT_EQ(lTexts[1], "right!");
   EXPECT_EQ(lTexts[2], "0");
   EXPECT_EQ(lTexts.back(), "20");
+}
+
+TEST(SpeechPattern, FindsItsNumbersInTheSentenceALabelShows) {
+  const app::SpeechPattern lPrice{"That is {}. The price is {}.", 0, 100};
+  const std::pair<const char*, std::optional<std::vector<int>>> lCases[] = {
+      {"That is 12. The price is 10.", std::vector<int>{12, 10}},
+      {"That is  12. The price is 10 .", std::vector<int>{12, 10}},
+      {"That is 120. The price is -3.", std::vector<int>{120, -3}},  // found, then refused by the range
+      {"That is twelve. The price is 10.", std::nullopt},
+      {"That is 12. The price is 10", std::nullopt},
+      {"That is 12. The price is 10. Pay now.", std::nullopt},
+      {"That is 1234567890. The price is 10.", std::nullopt},
+      {"That is . The price is .", std::nullopt},
+  };
+  for (const auto& [lText, lValues] : lCases) EXPECT_EQ(lPrice.Match(lText), lValues) << lText;
+  EXPECT_FALSE(app::SpeechPattern::IsSpokenInParts("Well done!"));
+  EXPECT_TRUE(app::SpeechPattern::IsSpokenInParts("That is 3. The price is 4."));
 }
 
 TEST(SpeechPattern, RefusesValuesThatHaveNoVoice) {

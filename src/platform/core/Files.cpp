@@ -160,22 +160,27 @@ bool ReadFileOfKind(const std::filesystem::path& aPath, std::string& aOut, std::
     // Grown once rather than doubled along the way (a list of 100,000 entries is 14 MB).
     lBytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(lStatus.st_size), aMaxBytes)) + 1);
   }
-  char lBuffer[16384];
+  // Read straight into the text, in pieces as large as the room reserved (the whole file at once
+  // when it does not grow meanwhile); one byte past the limit is room enough to tell it is larger.
+  std::size_t lUsed = 0;
   while (lOk) {
-    const ssize_t lRead = ::read(lFile, lBuffer, sizeof(lBuffer));
+    const std::size_t lRoom = std::max<std::size_t>(lBytes.capacity(), lUsed + 16384);
+    lBytes.resize(lRoom);
+    const ssize_t lRead = ::read(lFile, lBytes.data() + lUsed, lRoom - lUsed);
     if (lRead < 0) {
       if (errno == EINTR) continue;
       lFailed(errno);
       lOk = false;
     } else if (lRead == 0) {
       break;
-    } else if (lBytes.size() + static_cast<std::size_t>(lRead) > aMaxBytes) {
+    } else if (lUsed + static_cast<std::size_t>(lRead) > aMaxBytes) {
       aError = "it is larger than " + std::to_string(aMaxBytes) + " bytes";
       lOk = false;
     } else {
-      lBytes.append(lBuffer, static_cast<std::size_t>(lRead));
+      lUsed += static_cast<std::size_t>(lRead);
     }
   }
+  lBytes.resize(lUsed);
   ::close(lFile);
   if (aSystemError != nullptr) *aSystemError = lSystemError;
   if (lOk) aOut = std::move(lBytes);
