@@ -15,7 +15,7 @@ using EpisodeEndToEnd = EndToEnd;
 
 TEST_F(EpisodeEndToEnd, E01FromAFreshDataFolderToAGoodSummaryAndOnIntoE02WhichWaits) {
   const json lLibrary = FieldOf(ComponentsAt(mTree, "/Library"), "Library", "mEpisodes");
-  ASSERT_TRUE(lLibrary.is_array() && lLibrary.size() == 15) << mTree.substr(0, 200);
+  ASSERT_TRUE(lLibrary.is_array() && lLibrary.size() == 16) << mTree.substr(0, 200);
   const std::vector<int> lInGame =
       RightAnswers(FieldOf(ComponentsAt(mTree, "/Canvas/Game/Screen/Games/E01Quiz"), "Game15", "mQuestions"));
   const std::vector<int> lQuiz = RightAnswers(lLibrary.at(0).at("mQuestions"));

@@ -64,7 +64,7 @@ std::vector<Quiz> AppQuizzes(test::Harness& aHarness) {
     EXPECT_NE(lQuiz, nullptr) << lGame;
     if (lQuiz != nullptr) lQuizzes.push_back({lGame, lQuiz->mQuestions});
   }
-  EXPECT_EQ(lQuizzes.size(), 17u) << "15 episode quizzes and 2 in-game quizzes";
+  EXPECT_EQ(lQuizzes.size(), 18u) << "16 episode quizzes and 2 in-game quizzes";
   return lQuizzes;
 }
 

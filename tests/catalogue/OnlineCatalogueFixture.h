@@ -35,7 +35,7 @@ namespace test {
 // The episodes that the main scene downloads (E01 has its built-in clip).
 inline std::vector<std::string> DownloadedIds() {
   std::vector<std::string> lIds;
-  for (int lNumber = 2; lNumber <= 15; ++lNumber) lIds.push_back((lNumber < 10 ? "E0" : "E") + std::to_string(lNumber));
+  for (int lNumber = 2; lNumber <= 16; ++lNumber) lIds.push_back((lNumber < 10 ? "E0" : "E") + std::to_string(lNumber));
   return lIds;
 }
 

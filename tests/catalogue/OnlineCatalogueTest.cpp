@@ -244,7 +244,7 @@ TEST_F(OnlineCatalogue, WithoutRoomForAllTheEpisodesThatFitInOrderAreDownloadedA
   EXPECT_TRUE(std::any_of(lPlays.begin(), lPlays.end(), [](const auto& aPlay) { return aPlay.mClip && aPlay.mClip->FileName() == "sounds/notice.wav"; }))
       << "the window makes itself heard";
   ASSERT_EQ(TraceLines("no-space").size(), 1u);
-  EXPECT_NE(TraceLines("no-space")[0].find("\"free\":3,\"total\":14,\"queued\":3"), std::string::npos) << TraceLines("no-space")[0];
+  EXPECT_NE(TraceLines("no-space")[0].find("\"free\":3,\"total\":15,\"queued\":3"), std::string::npos) << TraceLines("no-space")[0];
   test::Tap(*mHarness, "/Canvas/Library/NoSpaceWindow/Panel/Ok");
   EXPECT_FALSE(Shown("/Canvas/Library/NoSpaceWindow"));
 }

@@ -104,11 +104,13 @@ TEST_F(AppGameScreen, EveryGameAnEpisodeNamesIsOneOfTheHostsGames) {
     EXPECT_NE(lEpisode->mGame->GetComponent<app::GameLogic>(), nullptr) << lEpisode->mId;
   }
   const auto& lEpisodes = app::Library::Instance->mEpisodes;
-  ASSERT_EQ(lEpisodes.size(), 15u);
+  ASSERT_EQ(lEpisodes.size(), 16u);
   ASSERT_TRUE(lEpisodes.front()->mGame) << "E01 reaches its quiz through a game";
   EXPECT_EQ(lEpisodes.front()->mGame->GetName(), "E01Quiz");
+  ASSERT_TRUE(lEpisodes[14]->mGame);
+  EXPECT_EQ(lEpisodes[14]->mGame->GetName(), "E15Quiz");
   ASSERT_TRUE(lEpisodes.back()->mGame);
-  EXPECT_EQ(lEpisodes.back()->mGame->GetName(), "E15Quiz");
+  EXPECT_EQ(lEpisodes.back()->mGame->GetName(), "E16Shop");
 }
 
 // The in-game quizzes hold their own questions (their scene files are the one list of them) and the

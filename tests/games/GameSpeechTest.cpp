@@ -83,7 +83,7 @@ TEST_P(GameSpeech, ItsDescriptionIsReadThenTheInstructionsShownWithIt) {
   EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryGame, GameSpeech, ::testing::Range(0, 15));
+INSTANTIATE_TEST_SUITE_P(EveryGame, GameSpeech, ::testing::Range(0, 16));
 
 using GameSpeechPlay = GameSpeech;
 

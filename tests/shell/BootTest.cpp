@@ -31,7 +31,7 @@ TEST(Boot, SplashLeadsToTheMainSceneWithTheLibraryShown) {
   EXPECT_FALSE(lHarness.Find("/Canvas/InfoWindow")->IsActiveInHierarchy());
 
   ASSERT_TRUE(app::Library::Instance);
-  ASSERT_EQ(app::Library::Instance->mEpisodes.size(), 15u);
+  ASSERT_EQ(app::Library::Instance->mEpisodes.size(), 16u);
   for (const auto& lEpisode : app::Library::Instance->mEpisodes) {
     EXPECT_GE(lEpisode->mQuestions.size(), 6u) << lEpisode->mId;
     for (const auto& lQuestion : lEpisode->mQuestions) {
@@ -43,6 +43,7 @@ TEST(Boot, SplashLeadsToTheMainSceneWithTheLibraryShown) {
   const std::string lList = ReadFile(lData / "videos_local.xml");
   EXPECT_EQ(lList.rfind("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u);
   EXPECT_NE(lList.find("<id>E15</id>"), std::string::npos);
+  EXPECT_NE(lList.find("<id>E16</id>"), std::string::npos);
   EXPECT_EQ(lHarness.ErrorCount(), 0u) << lHarness.LogText();
 }
 

@@ -111,10 +111,10 @@ protected:
   platform::HeadlessAudioDevice* mAudio = nullptr;
 };
 
-TEST_F(AppScreens, FifteenTilesEachWithAPictureNumberNameAndProgressBar) {
+TEST_F(AppScreens, SixteenTilesEachWithAPictureNumberNameAndProgressBar) {
   const auto& lEpisodes = app::Library::Instance->mEpisodes;
-  ASSERT_EQ(lEpisodes.size(), 15u);
-  for (int lIndex = 0; lIndex < 15; ++lIndex) {
+  ASSERT_EQ(lEpisodes.size(), 16u);
+  for (int lIndex = 0; lIndex < 16; ++lIndex) {
     const std::string lNumber = (lIndex < 9 ? "0" : "") + std::to_string(lIndex + 1);
     const std::string lTile = "/Canvas/Library/Episodes/Episode E" + lNumber;
     SCOPED_TRACE(lTile);
@@ -132,7 +132,7 @@ TEST_F(AppScreens, FifteenTilesEachWithAPictureNumberNameAndProgressBar) {
     // A fresh device holds E01's built-in clip and nothing else.
     EXPECT_EQ(mHarness.Find(lTile)->GetComponent<platform::Button>()->Interactable(), lIndex == 0);
   }
-  EXPECT_GE(CheckControls("/Canvas/Library"), 16) << "fifteen tiles and the information button";
+  EXPECT_GE(CheckControls("/Canvas/Library"), 17) << "sixteen tiles and the information button";
   EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
 }
 
@@ -252,11 +252,12 @@ TEST_F(AppScreens, APoorQuizOffersAnotherGoAndTheWayHome) {
 
 // The last episode has no next one: its good summary offers "Again" alone, in the middle of its card.
 TEST_F(AppScreens, TheLastEpisodesGoodSummaryCentresItsLoneAgain) {
-  app::Main::Instance->ShowEpisode(14);
+  app::Main::Instance->ShowEpisode(15);
   app::Main::Instance->ShowQuiz();
   Tap("/Canvas/Quiz/Screen/Intro/Card/Start");
-  const auto& lE15 = *app::Library::Instance->mEpisodes.back();
-  AnswerByTaps("/Canvas/Quiz/Screen/Body", lE15.mQuestions, lE15.mQuestions.size(), false);
+  const auto& lLast = *app::Library::Instance->mEpisodes.back();
+  ASSERT_EQ(lLast.mId, "E16");
+  AnswerByTaps("/Canvas/Quiz/Screen/Body", lLast.mQuestions, lLast.mQuestions.size(), false);
   ASSERT_TRUE(Shown("/Canvas/Quiz/Screen/Good"));
   EXPECT_FALSE(Shown("/Canvas/Quiz/Screen/Good/Card/Next"));
   const auto lCentreX = [&](const std::string& aPath) {

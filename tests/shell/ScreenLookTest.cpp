@@ -255,7 +255,7 @@ TEST(ScreenLook, TheLibrarysTilesKeepClearOfTheTitlesAtEveryWindowShape) {
         lFixed.emplace_back(lName, ScreenRect(*lScene.mHarness.Find(std::string("/Canvas/Library/") + lName)));
       }
       const SceneObject* lEpisodes = lScene.mHarness.Find("/Canvas/Library/Episodes");
-      ASSERT_EQ(lEpisodes->ChildCount(), 15u);
+      ASSERT_EQ(lEpisodes->ChildCount(), 16u);
       std::vector<platform::Rect> lTiles;
       for (std::size_t lIndex = 0; lIndex < lEpisodes->ChildCount(); ++lIndex) {
         const SceneObject& lTile = *lEpisodes->GetChild(lIndex);
@@ -385,7 +385,7 @@ TEST(ScreenLook, EveryGameScreenFitsTheWindowWithNoControlOverAnotherAtEveryWind
       }
       ++lGames;
     }
-    EXPECT_EQ(lGames, 15);
+    EXPECT_EQ(lGames, 16);
   }
 }
 
