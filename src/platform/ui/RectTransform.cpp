@@ -47,6 +47,9 @@ Rect OwnRectIn(const RectTransform& aRect, const Rect& aParentRect) {
 }
 
 Mat LocalMatrix(const RectTransform& aRect, const Vec3d& aLocalPosition) {
+  // Most rectangles are neither turned nor scaled: the same matrix without the sines and products
+  // (every frame computes the frames of every graphic it draws or compares).
+  if (aRect.mLocalRotation == Vector3(0.0f) && aRect.mLocalScale == Vector3(1.0f)) return glm::translate(Mat(1.0), aLocalPosition);
   return glm::translate(Mat(1.0), aLocalPosition) * RotationMatrix(aRect.mLocalRotation) *
          glm::scale(Mat(1.0), Vec3d(aRect.mLocalScale));
 }
