@@ -110,10 +110,9 @@ void Game04::StartEndSequence() {
   mIsEndSequence = true;
   ClearObstacles();
   platform::Trace::Write("game", {{"game", "end sequence"}, {"name", GetObject().GetName()}, {"score", mScore}});
-  std::vector<std::string> lTexts = ScoreSpoken();
-  if (mSpeakPaid) {
-    for (std::string& lText : mSpeakPaid->Texts(true)) lTexts.push_back(std::move(lText));
-  }
+  // The console's words first: the result panel, a moment later, cuts what is left of the score.
+  std::vector<std::string> lTexts = mSpeakPaid ? mSpeakPaid->Texts(true) : std::vector<std::string>{};
+  for (std::string& lText : ScoreSpoken()) lTexts.push_back(std::move(lText));
   if (GetEngine() != nullptr) Speech::Get(*GetEngine()).SpeakInTurn(std::move(lTexts));
 }
 

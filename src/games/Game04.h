@@ -49,7 +49,7 @@ public:
   int mScore = 0;
   int mMaxScore = 50000;
   platform::Ref<platform::Text> mTextScore;
-  // Read after the score when the bills are paid (the console's words).
+  // Read when the bills are paid, before the score (the console's words).
   platform::Ref<SpeakText> mSpeakPaid;
   bool mIsEndSequence = false;
   platform::Ref<platform::RectTransform> mConsole;

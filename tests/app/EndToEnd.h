@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,6 +76,11 @@ public:
     mSteps.push_back({{"at", aAt}, {"drag", {{"from", aFrom}, {"to", aTo}, {"seconds", aSeconds}}}});
     return aAt + aSeconds;
   }
+  // One finger from the object at aFrom to the one at aTo (scene paths) over aSeconds, then lifted.
+  double DragBetween(double aAt, const std::string& aFrom, const std::string& aTo, double aSeconds) {
+    mSteps.push_back({{"at", aAt}, {"drag", {{"from", aFrom}, {"to", aTo}, {"seconds", aSeconds}}}});
+    return aAt + aSeconds;
+  }
   // Taps one answer a question, each after the screen's pause between questions.
   double Answer(double aAt, const std::string& aAnswers, const std::vector<int>& aRight, double aPause) {
     for (int lRight : aRight) aAt = Tap(aAt + aPause, aAnswers + "/A" + std::to_string(lRight));
@@ -124,6 +130,17 @@ struct Trace {
     }
     return lFound;
   }
+  // The texts spoken from aFrom seconds until aUntil, in order.
+  std::vector<std::string> SpokenBetween(double aFrom, double aUntil) const {
+    std::vector<std::string> lTexts;
+    for (const json& lEvent : mEvents) {
+      if (lEvent.at("event") != "speak") continue;
+      const double lTime = lEvent.at("time").get<double>();
+      if (lTime >= aFrom - 1e-6 && lTime <= aUntil + 1e-6) lTexts.push_back(lEvent.at("text").get<std::string>());
+    }
+    return lTexts;
+  }
+  std::vector<std::string> SpokenFrom(double aFrom) const { return SpokenBetween(aFrom, std::numeric_limits<double>::infinity()); }
   const json* Last(const std::string& aEvent, const std::string& aKey, const std::string& aValue) const {
     for (auto lIt = mEvents.rbegin(); lIt != mEvents.rend(); ++lIt) {
       if (lIt->at("event") == aEvent && lIt->value(aKey, "") == aValue) return &*lIt;

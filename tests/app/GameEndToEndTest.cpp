@@ -9,6 +9,7 @@
 
 #include "EndToEnd.h"
 #include "platform/core/Files.h"
+#include "speech/SpeechPattern.h"
 
 namespace {
 
@@ -228,6 +229,21 @@ Steps PlanRun(const Layout& aLayout, const std::vector<Spawned>& aSpawns, double
 
 class RunnerEndToEnd : public GameEndToEnd {
 protected:
+  // The score as it is said: "1200/3000" in parts, "1", "thousand", "2", "hundred", "of", "3", "thousand".
+  std::vector<std::string> ScoreSaid(int aScore) const {
+    std::vector<std::string> lParts = app::SpeechPattern::NumberParts(aScore);
+    lParts.emplace_back("of");
+    for (std::string& lPart : app::SpeechPattern::NumberParts(mMaxScore)) lParts.push_back(std::move(lPart));
+    return lParts;
+  }
+  // What is said from aFrom on begins with aFirst.
+  static bool SaysFirst(const Trace& aTrace, double aFrom, const std::vector<std::string>& aFirst) {
+    std::vector<std::string> lSaid = aTrace.SpokenFrom(aFrom);
+    if (lSaid.size() < aFirst.size()) return false;
+    lSaid.resize(aFirst.size());
+    return lSaid == aFirst;
+  }
+  int mMaxScore = 0;
   void SetUp() override {
     GameEndToEnd::SetUp();
     PutVideoOnTheDevice("E05");
@@ -244,6 +260,7 @@ protected:
     const float lItemSize = FieldOf(json::parse(lItem).at("components"), "RectTransform", "mSizeDelta").at(0).get<float>();
     const float lPlayerTrigger = FieldOf(lPlayer, "BoxTrigger", "mSize").at(0).get<float>();
     mLayout.mReach = (lItemSize + lPlayerTrigger) / 2.0f;
+    mMaxScore = FieldOf(ComponentsAt(mTree, lGame), "Game04", "mMaxScore").get<int>();
     ASSERT_GT(mLayout.mRange, 0.0f);
     ASSERT_GT(mLayout.mPlayerSpeed, 0.0f);
   }
@@ -263,6 +280,24 @@ TEST_F(RunnerEndToEnd, LeftAloneTheScoreDropsToZeroOrTheTimeRunsOutAndTheGameIsL
   const json* lOver = lTrace.Last("game", "game", "over");
   ASSERT_NE(lOver, nullptr);
   EXPECT_LE(lOver->at("time").get<double>(), kStartAt + 121.0);
+
+  // The score is said as a touch changes it, and once more as the run ends, never in between.
+  int lScore = 0;
+  int lChanges = 0;
+  for (const json& lTouch : lTrace.All("game", "game", "score")) {
+    const int lNow = lTouch.at("score").get<int>();
+    if (lNow == lScore) continue;
+    lScore = lNow;
+    ++lChanges;
+    const double lAt = lTouch.at("time").get<double>();
+    const std::vector<std::string> lSaid = lTrace.SpokenBetween(lAt, lAt);
+    ASSERT_FALSE(lSaid.empty()) << "score " << lScore << " at " << lAt;
+    EXPECT_EQ(lSaid.front(), ScoreSaid(lScore).front()) << "score " << lScore << " at " << lAt;
+  }
+  EXPECT_GT(lChanges, 0);
+  EXPECT_TRUE(SaysFirst(lTrace, lOver->at("time").get<double>(), ScoreSaid(lScore))) << "the score the run ended with";
+  const std::vector<std::string> lInPlay = lTrace.SpokenBetween(kStartAt + 1.0, lOver->at("time").get<double>());
+  EXPECT_LE(std::count(lInPlay.begin(), lInPlay.end(), "of"), lChanges + 1);
 }
 
 TEST_F(RunnerEndToEnd, AFingerThatCatchesIncomeAndDodgesExpensesReachesTheMaximumAndMeetsTheConsole) {
@@ -283,6 +318,10 @@ TEST_F(RunnerEndToEnd, AFingerThatCatchesIncomeAndDodgesExpensesReachesTheMaximu
       const std::vector<json> lScores = lTrace.All("game", "game", "score");
       ASSERT_FALSE(lScores.empty());
       EXPECT_EQ(lScores.back().at("score"), 3000);
+      // Bills paid: the console's words first (the score that follows is cut by the result panel).
+      const double lPaidAt = lTrace.Last("game", "game", "end sequence")->at("time").get<double>();
+      const std::string lPaid = FieldOf(ComponentsAt(mTree, "/Canvas/Game/Screen/Games/E05Runner/Console/Label"), "Text", "mText");
+      EXPECT_TRUE(SaysFirst(lTrace, lPaidAt, {lPaid})) << testing::PrintToString(lTrace.SpokenFrom(lPaidAt));
       return;
     }
     const std::vector<json> lScores = lTrace.All("game", "game", "score");

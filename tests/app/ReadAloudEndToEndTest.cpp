@@ -1,4 +1,5 @@
 // Reading aloud through the executable, headless, as a child plays: E01 from its tile to its quiz,
+// the library's speaker, the words of the word search and the countries of the currencies game,
 // what was said read back from the trace's speak lines.
 #include <algorithm>
 #include <filesystem>
@@ -25,14 +26,9 @@ protected:
     return FieldOf(ComponentsAt(mTree, "/Library"), "Library", "mEpisodes").at(0).at("mQuestions").at(aIndex);
   }
   static std::string Said(const json& aText) { return VoiceKey::SpokenForm(aText.get<std::string>()); }
-  // The texts spoken from aFrom seconds on, in order.
-  static std::vector<std::string> SpokenFrom(const Trace& aTrace, double aFrom) {
-    std::vector<std::string> lTexts;
-    for (const json& lEvent : aTrace.mEvents) {
-      if (lEvent.at("event") == "speak" && lEvent.at("time").get<double>() >= aFrom - 1e-6) lTexts.push_back(lEvent.at("text"));
-    }
-    return lTexts;
-  }
+  static std::vector<std::string> SpokenFrom(const Trace& aTrace, double aFrom) { return aTrace.SpokenFrom(aFrom); }
+  // The label's text at aPath as it is said.
+  std::string LabelSaid(const std::string& aPath) const { return Said(FieldOf(ComponentsAt(mTree, aPath), "Text", "mText")); }
 };
 
 TEST_F(ReadAloudEndToEnd, E01IsReadFromItsTileToEachQuestionAndItsThreeAnswersInOrder) {
@@ -125,6 +121,77 @@ TEST_F(ReadAloudEndToEnd, WithReadingAloudOffNothingIsSaidAndThePlayIsTheSame) {
   const Trace lTrace = Run(lSteps, lEnd + 1.0, "--read-aloud off");
   EXPECT_TRUE(lTrace.Values("speak", "text").empty());
   EXPECT_EQ(lTrace.Values("quiz", "correct"), (std::vector<std::string>{"null", "true"})) << mOutput;
+}
+
+// The episode's video is on the device: the tile is tapped after the 3 s splash, the game starts
+// after the 10 s video.
+constexpr double kTileAt = 4.0;
+constexpr double kStartAt = 16.0;
+constexpr const char* kGames = "/Canvas/Game/Screen/Games/";
+
+TEST_F(ReadAloudEndToEnd, TheLibrarysSpeakerReadsItsLineAgainAsItStands) {
+  // Offline the notice stands in the subtitle's place, and it is what the speaker reads.
+  Steps lSteps;
+  const double lAt = lSteps.Tap(8.0, "/Canvas/Library/Speaker");
+  const Trace lTrace = Run(lSteps, lAt + 3.0, "--reachability none");
+  const json* lNotice = lTrace.Last("library", "library", "notice");
+  ASSERT_NE(lNotice, nullptr) << mOutput;
+  const std::vector<std::string> lAgain = lTrace.SpokenFrom(lAt);
+  ASSERT_FALSE(lAgain.empty()) << mOutput;
+  EXPECT_EQ(lAgain.front(), Said(lNotice->at("text")));
+  EXPECT_EQ(lTrace.SpokenBetween(lAt - 4.0, lAt - 0.1), std::vector<std::string>{}) << "said again only when tapped";
+}
+
+TEST_F(ReadAloudEndToEnd, EachWordOfTheWordSearchIsSaidAsItIsFound) {
+  PutVideoOnTheDevice("E04");
+  Steps lSteps;
+  lSteps.Tap(kTileAt, "/Canvas/Library/Episodes/Episode E04");
+  double lAt = lSteps.Tap(kStartAt, "/Canvas/Game/Screen/Info/Card/Start") + 8.0;
+  const std::string lWords = std::string(kGames) + "E04Words/Board/Words/";
+  const std::vector<std::string> lOrder{"PRICE", "SAVE", "CASH", "BANK", "COIN", "SPEND"};
+  for (const std::string& lWord : lOrder) lAt = lSteps.DragBetween(lAt, lWords + lWord + "/First", lWords + lWord + "/Last", 0.6) + 2.5;
+  const Trace lTrace = Run(lSteps, lAt + 4.0, "--reachability none");
+  const std::vector<json> lFound = lTrace.All("game", "game", "found");
+  ASSERT_EQ(lFound.size(), lOrder.size()) << mOutput;
+  for (std::size_t lIndex = 0; lIndex < lOrder.size(); ++lIndex) {
+    const double lTime = lFound[lIndex].at("time").get<double>();
+    const std::vector<std::string> lSaid = lTrace.SpokenBetween(lTime, lTime);
+    ASSERT_FALSE(lSaid.empty()) << lOrder[lIndex];
+    EXPECT_EQ(lSaid.front(), LabelSaid(std::string(kGames) + "E04Words/List/" + lOrder[lIndex] + "/Word"));
+  }
+  // The last find wins: the result panel is read after the word, not instead of it.
+  const std::vector<std::string> lEnd = lTrace.SpokenFrom(lFound.back().at("time").get<double>());
+  ASSERT_GE(lEnd.size(), 2u);
+  EXPECT_EQ(lEnd[1], "Well done!");
+}
+
+TEST_F(ReadAloudEndToEnd, TheCurrenciesGameReadsItsCountriesAndATappedCountrySaysItsName) {
+  PutVideoOnTheDevice("E14");
+  Steps lSteps;
+  lSteps.Tap(kTileAt, "/Canvas/Library/Episodes/Episode E14");
+  // The card waits for its tap: time to hear the description and the countries through.
+  constexpr double kCardShut = kStartAt + 20.0;
+  double lAt = lSteps.Tap(kCardShut, "/Canvas/Game/Screen/Info/Card/Start") + 1.0;
+  const std::string lCountries = std::string(kGames) + "E14Currencies/Countries/";
+  const std::vector<std::string> lTiles{"Germany", "USA", "UK", "Japan", "Hungary", "India"};
+  std::vector<double> lTapped;
+  for (const std::string& lTile : lTiles) lTapped.push_back(lSteps.Tap(lAt += 2.5, lCountries + lTile));
+  const Trace lTrace = Run(lSteps, lAt + 3.0, "--reachability none");
+
+  std::vector<std::string> lNames;
+  for (const std::string& lTile : lTiles) lNames.push_back(LabelSaid(lCountries + lTile + "/Name"));
+  // Shown with the game, after its description card: the six countries in turn.
+  const std::vector<std::string> lShown = lTrace.SpokenBetween(kTileAt, kCardShut - 0.1);
+  const auto lFirst = std::find(lShown.begin(), lShown.end(), lNames.front());
+  ASSERT_NE(lFirst, lShown.end()) << mOutput;
+  ASSERT_GE(static_cast<std::size_t>(lShown.end() - lFirst), lNames.size());
+  EXPECT_EQ(std::vector<std::string>(lFirst, lFirst + static_cast<std::ptrdiff_t>(lNames.size())), lNames);
+  // Tapped in play, each says its own name.
+  for (std::size_t lIndex = 0; lIndex < lTiles.size(); ++lIndex) {
+    const std::vector<std::string> lSaid = lTrace.SpokenBetween(lTapped[lIndex], lTapped[lIndex] + 0.5);
+    ASSERT_FALSE(lSaid.empty()) << lTiles[lIndex];
+    EXPECT_EQ(lSaid.front(), lNames[lIndex]) << lTiles[lIndex];
+  }
 }
 
 }  // namespace
