@@ -80,6 +80,15 @@ public:
     for (int lRight : aRight) aAt = Tap(aAt + aPause, aAnswers + "/A" + std::to_string(lRight));
     return aAt;
   }
+  // A child who plays E01 from its tile (its clip aClipSeconds long) through its picture quiz, right
+  // answers aInGame, to its quiz; returns the moment the quiz's Start is tapped.
+  double PlayE01ToItsQuiz(double aClipSeconds, const std::vector<int>& aInGame) {
+    double lAt = Tap(4.0, "/Canvas/Library/Episodes/Episode E01");
+    lAt = Tap(lAt + aClipSeconds + 2.0, "/Canvas/Game/Screen/Info/Card/Start");
+    lAt = Answer(lAt, "/Canvas/Game/Screen/Games/E01Quiz", aInGame, 3.0);
+    lAt = Tap(lAt + 4.0, "/Canvas/Game/Screen/Completed/Card/Quiz");
+    return Tap(lAt + 1.0, "/Canvas/Quiz/Screen/Intro/Card/Start");
+  }
   // Types aNumber on the number pad of the grown-ups' check aCheck, then OK, aPause apart.
   double TypeOnPad(double aAt, const std::string& aCheck, int aNumber, double aPause = 0.3) {
     for (char lDigit : std::to_string(aNumber)) aAt = Tap(aAt + aPause, aCheck + "/Window/Panel/Pad/Key" + lDigit);

@@ -25,11 +25,7 @@ TEST_F(EpisodeEndToEnd, E01FromAFreshDataFolderToAGoodSummaryAndOnIntoE02WhichWa
   // The splash lasts 3 s and E01's built-in clip, its lesson, as long as its narration; answers come
   // 2.5 s apart.
   Steps lSteps;
-  double lAt = lSteps.Tap(4.0, "/Canvas/Library/Episodes/Episode E01");
-  lAt = lSteps.Tap(lAt + BuiltInClipSeconds() + 2.0, "/Canvas/Game/Screen/Info/Card/Start");
-  lAt = lSteps.Answer(lAt, "/Canvas/Game/Screen/Games/E01Quiz", lInGame, 3.0);
-  lAt = lSteps.Tap(lAt + 4.0, "/Canvas/Game/Screen/Completed/Card/Quiz");
-  lAt = lSteps.Tap(lAt + 1.0, "/Canvas/Quiz/Screen/Intro/Card/Start");
+  double lAt = lSteps.PlayE01ToItsQuiz(BuiltInClipSeconds(), lInGame);
   lAt = lSteps.Answer(lAt, "/Canvas/Quiz/Screen/Body", lQuiz, 3.0);
   lAt = lSteps.Tap(lAt + 4.0, "/Canvas/Quiz/Screen/Good/Card/Next");
   const Trace lTrace = Run(lSteps, lAt + 5.0);

@@ -38,11 +38,7 @@ TEST_F(ProgressEndToEnd, E01PlayedToAGoodSummaryShowsItsThreeStarsOnItsTileAfter
   const std::vector<int> lQuiz = RightAnswers(lLibrary.at(0).at("mQuestions"));
 
   Steps lSteps;
-  double lAt = lSteps.Tap(4.0, "/Canvas/Library/Episodes/Episode E01");
-  lAt = lSteps.Tap(lAt + BuiltInClipSeconds() + 2.0, "/Canvas/Game/Screen/Info/Card/Start");
-  lAt = lSteps.Answer(lAt, "/Canvas/Game/Screen/Games/E01Quiz", lInGame, 3.0);
-  lAt = lSteps.Tap(lAt + 4.0, "/Canvas/Game/Screen/Completed/Card/Quiz");
-  lAt = lSteps.Tap(lAt + 1.0, "/Canvas/Quiz/Screen/Intro/Card/Start");
+  double lAt = lSteps.PlayE01ToItsQuiz(BuiltInClipSeconds(), lInGame);
   lAt = lSteps.Answer(lAt, "/Canvas/Quiz/Screen/Body", lQuiz, 3.0);
   const Trace lPlayed = Run(lSteps, lAt + 4.0);
   const std::vector<json> lEarned = lPlayed.All("progress", "progress", "star");

@@ -19,11 +19,7 @@ protected:
   double ToTheQuiz(Steps& aSteps) {
     const std::vector<int> lInGame =
         RightAnswers(FieldOf(ComponentsAt(mTree, "/Canvas/Game/Screen/Games/E01Quiz"), "Game15", "mQuestions"));
-    double lAt = aSteps.Tap(4.0, "/Canvas/Library/Episodes/Episode E01");
-    lAt = aSteps.Tap(lAt + BuiltInClipSeconds() + 2.0, "/Canvas/Game/Screen/Info/Card/Start");
-    lAt = aSteps.Answer(lAt, "/Canvas/Game/Screen/Games/E01Quiz", lInGame, 3.0);
-    lAt = aSteps.Tap(lAt + 4.0, "/Canvas/Game/Screen/Completed/Card/Quiz");
-    return aSteps.Tap(lAt + 1.0, "/Canvas/Quiz/Screen/Intro/Card/Start");
+    return aSteps.PlayE01ToItsQuiz(BuiltInClipSeconds(), lInGame);
   }
   json Question(std::size_t aIndex) const {
     return FieldOf(ComponentsAt(mTree, "/Library"), "Library", "mEpisodes").at(0).at("mQuestions").at(aIndex);

@@ -239,12 +239,7 @@ TEST(ProgressKillLoop, KilledWhileItSavesStarsItNeverLosesOne) {
   // E01's clip is one of the tests' own, 10 seconds long: the kills come as often whatever its lesson.
   const std::filesystem::path lContent = test::ContentWithEpisodeClip(lDir.Path());
   e2e::Steps lSteps;
-  double lAt = lSteps.Tap(4.0, "/Canvas/Library/Episodes/Episode E01");
-  lAt = lSteps.Tap(lAt + test::kEpisodeClipSeconds + 2.0, "/Canvas/Game/Screen/Info/Card/Start");
-  lAt = lSteps.Answer(lAt, "/Canvas/Game/Screen/Games/E01Quiz", lInGame, 3.0);
-  lAt = lSteps.Tap(lAt + 4.0, "/Canvas/Game/Screen/Completed/Card/Quiz");
-  lAt = lSteps.Tap(lAt + 1.0, "/Canvas/Quiz/Screen/Intro/Card/Start");
-  lSteps.Answer(lAt, "/Canvas/Quiz/Screen/Body", lQuiz, 3.0);
+  lSteps.Answer(lSteps.PlayE01ToItsQuiz(test::kEpisodeClipSeconds, lInGame), "/Canvas/Quiz/Screen/Body", lQuiz, 3.0);
   const std::filesystem::path lInput = lDir.Write("input.json", lSteps.Text());
 
   const std::string lApp = std::string(MT_BINARY_DIR) + "/src/app/moneytales";

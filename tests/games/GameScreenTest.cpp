@@ -164,6 +164,7 @@ TEST_F(AppGameScreen, EveryControlIsLargeShowsAPictureAndMakesASound) {
       continue;
     }
     EXPECT_EQ(lFirst.mOperation->mName, "PlayEffect");
+    if (ShowsAnEmoji(*lObject)) continue;  // a tile with its picture on it (a country with its flag)
     const auto* lLabel = lObject->GetComponentInChildren<platform::Text>(true);
     ASSERT_NE(lLabel, nullptr);
     EXPECT_GE(static_cast<unsigned char>(lLabel->GetText().front()), 0xE0u) << "starts with a picture: " << lLabel->GetText();

@@ -121,6 +121,25 @@ TEST(RectTransform, NestedRectanglesAnchorInTheirParentsRectangle) {
   ExpectNear(lCorners[2], {510, 310, 0}, "corner 2");
 }
 
+// A reading scope remembers places only while it lives: the same answers inside, a move seen after.
+TEST(RectTransform, AReadingScopeGivesThePlacesWithoutAndForgetsThemAtItsEnd) {
+  Ui lUi(1000, 800);
+  RectTransform* lPanel = lUi.Add("Panel", lUi.mCanvas, {0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 200});
+  lPanel->SetLocalEulerAngles({0, 0, 30});
+  RectTransform* lCorner = lUi.Add("Corner", &lPanel->GetObject(), {1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {20, 20});
+  const glm::mat4 lSpace = lCorner->LocalToWorld();
+  const platform::Rect lRect = lCorner->GetRect();
+  {
+    const RectTransform::ReadingScope lReading;
+    { const RectTransform::ReadingScope lNested; }
+    EXPECT_EQ(lCorner->LocalToWorld(), lSpace);
+    EXPECT_EQ(lCorner->LocalToWorld(), lSpace) << "remembered";
+    EXPECT_EQ(lCorner->GetRect(), lRect);
+  }
+  lPanel->SetAnchoredPosition({150, 100});
+  ExpectNear(Vector2(lCorner->Position()) - Vector2(lSpace * glm::vec4(0, 0, 0, 1)), {50, 0}, "moved after the scope");
+}
+
 TEST(RectTransform, ObjectsWithoutARectangleAreTransparent) {
   Ui lUi(1000, 800);
   platform::SceneObject* lGroup = lUi.mHarness.Create("Group", lUi.mCanvas);  // no RectTransform

@@ -873,6 +873,7 @@ SDL_Surface* CanvasRenderer::EmojiPicture(const std::string& aEmoji, int aSize) 
 }
 
 void CanvasRenderer::Draw(const Engine& aEngine) {
+  const RectTransform::ReadingScope lReading;
   State& lState = *mState;
   lState.Collect(aEngine);
   lState.mDrawnSignature = lState.SignatureOf(mClearColor);
@@ -881,6 +882,7 @@ void CanvasRenderer::Draw(const Engine& aEngine) {
 }
 
 bool CanvasRenderer::DrawChanges(const Engine& aEngine) {
+  const RectTransform::ReadingScope lReading;
   State& lState = *mState;
   lState.Collect(aEngine);
   const std::uint64_t lSignature = lState.SignatureOf(mClearColor);

@@ -1,6 +1,8 @@
 #include "platform/ui/RectTransform.h"
 
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtc/matrix_transform.hpp>
@@ -54,12 +56,29 @@ Mat LocalMatrix(const RectTransform& aRect, const Vec3d& aLocalPosition) {
          glm::scale(Mat(1.0), Vec3d(aRect.mLocalScale));
 }
 
+// The frames worked out while a ReadingScope lives, with whether a root canvas was above or at the object.
+using FrameMemo = std::unordered_map<const SceneObject*, std::pair<Frame, bool>>;
+thread_local FrameMemo* tFrameMemo = nullptr;
+
+Frame ComputeFrameOf(const SceneObject* aObject, bool& aInCanvas);
+
 // The frame of aObject, from the top of its branch down (the topmost canvas in it is the root).
 Frame FrameOf(const SceneObject* aObject, bool& aInCanvas) {
   if (aObject == nullptr) {
     aInCanvas = false;
     return Frame{};
   }
+  if (tFrameMemo == nullptr) return ComputeFrameOf(aObject, aInCanvas);
+  if (const auto lFound = tFrameMemo->find(aObject); lFound != tFrameMemo->end()) {
+    aInCanvas = lFound->second.second;
+    return lFound->second.first;
+  }
+  Frame lFrame = ComputeFrameOf(aObject, aInCanvas);
+  tFrameMemo->emplace(aObject, std::make_pair(lFrame, aInCanvas));
+  return lFrame;
+}
+
+Frame ComputeFrameOf(const SceneObject* aObject, bool& aInCanvas) {
   Frame lFrame = FrameOf(aObject->GetParent(), aInCanvas);
   const RectTransform* lRect = aObject->GetComponent<RectTransform>();
   if (lRect == nullptr) {
@@ -145,6 +164,18 @@ void RectTransform::Describe(TypeBuilder<RectTransform>& aType) {
   MT_FIELD(aType, mLocalScale);
 }
 MT_COMPONENT(RectTransform)
+
+RectTransform::ReadingScope::ReadingScope() {
+  if (tFrameMemo != nullptr) return;
+  tFrameMemo = new FrameMemo();
+  mOwner = true;
+}
+
+RectTransform::ReadingScope::~ReadingScope() {
+  if (!mOwner) return;
+  delete tFrameMemo;
+  tFrameMemo = nullptr;
+}
 
 RectTransform& RectTransform::Of(SceneObject& aObject) {
   if (RectTransform* lRect = aObject.GetComponent<RectTransform>()) return *lRect;

@@ -40,6 +40,21 @@ public:
   // The RectTransform of aObject, added when it has none.
   static RectTransform& Of(SceneObject& aObject);
 
+  // While one lives on a thread, the place of every object on the screen is worked out once and
+  // remembered there: for a pass that reads many rectangles and changes none (drawing a frame reads
+  // each object's place several times, and its ancestors' for every descendant). Nested ones share
+  // the outermost's memory. Nothing may move, resize or re-parent an object while one lives.
+  class ReadingScope {
+  public:
+    ReadingScope();
+    ~ReadingScope();
+    ReadingScope(const ReadingScope&) = delete;
+    ReadingScope& operator=(const ReadingScope&) = delete;
+
+  private:
+    bool mOwner = false;
+  };
+
   Vector2 AnchorMin() const { return mAnchorMin; }
   void SetAnchorMin(Vector2 aValue) { mAnchorMin = aValue; }
   Vector2 AnchorMax() const { return mAnchorMax; }
