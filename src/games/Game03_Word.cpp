@@ -6,6 +6,8 @@
 #include "platform/device/Input.h"
 #include "platform/scene/Describe.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "speech/Speech.h"
 
 namespace app {
 
@@ -54,7 +56,13 @@ void Game03_Word::OnFrame() {
   for (const auto& lGraphic : mCompleteGraphics) {
     if (lGraphic) lGraphic->SetActive(true);
   }
+  // Said first: the result panel that the last find opens is read after it.
+  if (mWord) Speech::Get(*GetEngine()).Speak(mWord->GetText());
   EventCompleted.Raise();
+}
+
+void Game03_Word::ListSpokenTexts(std::vector<std::string>& aOut) const {
+  if (mWord) aOut.push_back(mWord->GetText());
 }
 
 void Game03_Word::Reset() {
@@ -76,6 +84,7 @@ void Game03_Word::Describe(platform::TypeBuilder<Game03_Word>& aType) {
   MT_FIELD(aType, mTouchEndRect);
   MT_FIELD(aType, mTolerance);
   MT_FIELD(aType, mCompleteGraphics);
+  MT_FIELD(aType, mWord);
   aType.Operation("Reset", &Game03_Word::Reset);
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "speech/Speaker.h"
 
 namespace platform {
 class RectTransform;
 class SceneObject;
+class Text;
 }  // namespace platform
 
 namespace app {
@@ -23,7 +26,7 @@ class GameLogic;
 //
 // Under a game it watches only while that game runs and is not paused, so that nothing is found
 // under the description or result panels. Rectangle tests are screen-point tests without a camera.
-class Game03_Word : public platform::Component {
+class Game03_Word : public platform::Component, public SpokenTextSource {
 private:
   platform::Ref<platform::RectTransform> mTransform;
 
@@ -34,6 +37,7 @@ public:
   platform::Ref<platform::RectTransform> mTouchEndRect;
   float mTolerance = 20.0f;  // a setting that no rule reads
   std::vector<platform::Ref<platform::SceneObject>> mCompleteGraphics;
+  platform::Ref<platform::Text> mWord;
 
   using Callback = platform::Event<>;
   Callback EventCompleted;
@@ -43,6 +47,7 @@ public:
   void OnFrame() override;
   // Not found, no swipe under way, the completion graphics hidden.
   void Reset();
+  void ListSpokenTexts(std::vector<std::string>& aOut) const override;
 
   static void Describe(platform::TypeBuilder<Game03_Word>& aType);
 

@@ -17,6 +17,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
+#include "speech/SpeakText.h"
+#include "speech/Speech.h"
+#include "speech/SpeechPattern.h"
 
 namespace app {
 
@@ -26,6 +29,9 @@ constexpr float kIncomeAbove = 0.65f;  // a draw above this spawns income: about
 constexpr float kEndScrollFactor = 4.0f;
 constexpr float kEndGlideFactor = 1.5f;
 }  // namespace
+
+// The score as the label shows it, "1200/3000", said "1 thousand 2 hundred of 3 thousand".
+const SpeechPattern kScoreSpoken{"{} of {}", 0, SpeechPattern::kLargest};
 
 std::string Game04::ScoreText(int aScore, int aMaxScore) { return std::to_string(aScore) + "/" + std::to_string(aMaxScore); }
 
@@ -83,8 +89,11 @@ void Game04::GameCompleted() {
 }
 
 void Game04::GameOver() {
+  const bool lWasRunning = mIsActive;
   GameLogic::GameOver();
   ClearObstacles();
+  // The score the run ended with, before the result panel is read.
+  if (lWasRunning) SayScore();
 }
 
 void Game04::ResetGame() {
@@ -101,6 +110,17 @@ void Game04::StartEndSequence() {
   mIsEndSequence = true;
   ClearObstacles();
   platform::Trace::Write("game", {{"game", "end sequence"}, {"name", GetObject().GetName()}, {"score", mScore}});
+  std::vector<std::string> lTexts = ScoreSpoken();
+  if (mSpeakPaid) {
+    for (std::string& lText : mSpeakPaid->Texts(true)) lTexts.push_back(std::move(lText));
+  }
+  if (GetEngine() != nullptr) Speech::Get(*GetEngine()).SpeakInTurn(std::move(lTexts));
+}
+
+std::vector<std::string> Game04::ScoreSpoken() const { return kScoreSpoken.Parts({mScore, std::max(mMaxScore, 0)}); }
+
+void Game04::SayScore() {
+  if (GetEngine() != nullptr) Speech::Get(*GetEngine()).SpeakInTurn(ScoreSpoken());
 }
 
 void Game04::WriteScore() {
@@ -223,8 +243,14 @@ void Game04::OnObstacleTouch(Game04_Object* aObstacle) {
   std::erase(mObstacles, platform::Ref<Game04_Object>(aObstacle));
   platform::Destroy(&aObstacle->GetObject());
   platform::Trace::Write("game", {{"game", "score"}, {"name", GetObject().GetName()}, {"value", lValue}, {"score", mScore}});
-  if (mScore >= mMaxScore) StartEndSequence();
-  if (lOld > 0 && mScore <= 0 && lValue < 0) GameOver();
+  if (mScore >= mMaxScore) {
+    StartEndSequence();
+  } else if (lOld > 0 && mScore <= 0 && lValue < 0) {
+    GameOver();
+  } else if (mScore != lOld) {
+    // Said as the score changes, never more often: a catch is a moment the child sees.
+    SayScore();
+  }
 }
 
 void Game04::OnObstacleOutOfScreen(Game04_Object* aObstacle) {
@@ -260,6 +286,7 @@ void Game04::Describe(platform::TypeBuilder<Game04>& aType) {
   MT_FIELD(aType, mScore);
   MT_FIELD(aType, mMaxScore);
   MT_FIELD(aType, mTextScore);
+  MT_FIELD(aType, mSpeakPaid);
   MT_FIELD(aType, mIsEndSequence);
   MT_FIELD(aType, mConsole);
   MT_FIELD(aType, mConsoleStartRect);

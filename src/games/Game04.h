@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "games/framework/GameLogic.h"
@@ -19,6 +20,7 @@ class Text;
 namespace app {
 
 class Game04_Object;
+class SpeakText;
 
 // The income and expense runner: the figure follows the finger up and down inside the band while the
 // background scrolls left; income and expense objects are spawned at the right edge and drift left.
@@ -47,6 +49,8 @@ public:
   int mScore = 0;
   int mMaxScore = 50000;
   platform::Ref<platform::Text> mTextScore;
+  // Read after the score when the bills are paid (the console's words).
+  platform::Ref<SpeakText> mSpeakPaid;
   bool mIsEndSequence = false;
   platform::Ref<platform::RectTransform> mConsole;
   platform::Ref<platform::RectTransform> mConsoleStartRect;
@@ -77,6 +81,9 @@ public:
 
 private:
   void WriteScore();
+  // The score said in parts: "1200/3000" as "1 thousand 2 hundred of 3 thousand".
+  std::vector<std::string> ScoreSpoken() const;
+  void SayScore();
   void ClearObstacles();
   void SpawnObstacle();
   void Spawn(const std::vector<platform::Ref<platform::SceneObject>>& aTemplates, platform::Random& aRandom);

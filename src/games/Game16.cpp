@@ -238,6 +238,11 @@ void Game16::Pay() {
 
 void Game16::NextRound() {
   if (!mIsActive) return;
+  // A pause in the moment after a right payment holds the next round until the game goes on.
+  if (mIsPaused) {
+    Schedule("NextRound", 0.5f);
+    return;
+  }
   if (mRound + 1 >= RoundCount()) {
     mChecking = false;
     GameCompleted();

@@ -14,7 +14,7 @@ void SpeakButton::OnCreate() {
 }
 
 void SpeakButton::Speak() {
-  for (const platform::SceneObject* lObject = GetObject().GetParent(); lObject != nullptr; lObject = lObject->GetParent()) {
+  for (const platform::SceneObject* lObject = &GetObject(); lObject != nullptr; lObject = lObject->GetParent()) {
     for (std::size_t lIndex = 0; lIndex < lObject->ComponentCount(); ++lIndex) {
       if (auto* lSpeaker = dynamic_cast<Speaker*>(lObject->GetComponentAt(lIndex))) {
         lSpeaker->SpeakAgain();
@@ -22,7 +22,7 @@ void SpeakButton::Speak() {
       }
     }
   }
-  platform::Log::Error("SpeakButton.Speak(): nothing to read above " + GetObject().Path());
+  platform::Log::Error("SpeakButton.Speak(): nothing to read at or above " + GetObject().Path());
 }
 
 void SpeakButton::Describe(platform::TypeBuilder<SpeakButton>& aType) { aType.Operation("Speak", &SpeakButton::Speak); }

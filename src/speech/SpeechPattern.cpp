@@ -1,6 +1,7 @@
 #include "speech/SpeechPattern.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 
@@ -22,6 +23,21 @@ std::string Trimmed(std::string_view aText) {
 }
 
 }  // namespace
+
+std::vector<std::string> SpeechPattern::NumberParts(int aValue) {
+  if (aValue < 100 || aValue > kLargest) return {std::to_string(aValue)};
+  std::vector<std::string> lParts;
+  if (const int lThousands = aValue / 1000; lThousands > 0) {
+    lParts.push_back(std::to_string(lThousands));
+    lParts.emplace_back("thousand");
+  }
+  if (const int lHundreds = aValue / 100 % 10; lHundreds > 0) {
+    lParts.push_back(std::to_string(lHundreds));
+    lParts.emplace_back("hundred");
+  }
+  if (const int lRest = aValue % 100; lRest > 0) lParts.push_back(std::to_string(lRest));
+  return lParts;
+}
 
 SpeechPattern::SpeechPattern(std::string aText, int aMin, int aMax) : mText(std::move(aText)), mMin(aMin), mMax(aMax) {
   Registry().push_back(this);
@@ -96,7 +112,7 @@ std::vector<std::string> SpeechPattern::Parts(const std::vector<int>& aValues) c
       return {};
     }
     if (!lPieces[lIndex].empty()) lParts.push_back(lPieces[lIndex]);
-    lParts.push_back(std::to_string(lValue));
+    for (std::string& lPart : NumberParts(lValue)) lParts.push_back(std::move(lPart));
     ++lIndex;
   }
   if (!lPieces.back().empty()) lParts.push_back(lPieces.back());
@@ -109,7 +125,12 @@ std::vector<std::string> SpeechPattern::Texts() const {
     if (!lPiece.empty()) lTexts.push_back(std::move(lPiece));
   }
   if (SlotCount() > 0) {
-    for (int lValue = mMin; lValue <= mMax; ++lValue) lTexts.push_back(std::to_string(lValue));
+    std::unordered_set<std::string> lListed;
+    for (int lValue = mMin; lValue <= mMax; ++lValue) {
+      for (std::string& lPart : NumberParts(lValue)) {
+        if (lListed.insert(lPart).second) lTexts.push_back(std::move(lPart));
+      }
+    }
   }
   return lTexts;
 }

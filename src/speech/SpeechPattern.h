@@ -21,6 +21,9 @@ namespace app {
 // words and numbers. A label that shows such a sentence is read in parts too: Speech finds the
 // pattern of a text before it looks for the text's own voice file, and the list leaves such texts
 // out.
+//
+// A number from 100 to kLargest is said as its thousands, its hundreds and the rest ("1", "thousand",
+// "2", "hundred", "50"), so a wide range still needs voices only for 0 to 99 and those two words.
 class SpeechPattern {
 public:
   SpeechPattern(std::string aText, int aMin, int aMax);
@@ -43,6 +46,10 @@ public:
   // A declared pattern matches aText.
   static bool IsSpokenInParts(std::string_view aText);
   int SlotCount() const;
+
+  static constexpr int kLargest = 99999;
+  // How a number is said: the number itself under 100, else in thousands, hundreds and the rest.
+  static std::vector<std::string> NumberParts(int aValue);
 
   const std::string& Text() const { return mText; }
   int Min() const { return mMin; }

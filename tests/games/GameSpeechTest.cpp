@@ -27,7 +27,7 @@ constexpr const char* kScreen = "/Canvas/Game/Screen";
 // The SpeakTexts shown under aObject, in scene order.
 void ShownSpeakers(const platform::SceneObject& aObject, std::vector<const app::SpeakText*>& aOut) {
   if (!aObject.IsActiveInHierarchy()) return;
-  if (const auto* lSpeaker = aObject.GetComponent<app::SpeakText>()) aOut.push_back(lSpeaker);
+  if (const auto* lSpeaker = aObject.GetComponent<app::SpeakText>(); lSpeaker != nullptr && lSpeaker->mOnShown) aOut.push_back(lSpeaker);
   for (std::size_t lIndex = 0; lIndex < aObject.ChildCount(); ++lIndex) ShownSpeakers(*aObject.GetChild(lIndex), aOut);
 }
 

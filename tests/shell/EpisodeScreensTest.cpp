@@ -250,6 +250,21 @@ TEST_F(AppScreens, APoorQuizOffersAnotherGoAndTheWayHome) {
   EXPECT_FALSE(app::Main::Instance->mMusicSource->IsPlaying()) << "home stops the quiz's music";
 }
 
+// E15 is no longer the last: its good summary leads on to the shop.
+TEST_F(AppScreens, TheNextEpisodeAfterE15IsE16) {
+  app::Main::Instance->ShowEpisode(14);
+  app::Main::Instance->ShowQuiz();
+  Tap("/Canvas/Quiz/Screen/Intro/Card/Start");
+  const auto& lE15 = *app::Library::Instance->mEpisodes[14];
+  AnswerByTaps("/Canvas/Quiz/Screen/Body", lE15.mQuestions, lE15.mQuestions.size(), false);
+  ASSERT_TRUE(Shown("/Canvas/Quiz/Screen/Good/Card/Next"));
+  platform::Log::SetEcho(false);
+  Tap("/Canvas/Quiz/Screen/Good/Card/Next");
+  platform::Log::SetEcho(true);
+  EXPECT_EQ(app::Main::Instance->mCurrentEpisode, 15);
+  EXPECT_EQ(app::Library::Instance->mEpisodes[15]->mId, "E16");
+}
+
 // The last episode has no next one: its good summary offers "Again" alone, in the middle of its card.
 TEST_F(AppScreens, TheLastEpisodesGoodSummaryCentresItsLoneAgain) {
   app::Main::Instance->ShowEpisode(15);

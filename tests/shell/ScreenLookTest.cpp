@@ -226,7 +226,7 @@ bool Inside(const platform::Rect& aInner, const platform::Rect& aOuter) {
 
 // The library at window shapes from 4:3 to 21:9 and short ones, as the app opens at them and as a
 // window opened at 1280 × 720 is resized to them: every tile on the screen, apart from the title, the
-// subtitle, the notice in its place, the information button and the other tiles, its picture, number and name on it, and large
+// subtitle, the notice in its place, the information and speaker buttons and the other tiles, its picture, number and name on it, and large
 // enough for a finger (48 pixels, a phone's least touch target).
 TEST(ScreenLook, TheLibrarysTilesKeepClearOfTheTitlesAtEveryWindowShape) {
   struct Case {
@@ -251,9 +251,16 @@ TEST(ScreenLook, TheLibrarysTilesKeepClearOfTheTitlesAtEveryWindowShape) {
       }
       const platform::Rect lScreen{0.0f, 0.0f, static_cast<float>(lCase.mWidth), static_cast<float>(lCase.mHeight)};
       std::vector<std::pair<std::string, platform::Rect>> lFixed;
-      for (const char* lName : {"Title", "Subtitle", "Notice", "InfoButton"}) {
+      for (const char* lName : {"Title", "Subtitle", "Notice", "InfoButton", "Speaker"}) {
         lFixed.emplace_back(lName, ScreenRect(*lScene.mHarness.Find(std::string("/Canvas/Library/") + lName)));
       }
+      // The two buttons of the top corners, on the screen and apart.
+      for (const char* lButton : {"InfoButton", "Speaker"}) {
+        const platform::Rect lRect = ScreenRect(*lScene.mHarness.Find(std::string("/Canvas/Library/") + lButton));
+        EXPECT_TRUE(Inside(lRect, lScreen)) << lButton;
+        EXPECT_GE(std::min(lRect.Width(), lRect.Height()), kLeastTarget) << lButton;
+      }
+      EXPECT_FALSE(Overlap(lFixed[3].second, lFixed[4].second)) << "InfoButton and Speaker";
       const SceneObject* lEpisodes = lScene.mHarness.Find("/Canvas/Library/Episodes");
       ASSERT_EQ(lEpisodes->ChildCount(), 16u);
       std::vector<platform::Rect> lTiles;

@@ -2,6 +2,7 @@
 // voice generator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -74,6 +75,29 @@ TEST(SpeechPattern, SaysANumberSentenceInPartsThatHaveVoices) {
   EXPECT_EQ(lTexts[1], "right!");
   EXPECT_EQ(lTexts[2], "0");
   EXPECT_EQ(lTexts.back(), "20");
+}
+
+TEST(SpeechPattern, SaysNumbersOfAHundredAndMoreInThousandsHundredsAndTheRest) {
+  using Parts = std::vector<std::string>;
+  const std::pair<int, Parts> lCases[] = {
+      {0, {"0"}},          {99, {"99"}},
+      {100, {"1", "hundred"}},
+      {350, {"3", "hundred", "50"}},
+      {1000, {"1", "thousand"}},
+      {1050, {"1", "thousand", "50"}},
+      {3000, {"3", "thousand"}},
+      {12345, {"12", "thousand", "3", "hundred", "45"}},
+      {99999, {"99", "thousand", "9", "hundred", "99"}},
+  };
+  for (const auto& [lValue, lParts] : lCases) EXPECT_EQ(app::SpeechPattern::NumberParts(lValue), lParts) << lValue;
+
+  // A wide range needs no voice beyond 0 to 99 and the two words.
+  const app::SpeechPattern lWide{"{} of {}", 0, 50000};
+  EXPECT_EQ(lWide.Parts({1200, 3000}), (Parts{"1", "thousand", "2", "hundred", "of", "3", "thousand"}));
+  const std::vector<std::string> lTexts = lWide.Texts();
+  EXPECT_EQ(lTexts.size(), 1u + 100u + 2u);
+  EXPECT_NE(std::find(lTexts.begin(), lTexts.end(), "hundred"), lTexts.end());
+  EXPECT_NE(std::find(lTexts.begin(), lTexts.end(), "thousand"), lTexts.end());
 }
 
 TEST(SpeechPattern, FindsItsNumbersInTheSentenceALabelShows) {
