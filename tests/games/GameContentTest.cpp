@@ -139,6 +139,45 @@ TEST_F(GameContent, TheBankingScreensTeachTheSafeHabitAndThePhoneShowsTheCodesTh
   EXPECT_EQ(Typed("E09Banking/Browser/Login/Password").find_first_not_of("\xE2\x97\x8F"), std::string::npos) << "dots, not letters";
 }
 
+// Our money is drawn as our own: no game shows a real currency's banknote or money bag as the
+// money it plays with (the currencies game names the world's currencies, and may). The cash
+// machine's notes carry the amount it pays out.
+TEST_F(GameContent, TheGamesDrawOurOwnNotesAndTheCashMachinesShowWhatItPays) {
+  const std::string lRealMoney[] = {"💵", "💶", "💷", "💴", "💰"};
+  const auto lShowsRealMoney = [&](const std::string& aText) {
+    return std::any_of(std::begin(lRealMoney), std::end(lRealMoney), [&](const std::string& aSign) { return aText.find(aSign) != std::string::npos; });
+  };
+  std::vector<const platform::SceneObject*> lStack;
+  const platform::SceneObject* lGames = mHarness.Find("/Canvas/Game/Screen/Games");
+  for (std::size_t lIndex = 0; lIndex < lGames->ChildCount(); ++lIndex) {
+    if (lGames->GetChild(lIndex)->GetName() != "E14Currencies") lStack.push_back(lGames->GetChild(lIndex));
+  }
+  auto* lRunner = mHarness.Find(std::string(kGames) + "E05Runner")->GetComponent<app::Game04>();
+  ASSERT_NE(lRunner, nullptr);
+  for (const auto* lTemplates : {&lRunner->mIncomeTemplates, &lRunner->mExpenseTemplates}) {
+    for (const auto& lTemplate : *lTemplates) lStack.push_back(lTemplate.Get());
+  }
+  ASSERT_GE(lStack.size(), 16u);
+  while (!lStack.empty()) {
+    const platform::SceneObject* lObject = lStack.back();
+    lStack.pop_back();
+    for (std::size_t lIndex = 0; lIndex < lObject->ChildCount(); ++lIndex) lStack.push_back(lObject->GetChild(lIndex));
+    const auto* lImage = lObject->GetComponent<platform::Image>();
+    if (lImage != nullptr && lImage->GetSprite()) {
+      EXPECT_FALSE(lShowsRealMoney(lImage->GetSprite()->Emoji())) << lObject->Path();
+    }
+    if (const auto* lText = lObject->GetComponent<platform::Text>()) {
+      EXPECT_FALSE(lShowsRealMoney(lText->GetText())) << lObject->Path();
+    }
+  }
+  const std::string lMachine = "E03CashMachine/";
+  const std::string lPaid = Texts(lMachine + "Machine/Screen/Menu/Fifty/Word").front();
+  for (const char* lNote : {"Money", "Machine/Screen/Menu/Fifty/Note", "Machine/Screen/Amount/Note", "Machine/Screen/Money/Note",
+                            "Machine/TakeMoney/Note"}) {
+    EXPECT_EQ(Texts(lMachine + lNote + "/Value"), std::vector<std::string>{lPaid}) << lNote;
+  }
+}
+
 // A card number fails the check digit every real card number passes; an account number's check
 // digits "00" are never given to a real account.
 TEST_F(GameContent, CardAndAccountNumbersArePlainlyMadeUp) {

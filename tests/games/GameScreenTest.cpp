@@ -43,10 +43,14 @@ bool SoundsRightAndWrong(const app::GameLogic* aGame) {
          lHas(dynamic_cast<const app::Game11*>(aGame)) || lHas(dynamic_cast<const app::Game12*>(aGame));
 }
 
+// A shown picture on the tile: an emoji, or a drawing made of shapes with one in it (a note).
 bool ShowsAnEmoji(const platform::SceneObject& aTile) {
   for (std::size_t lIndex = 0; lIndex < aTile.ChildCount(); ++lIndex) {
-    const auto* lImage = aTile.GetChild(lIndex)->GetComponent<platform::Image>();
+    const platform::SceneObject& lChild = *aTile.GetChild(lIndex);
+    if (!lChild.IsActiveSelf()) continue;
+    const auto* lImage = lChild.GetComponent<platform::Image>();
     if (lImage != nullptr && lImage->GetSprite() && !lImage->GetSprite()->Emoji().empty()) return true;
+    if (ShowsAnEmoji(lChild)) return true;
   }
   return false;
 }
