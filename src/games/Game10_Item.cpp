@@ -5,6 +5,7 @@
 #include "platform/scene/Describe.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "speech/Speech.h"
 
 namespace app {
 
@@ -15,7 +16,13 @@ void Game10_Item::OnCreate() {
 
 void Game10_Item::OnPointerDown(const platform::PointerEventData&) {
   if (!mIsActive || !mTransform) return;
-  if (FingerDrag::Begin(*mTransform, mDragStartPos, mOffset)) mIsDragging = true;
+  if (!FingerDrag::Begin(*mTransform, mDragStartPos, mOffset)) return;
+  mIsDragging = true;
+  if (mText && GetEngine() != nullptr) Speech::Get(*GetEngine()).Speak(mText->GetText());
+}
+
+void Game10_Item::ListSpokenTexts(std::vector<std::string>& aOut) const {
+  if (mText) aOut.push_back(mText->GetText());
 }
 
 void Game10_Item::OnAfterFrame() {

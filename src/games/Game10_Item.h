@@ -1,10 +1,14 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/PointerEvents.h"
+#include "speech/Speaker.h"
 
 namespace platform {
 class SceneObject;
@@ -16,12 +20,15 @@ namespace app {
 
 // One card of the balance scale: one finger drags it onto a plate. Dropped with its pivot on its
 // own plate or the other one, it stops being draggable and raises EventPlacement; dropped anywhere
-// else it snaps back to its start. A drag needs exactly one touch on the screen. Where the two
+// else it snaps back to its start. Picked up, it says its caption. A drag needs exactly one touch on the screen. Where the two
 // plates overlap the drop counts for its own plate.
 //
 // It mixes its position with touch positions directly, so it lives on a UI drawn in screen space
 // without a camera.
-class Game10_Item : public platform::Component, public platform::PointerDownHandler, public platform::PointerUpHandler {
+class Game10_Item : public platform::Component,
+                    public platform::PointerDownHandler,
+                    public platform::PointerUpHandler,
+                    public SpokenTextSource {
 protected:
   platform::Ref<platform::RectTransform> mTransform;
 
@@ -47,6 +54,7 @@ public:
   void OnCreate() override;
   void OnAfterFrame() override;
   void OnPointerDown(const platform::PointerEventData& aData) override;
+  void ListSpokenTexts(std::vector<std::string>& aOut) const override;
   // Also called with empty data when the touch count leaves 1 during a drag.
   void OnPointerUp(const platform::PointerEventData& aData) override;
   // Draggable again, back at its start once it knows its rectangle (before its own OnCreate only

@@ -12,6 +12,7 @@
 #include "games/framework/Game.h"
 #include "platform/headless/HeadlessAudioDevice.h"
 #include "platform/media/AudioClip.h"
+#include "platform/ui/Text.h"
 #include "shell/Main.h"
 #include "speech/SpeakText.h"
 #include "speech/VoiceKey.h"
@@ -98,15 +99,41 @@ TEST_F(GameSpeechPlay, ATileSaysItsWordWhenTapped) {
   EXPECT_EQ(lSaid.front(), VoiceKey::File("Healthy food"));
 }
 
-TEST_F(GameSpeechPlay, APieceSaysItsCaptionWhenPickedUp) {
-  EnterGameOf(*Episode(13));  // E14: each money onto its country
+TEST_F(GameSpeechPlay, AButtonWithWordsSaysThemWhenTapped) {
+  EnterGameOf(*Episode(1));  // E02: the button that turns the note over
   test::Tap(mHarness, std::string(kScreen) + "/Info/Card/Start");
-  mHarness.StepSeconds(1.0);
+  mHarness.StepSeconds(30.0);
   Said();
-  test::TouchDown(mHarness, std::string(kScreen) + "/Games/E14Currencies/Tray/Yen");
+  const std::string lFlip = std::string(kScreen) + "/Games/E02Banknote/Flip";
+  test::Tap(mHarness, lFlip);
   mHarness.Step();
-  EXPECT_EQ(Said(), std::vector<std::string>{VoiceKey::File("Yen")});
-  test::TouchUp(mHarness);
+  EXPECT_EQ(Said(), std::vector<std::string>{VoiceKey::File(mHarness.Find(lFlip + "/Label")->GetComponent<platform::Text>()->GetText())});
+}
+
+TEST_F(GameSpeechPlay, APieceSaysItsCaptionWhenPickedUp) {
+  struct Case {
+    int mEpisode;
+    const char* mPiece;
+    const char* mSaid;
+  };
+  const Case lCases[] = {
+      {13, "E14Currencies/Tray/Yen", "Yen"},          // a drag piece: each money onto its country
+      {9, "E10Budget/Deck/Wages", "Dad's pay"},        // a card of the balance scale
+  };
+  for (const Case& lCase : lCases) {
+    SCOPED_TRACE(lCase.mPiece);
+    EnterGameOf(*Episode(lCase.mEpisode));
+    test::Tap(mHarness, std::string(kScreen) + "/Info/Card/Start");
+    mHarness.StepSeconds(30.0);
+    Said();
+    test::TouchDown(mHarness, std::string(kScreen) + "/Games/" + lCase.mPiece);
+    mHarness.Step();
+    EXPECT_EQ(Said(), std::vector<std::string>{VoiceKey::File(lCase.mSaid)});
+    test::TouchUp(mHarness);
+    mHarness.Step();
+    app::Main::Instance->ShowLibrary();
+    mHarness.StepSeconds(1.0);
+  }
 }
 
 TEST_F(GameSpeechPlay, TheInGameQuizReadsEachQuestionAsItComes) {
