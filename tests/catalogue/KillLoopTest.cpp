@@ -32,6 +32,32 @@ extern char** environ;
 
 namespace {
 
+// The executable started again and again with one set of arguments, its output thrown away.
+class QuietApp {
+public:
+  explicit QuietApp(std::vector<std::string> aArguments) : mArguments(std::move(aArguments)) {
+    for (std::string& lArgument : mArguments) mArgv.push_back(lArgument.data());
+    mArgv.push_back(nullptr);
+    posix_spawn_file_actions_init(&mQuiet);
+    posix_spawn_file_actions_addopen(&mQuiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&mQuiet, 2, "/dev/null", O_WRONLY, 0);
+  }
+  ~QuietApp() { posix_spawn_file_actions_destroy(&mQuiet); }
+  QuietApp(const QuietApp&) = delete;
+  QuietApp& operator=(const QuietApp&) = delete;
+
+  // The new process's id, 0 when it could not be started.
+  pid_t Spawn() {
+    pid_t lPid = 0;
+    return posix_spawn(&lPid, mArgv[0], &mQuiet, nullptr, mArgv.data(), environ) == 0 ? lPid : 0;
+  }
+
+private:
+  std::vector<std::string> mArguments;
+  std::vector<char*> mArgv;
+  posix_spawn_file_actions_t mQuiet;
+};
+
 using app::PartialDownload;
 using app::ProgressFile;
 using Status = app::EpisodeData::EpisodeStatus;
@@ -91,13 +117,7 @@ TEST_F(OnlineCatalogue, KilledAtRandomMomentsItLosesNothingAndLeavesNoStrayFiles
       lApp, "--headless", "--realtime", "--dt", "0.004", "--frames", "100000", "--scene", MT_CONTENT_DIR "/scenes/main.json",
       "--data-dir", mData.Path().string(), "--reachability", "lan", "--primary-server", mServer.BaseUrl(ServerRole::Primary),
       "--backup-server", BackupBase(), "--backup-host", "localhost", "--trace", lTrace.string()};
-  std::vector<char*> lArgv;
-  for (const std::string& lArgument : lArguments) lArgv.push_back(const_cast<char*>(lArgument.c_str()));
-  lArgv.push_back(nullptr);
-  posix_spawn_file_actions_t lQuiet;
-  posix_spawn_file_actions_init(&lQuiet);
-  posix_spawn_file_actions_addopen(&lQuiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&lQuiet, 2, "/dev/null", O_WRONLY, 0);
+  QuietApp lRun(lArguments);
 
   std::map<std::string, int> lMoments;
   int lLeftStrays = 0;
@@ -117,8 +137,8 @@ TEST_F(OnlineCatalogue, KilledAtRandomMomentsItLosesNothingAndLeavesNoStrayFiles
     lRemember();
 
     std::filesystem::remove(lTrace);
-    pid_t lPid = 0;
-    ASSERT_EQ(posix_spawn(&lPid, lApp.c_str(), &lQuiet, nullptr, lArgv.data(), environ), 0);
+    const pid_t lPid = lRun.Spawn();
+    ASSERT_NE(lPid, 0);
     // A fifth of the kills come at any moment of the start; half once a video is on its way, a little
     // later (in the middle of a download, or of the save that follows it); the rest as soon as a video
     // has arrived, or the update has begun to replace videos: while the list is being saved.
@@ -179,7 +199,6 @@ TEST_F(OnlineCatalogue, KilledAtRandomMomentsItLosesNothingAndLeavesNoStrayFiles
     // A part is never under a video's name, and one per video at most.
     ASSERT_LE(PartialDownload::TargetsIn(mData / "data").size(), DownloadedIds().size());
   }
-  posix_spawn_file_actions_destroy(&lQuiet);
   const double lTook = std::chrono::duration<double>(std::chrono::steady_clock::now() - lStart).count();
   std::string lSummary = std::to_string(lKills) + " kills in " + std::to_string(lTook) + " s (seed " +
                          std::to_string(Setting("MT_KILL_LOOP_SEED", 16)) + "); the runs were ";
@@ -247,17 +266,11 @@ TEST(ProgressKillLoop, KilledWhileItSavesStarsItNeverLosesOne) {
                                                lContent.string(), "--scene", (lContent / "scenes/main.json").string(),
                                                "--data-dir", lData.string(), "--reachability",
                                                "none",        "--input",    lInput.string(),    "--trace",    lTrace.string()};
-  std::vector<char*> lArgv;
-  for (const std::string& lArgument : lArguments) lArgv.push_back(const_cast<char*>(lArgument.c_str()));
-  lArgv.push_back(nullptr);
-  posix_spawn_file_actions_t lQuiet;
-  posix_spawn_file_actions_init(&lQuiet);
-  posix_spawn_file_actions_addopen(&lQuiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&lQuiet, 2, "/dev/null", O_WRONLY, 0);
+  QuietApp lRun(lArguments);
   auto lSpawn = [&] {
     std::filesystem::remove(lTrace);
-    pid_t lPid = 0;
-    EXPECT_EQ(posix_spawn(&lPid, lApp.c_str(), &lQuiet, nullptr, lArgv.data(), environ), 0);
+    const pid_t lPid = lRun.Spawn();
+    EXPECT_NE(lPid, 0);
     return lPid;
   };
   auto lWaitFor = [&](const std::string& aText) {
@@ -335,7 +348,6 @@ TEST(ProgressKillLoop, KilledWhileItSavesStarsItNeverLosesOne) {
     ASSERT_LE(lStrays, 1u) << "temporary files pile up";
     lCutSaves += lStrays > 0 ? 1 : 0;
   }
-  posix_spawn_file_actions_destroy(&lQuiet);
   const std::string lSummary = std::to_string(lKills) + " kills, a play taking " + std::to_string(lPlay.count() / 1000) + " ms; " +
                                std::to_string(lNewStars) + " kept a star the run had earned, " + std::to_string(lCutSaves) +
                                " left the temporary file of a cut save";
