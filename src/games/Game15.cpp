@@ -10,7 +10,6 @@
 #include "quiz/QuestionReader.h"
 #include "quiz/QuizAnswer.h"
 #include "quiz/QuizRules.h"
-#include "speech/Speech.h"
 #include "shell/Main.h"
 
 namespace app {
@@ -83,16 +82,8 @@ void Game15::SelectAnswer(int aIndex) {
       mAnswers[lIndex]->SetState(AnswerState::Inactive);
     }
   }
-  quiz_rules::ShowReason(mTextReason, mQuestions[static_cast<std::size_t>(mQuestionIndex)].mReason);
+  quiz_rules::ShowAndSayReason(GetEngine(), mTextReason, mQuestions[static_cast<std::size_t>(mQuestionIndex)].mReason);
   if (lRight) ++mValidAnswerCount;
-  if (platform::Engine* lEngine = GetEngine()) {
-    const std::string& lReason = mQuestions[static_cast<std::size_t>(mQuestionIndex)].mReason;
-    if (lReason.empty()) {
-      Speech::Get(*lEngine).Stop();
-    } else {
-      Speech::Get(*lEngine).Speak(lReason);
-    }
-  }
   Schedule("ContinueQuiz", kContinueDelay);
 }
 

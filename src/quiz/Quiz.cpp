@@ -139,17 +139,9 @@ void Quiz::SelectAnswer(int aIndex) {
       mAnswers[lIndex]->SetState(AnswerState::Inactive);
     }
   }
-  quiz_rules::ShowReason(mTextReason, mData[static_cast<std::size_t>(mQuestionIndex)].mReason);
-  if (lCorrect) ++mValidAnswerCount;
   // The answers still to be read are not wanted now: the reason says why the right one is right.
-  if (platform::Engine* lEngine = GetEngine()) {
-    const std::string& lReason = mData[static_cast<std::size_t>(mQuestionIndex)].mReason;
-    if (lReason.empty()) {
-      Speech::Get(*lEngine).Stop();
-    } else {
-      Speech::Get(*lEngine).Speak(lReason);
-    }
-  }
+  quiz_rules::ShowAndSayReason(GetEngine(), mTextReason, mData[static_cast<std::size_t>(mQuestionIndex)].mReason);
+  if (lCorrect) ++mValidAnswerCount;
   Schedule("ContinueQuiz", kContinueDelay);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Text.h"
+#include "speech/Speech.h"
 
 namespace app::quiz_rules {
 
@@ -14,6 +15,16 @@ void ShowReason(const platform::Ref<platform::Text>& aText, const std::string& a
   if (!aText) return;
   aText->SetText(aReason);
   aText->GetObject().SetActive(!aReason.empty());
+}
+
+void ShowAndSayReason(platform::Engine* aEngine, const platform::Ref<platform::Text>& aText, const std::string& aReason) {
+  ShowReason(aText, aReason);
+  if (aEngine == nullptr) return;
+  if (aReason.empty()) {
+    Speech::Get(*aEngine).Stop();
+  } else {
+    Speech::Get(*aEngine).Speak(aReason);
+  }
 }
 
 }  // namespace app::quiz_rules

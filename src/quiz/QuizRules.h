@@ -6,6 +6,7 @@
 #include "platform/core/Ref.h"
 
 namespace platform {
+class Engine;
 class Text;
 }  // namespace platform
 
@@ -21,6 +22,9 @@ float TimeLimit(float aPerQuestion, std::size_t aCount, float aTimeLimit);
 // The reason line under the answers: shown with aReason after an answer (right or wrong), hidden
 // while a question is open (aReason empty) and for a question that has none.
 void ShowReason(const platform::Ref<platform::Text>& aText, const std::string& aReason);
+// After an answer: the reason shown and read aloud; without one, the answers still being read are
+// stopped, since they are not wanted any more.
+void ShowAndSayReason(platform::Engine* aEngine, const platform::Ref<platform::Text>& aText, const std::string& aReason);
 
 }  // namespace quiz_rules
 }  // namespace app

@@ -435,7 +435,7 @@ namespace {
 
 // A 1920 x 1080 layout in parents of other shapes: whole, centred, scaled alike both ways; a child
 // that fills the parent covers all of it.
-TEST(AspectFit, KeepsTheLayoutWholeInEveryShapeOfParent) {
+TEST(FitToWindow, KeepsTheLayoutWholeInEveryShapeOfParent) {
   struct Case {
     Vector2 mParent;
     float mScale;
@@ -446,7 +446,7 @@ TEST(AspectFit, KeepsTheLayoutWholeInEveryShapeOfParent) {
     lHarness.Service<platform::Device>().SetScreenSize(static_cast<int>(lCase.mParent.x), static_cast<int>(lCase.mParent.y));
     std::string lErrors;
     ASSERT_TRUE(lHarness.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-      {"name": "Box", "components": [{"type": "RectTransform"}, {"type": "AspectFit", "mFillParent": ["Wide"]}], "children": [
+      {"name": "Box", "components": [{"type": "RectTransform"}, {"type": "FitToWindow", "mFillParent": ["Wide"]}], "children": [
         {"name": "Game", "components": [{"type": "RectTransform", "mAnchorMin": [0, 0], "mAnchorMax": [1, 1], "mSizeDelta": [0, 0]}]},
         {"name": "Wide", "components": [{"type": "RectTransform"}]}]}]}]})",
                               &lErrors))

@@ -1,4 +1,4 @@
-#include "platform/ui/AspectFit.h"
+#include "platform/ui/FitToWindow.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 
 namespace platform {
 
-void AspectFit::Fit() {
+void FitToWindow::Fit() {
   auto* lRect = GetComponent<RectTransform>();
   const SceneObject* lParent = GetObject().GetParent();
   const auto* lParentRect = lParent != nullptr ? lParent->GetComponent<RectTransform>() : nullptr;
@@ -31,10 +31,10 @@ void AspectFit::Fit() {
   }
 }
 
-void AspectFit::Describe(TypeBuilder<AspectFit>& aType) {
+void FitToWindow::Describe(TypeBuilder<FitToWindow>& aType) {
   MT_FIELD(aType, mReferenceSize);
   MT_FIELD(aType, mFillParent);
 }
-MT_COMPONENT(AspectFit)
+MT_COMPONENT(FitToWindow)
 
 }  // namespace platform

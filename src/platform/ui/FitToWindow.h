@@ -13,7 +13,7 @@ class RectTransform;
 // Keeps its rectangle at mReferenceSize, centred in its parent and scaled by the same factor both
 // ways so that the whole of it fits inside the parent: a layout made for one shape of window stays
 // whole, with room to spare, at every other shape.
-class AspectFit : public Component {
+class FitToWindow : public Component {
 public:
   Vector2 mReferenceSize{1920.0f, 1080.0f};
   // Children that cover the whole of the parent instead (a game that scrolls past the window's
@@ -25,7 +25,7 @@ public:
   void OnAfterFrame() override { Fit(); }
   void Fit();
 
-  static void Describe(TypeBuilder<AspectFit>& aType);
+  static void Describe(TypeBuilder<FitToWindow>& aType);
 };
 
 }  // namespace platform
