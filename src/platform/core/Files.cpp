@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/FolderListing.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -277,26 +278,9 @@ bool Files::IsTemporaryName(std::string_view aFileName) {
 }
 
 int Files::RemoveStrayTemporaries(const std::filesystem::path& aFolder) {
-  std::error_code lError;
-  if (!std::filesystem::is_directory(std::filesystem::symlink_status(aFolder, lError))) return 0;  // no folder yet, or not ours
-  // Read by name alone, without a path or a look at each file: a download folder may hold 100,000.
-  DIR* lListing = ::opendir(aFolder.c_str());
-  if (lListing == nullptr) return 0;
-  std::vector<std::string> lStray;
-  while (const dirent* lEntry = ::readdir(lListing)) {
-    if ((lEntry->d_type == DT_REG || lEntry->d_type == DT_UNKNOWN) && IsTemporaryName(lEntry->d_name)) lStray.emplace_back(lEntry->d_name);
-  }
-  ::closedir(lListing);
-  int lRemoved = 0;
-  for (const std::string& lName : lStray) {
-    const std::filesystem::path lPath = aFolder / lName;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(lPath, lError))) continue;
-    if (std::filesystem::remove(lPath, lError)) {
-      ++lRemoved;
-    } else if (lError) {
-      Log::Error("Files.RemoveStrayTemporaries(): cannot delete " + lPath.string() + ": " + lError.message());
-    }
-  }
+  std::vector<std::string> lErrors;
+  const int lRemoved = FolderListing::Of(aFolder).RemoveStrayTemporaries(lErrors);
+  for (const std::string& lError : lErrors) Log::Error("Files.RemoveStrayTemporaries(): " + lError);
   return lRemoved;
 }
 
