@@ -161,7 +161,84 @@ TEST_F(GameEndToEnd, E09SaysEachStepItsFieldsThePhonesCodesDigitByDigitAndTheAdd
                     lThen(lDigits(lBrowser + "/TransferSms/Code"), {". Never tell it to anyone!"}))},
   };
   for (const auto& [lTapped, lSaid] : lCases) {
-    EXPECT_TRUE(SaysFirst(lTrace, lTapped, lSaid)) << "at " << lTapped << ": " << SaidFrom(lTrace, lTapped, lSaid.size()) << mOutput;
+    EXPECT_TRUE(SaysFirst(lTrace, lTapped, lSaid)) << "at " << lTapped << ": " << SaidFrom(lTrace, lTapped, lSaid.size());
+  }
+}
+
+// The cart read with its prices as prices, the card's face as it comes and its back's hint as it
+// turns, the pay button's price as it is tapped.
+TEST_F(GameEndToEnd, E13SaysTheCartWithItsPricesTheCardAsItComesAndThePrice) {
+  Steps lSteps = ToTheGame("E13");
+  const std::string lGame = "/Canvas/Game/Screen/Games/E13CardPurchase";
+  const std::string lBrowser = lGame + "/Browser";
+  double lAt = kStartAt + 16.0;
+  const double lCheckout = lSteps.Tap(lAt, lBrowser + "/Cart/Checkout");
+  const double lNumber = lAt += 14.0;
+  for (const char* lField : {"Number", "Name", "Expiry"}) lAt = TypeIn(lSteps, lAt, lBrowser + "/CardDetails/" + lField) + 1.0;
+  const double lFlip = lSteps.Tap(lAt, lBrowser + "/CardDetails/Flip");
+  lAt = TypeIn(lSteps, lAt + 6.0, lBrowser + "/CardDetails/Code") + 1.0;
+  const double lPay = lSteps.Tap(lAt, lBrowser + "/CardDetails/Pay");
+  const Trace lTrace = Run(lSteps, lPay + 10.0, kRunArgs);
+
+  const std::string lCart = lBrowser + "/Cart/";
+  ASSERT_EQ(LabelSaid(lCart + "Total/Price"), "15.00");
+  const std::pair<double, std::vector<std::string>> lCases[] = {
+      {kStartAt, {"The cart", LabelSaid(lCart + "Ball/Item"), "12", LabelSaid(lCart + "Socks/Item"), "3", LabelSaid(lCart + "Total/Item"), "15",
+                  LabelSaid(lCart + "Tip"), "shop.moneytales.example"}},
+      {lCheckout, {"Pay by card", LabelSaid(lBrowser + "/CardDetails/Title"),
+                   FieldOf(ComponentsAt(mTree, lGame + "/Card/Front"), "SpeakText", "mText").get<std::string>()}},
+      {lNumber, {"Number"}},
+      {lFlip, {"Turn the card over", LabelSaid(lGame + "/Card/Back/Hint")}},
+      {lPay, {"Pay", "15", LabelSaid(lBrowser + "/Success/Title")}},
+  };
+  for (const auto& [lTapped, lSaid] : lCases) {
+    EXPECT_TRUE(SaysFirst(lTrace, lTapped, lSaid)) << "at " << lTapped << ": " << SaidFrom(lTrace, lTapped, lSaid.size());
+  }
+  EXPECT_EQ(StepsOf(lTrace).back(), "Success");
+}
+
+// The note's print read with the game, again as each side shows; the guides' word as the toggle is
+// tapped, then the captions of the guides it shows.
+TEST_F(GameEndToEnd, E02SaysItsNotesPrintAsEachSideShowsAndItsGuidesAsTheyAppear) {
+  Steps lSteps = ToTheGame("E02");
+  const std::string lNote = "/Canvas/Game/Screen/Games/E02Banknote/";
+  lSteps.mSteps.back()["at"] = kStartAt + 14.0;
+  const double lGuides = lSteps.Tap(kStartAt + 15.0, lNote + "Guides");
+  const double lFlip = lSteps.Tap(lGuides + 8.0, lNote + "Flip");
+  const Trace lTrace = Run(lSteps, lFlip + 12.0, kRunArgs);
+
+  const auto lCaptions = [this, &lNote](const std::string& aSide, std::vector<std::string> aFirst, const std::vector<std::string>& aMarks) {
+    for (const std::string& lMark : aMarks) aFirst.push_back(LabelSaid(lNote + "Note/" + aSide + "/" + lMark + "/Guide/Caption"));
+    return aFirst;
+  };
+  const std::vector<std::string> lFront{LabelSaid(lNote + "Note/Front/Bank"), "20", LabelSaid(lNote + "Note/Front/Name")};
+  const std::vector<std::string> lShown = lTrace.SpokenBetween(kTileAt, kStartAt + 14.0);
+  EXPECT_NE(std::search(lShown.begin(), lShown.end(), lFront.begin(), lFront.end()), lShown.end()) << SaidFrom(lTrace, kTileAt, 8);
+  EXPECT_TRUE(SaysFirst(lTrace, lGuides, lCaptions("Front", {"Guides"}, {"Raised print", "Hologram", "Serial number"})))
+      << SaidFrom(lTrace, lGuides, 4);
+  EXPECT_TRUE(SaysFirst(lTrace, lFlip,
+                        lCaptions("Back", {"Flip the note", LabelSaid(lNote + "Note/Back/Title"), "SAVE SHARE SPEND"},
+                                  {"Watermark", "Security thread", "Microprint"})))
+      << SaidFrom(lTrace, lFlip, 6);
+}
+
+// Each press of the cash machine says its word, then the machine's screen that it brings up.
+TEST_F(GameEndToEnd, E03SaysEachPressThenTheScreenItBringsUp) {
+  Steps lSteps = ToTheGame("E03");
+  const std::string lMachine = "/Canvas/Game/Screen/Games/E03CashMachine/Machine/";
+  const std::string lScreen = lMachine + "Screen/";
+  const std::pair<std::string, std::vector<std::string>> lPresses[] = {
+      {"CardIn", {"Put card in", LabelSaid(lScreen + "Pin/Text")}},
+      {"Keypad", {"Type PIN", LabelSaid(lScreen + "Menu/Text")}},
+      {"Screen/Menu/Fifty", {"50", LabelSaid(lScreen + "Amount/Text")}},
+      {"TakeCard", {"Take card", LabelSaid(lScreen + "Money/Text")}},
+      {"TakeMoney", {"Take money", LabelSaid(lScreen + "Receipt/Text")}},
+  };
+  std::vector<double> lAt;
+  for (const auto& lPress : lPresses) lAt.push_back(lSteps.Tap(kStartAt + 1.0 + 5.0 * static_cast<double>(lAt.size()), lMachine + lPress.first));
+  const Trace lTrace = Run(lSteps, lAt.back() + 5.0, kRunArgs);
+  for (std::size_t lIndex = 0; lIndex < lAt.size(); ++lIndex) {
+    EXPECT_TRUE(SaysFirst(lTrace, lAt[lIndex], lPresses[lIndex].second)) << lPresses[lIndex].first << ": " << SaidFrom(lTrace, lAt[lIndex], 2);
   }
 }
 
