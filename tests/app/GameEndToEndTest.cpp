@@ -222,6 +222,26 @@ TEST_F(GameEndToEnd, E02SaysItsNotesPrintAsEachSideShowsAndItsGuidesAsTheyAppear
       << SaidFrom(lTrace, lFlip, 6);
 }
 
+// Each press of the cash machine says its word, then the machine's screen that it brings up.
+TEST_F(GameEndToEnd, E03SaysEachPressThenTheScreenItBringsUp) {
+  Steps lSteps = ToTheGame("E03");
+  const std::string lMachine = "/Canvas/Game/Screen/Games/E03CashMachine/Machine/";
+  const std::string lScreen = lMachine + "Screen/";
+  const std::pair<std::string, std::vector<std::string>> lPresses[] = {
+      {"CardIn", {"Put card in", LabelSaid(lScreen + "Pin/Text")}},
+      {"Keypad", {"Type PIN", LabelSaid(lScreen + "Menu/Text")}},
+      {"Screen/Menu/Fifty", {"50", LabelSaid(lScreen + "Amount/Text")}},
+      {"TakeCard", {"Take card", LabelSaid(lScreen + "Money/Text")}},
+      {"TakeMoney", {"Take money", LabelSaid(lScreen + "Receipt/Text")}},
+  };
+  std::vector<double> lAt;
+  for (const auto& lPress : lPresses) lAt.push_back(lSteps.Tap(kStartAt + 1.0 + 5.0 * static_cast<double>(lAt.size()), lMachine + lPress.first));
+  const Trace lTrace = Run(lSteps, lAt.back() + 5.0, kRunArgs);
+  for (std::size_t lIndex = 0; lIndex < lAt.size(); ++lIndex) {
+    EXPECT_TRUE(SaysFirst(lTrace, lAt[lIndex], lPresses[lIndex].second)) << lPresses[lIndex].first << ": " << SaidFrom(lTrace, lAt[lIndex], 2);
+  }
+}
+
 // The third target found, then Pause before its 2-second pause ends: the win comes during the pause,
 // closes it, and "Again" gives a game that the next taps play to a loss.
 TEST_F(GameEndToEnd, E11WonDuringAPauseThenAgainIsPlayedToALoss) {

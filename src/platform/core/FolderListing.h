@@ -48,7 +48,9 @@ private:
   bool mListed = false;
   std::string mNames;
   std::vector<Entry> mEntries;
-  std::vector<std::uint32_t> mSlots;  // open addressing: an index into mEntries plus one, 0 for none
+  // Open addressing: the name's hash in the high half, its index in mEntries plus one in the low
+  // half (0: none), so that a probe reads the name only when the hashes match.
+  std::vector<std::uint64_t> mSlots;
   std::size_t mCount = 0;
 };
 
