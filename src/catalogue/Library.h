@@ -22,6 +22,7 @@
 
 namespace platform {
 class Device;
+class FolderListing;
 }  // namespace platform
 
 namespace app {
@@ -222,9 +223,8 @@ private:
   bool IsInDataFolderByName(std::string_view aPath) const;
   // The local list itself, one kept aside, or the folder's lock.
   bool IsOwnFileName(std::string_view aName) const;
-  // The names in the download folder and what each is (Other: the listing cannot tell); null when
-  // it cannot be listed.
-  std::shared_ptr<std::unordered_map<std::string, EntryFile>> ListDownloadFolder() const;
+  // The names in the download folder and what each is; null when it is not usable.
+  std::shared_ptr<const platform::FolderListing> ListDownloadFolder() const;
 
   bool mLocalListUnusable = false;
   mutable std::optional<FolderFacts> mFacts;
@@ -233,7 +233,7 @@ private:
   std::uint64_t mUpdateRun = 0;            // counts the stops of the update
   std::set<std::string> mAwaitingQueue;    // episodes whose download waits for the save that unclaims their old video
   // While the local list is validated: the listing that answers for the entries in the download folder.
-  std::shared_ptr<std::unordered_map<std::string, EntryFile>> mDownloadFolderListing;
+  std::shared_ptr<const platform::FolderListing> mDownloadFolderListing;
   // A lost connection stopped the update: it runs again at the next connection.
   bool mUpdateStoppedByDisconnection = false;
 
