@@ -491,3 +491,25 @@ TEST_F(CanvasRendererTest, APictureThatGreysWithItsControlIsDrawnInGreysWhileThe
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures and texts are drawn from a few shared textures, and what is no longer shown gives its
+// texture back.
+TEST_F(CanvasRendererTest, PicturesAndTextsShareATextureThatIsFreedOnceTheyAreGone) {
+  Load(Box100x50(R"({"type": "Image", "mSprite": "emoji:🪙"})") + ", " + Label("Hi 🏦", 200, 20) + ", " +
+       R"({"name": "Other", "components": [{"type": "RectTransform", "mSizeDelta": [30, 30]}, {"type": "Image", "mSprite": "emoji:🎁"}]},
+          {"name": "Big", "components": [{"type": "RectTransform", "mSizeDelta": [4000, 20]}, {"type": "Text", "mText": "Far too big", "mFontSize": 400}]})");
+  platform::OffscreenRenderer lRenderer(kWidth, kHeight);
+  lRenderer.Draw(mHarness.Engine());
+  EXPECT_EQ(lRenderer.Renderer()->DrawnCount(), 5u);
+  EXPECT_EQ(lRenderer.Renderer()->TextureCount(), 2u) << "one page, and the text larger than a page on its own";
+  EXPECT_TRUE(IsGold(At(lRenderer.Read(), 100, 50))) << "the coin drawn from its place on the page: " << Name(At(lRenderer.Read(), 100, 50));
+  mHarness.Engine().ClearScene();
+  Load("");
+  for (int lDraw = 0; lDraw < 302; ++lDraw) lRenderer.Draw(mHarness.Engine());
+  EXPECT_EQ(lRenderer.Renderer()->TextureCount(), 0u);
+  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+}
+
+}  // namespace
