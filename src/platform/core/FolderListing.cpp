@@ -10,7 +10,7 @@
 
 namespace platform {
 
-FolderListing FolderListing::Of(const std::filesystem::path& aFolder) {
+FolderListing FolderListing::Of(const std::filesystem::path& aFolder, const std::atomic<bool>* aStop) {
   FolderListing lListing;
   lListing.mFolder = aFolder;
   struct stat lStatus {};
@@ -20,6 +20,10 @@ FolderListing FolderListing::Of(const std::filesystem::path& aFolder) {
   // About one file a video and its part: the block grows a few times at most.
   lListing.mNames.reserve(4096);
   while (const dirent* lEntry = ::readdir(lFolder)) {
+    if (aStop != nullptr && aStop->load(std::memory_order_relaxed)) {
+      ::closedir(lFolder);
+      return lListing;
+    }
     const std::string_view lName = lEntry->d_name;
     if (lName == "." || lName == "..") continue;
     const Kind lKind = lEntry->d_type == DT_REG ? Kind::Regular : lEntry->d_type == DT_LNK ? Kind::Link : Kind::Other;

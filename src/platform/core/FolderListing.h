@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -19,8 +20,9 @@ public:
   enum class Kind : std::uint8_t { Regular, Link, Other };
 
   // aFolder's names; Listed() is false when it is no folder (a link in its place is not followed),
-  // is not there, or cannot be read.
-  static FolderListing Of(const std::filesystem::path& aFolder);
+  // is not there, or cannot be read, and when *aStop became true meanwhile (a listing on another
+  // thread that nobody needs any more ends at the next name).
+  static FolderListing Of(const std::filesystem::path& aFolder, const std::atomic<bool>* aStop = nullptr);
 
   bool Listed() const { return mListed; }
   const std::filesystem::path& Folder() const { return mFolder; }
