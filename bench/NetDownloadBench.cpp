@@ -1,9 +1,9 @@
 // One download through Data's queue, headless, as the app makes it: frames run back to back, each as
 // long on the virtual clock as it took on the wall clock (so the connection checks and the watchdog
 // keep real time), the HTTP transport is pumped once a frame, the body streams to a file in 4 KiB
-// chunks. Prints the
-// throughput, the growth of the peak memory over the download, and the wall time of the frames
-// during the download against idle frames of the same engine.
+// chunks. Prints the throughput, the growth of the peak memory over the download, and the wall time
+// of the frames during the download against idle frames of the same engine; then the same figures on
+// one line of key=value pairs after "figures:".
 //   bench_download URL DATA_FOLDER [--paced]
 // --paced holds every frame to 1/60 s of wall time, as a window's frame loop does.
 #include <sys/resource.h>
@@ -101,5 +101,13 @@ int main(int aArgc, char** aArgv) {
               Percentile(lBusy, 0.99), Percentile(lBusy, 1.0));
   std::printf("frames that took in body bytes: %zu, median %.3f p99 %.3f max %.3f ms\n", lWithData.size(), Percentile(lWithData, 0.5),
               Percentile(lWithData, 0.99), Percentile(lWithData, 1.0));
+  // The same figures as key=value, for bench/run-all.
+  std::printf("figures: mib=%.1f seconds=%.3f mib_per_s=%.1f peak_before_mib=%.2f peak_after_mib=%.2f growth_mib=%.2f"
+              " idle_median_ms=%.4f busy_median_ms=%.4f busy_p99_ms=%.4f busy_max_ms=%.4f body_frames=%zu body_median_ms=%.4f"
+              " body_p99_ms=%.4f body_max_ms=%.4f ok=%d\n",
+              static_cast<double>(lBytes) / (1024.0 * 1024.0), lSeconds, static_cast<double>(lBytes) / (1024.0 * 1024.0) / lSeconds,
+              lPeakBefore / 1024.0, lPeakAfter / 1024.0, (lPeakAfter - lPeakBefore) / 1024.0, Percentile(lIdle, 0.5), Percentile(lBusy, 0.5),
+              Percentile(lBusy, 0.99), Percentile(lBusy, 1.0), lWithData.size(), Percentile(lWithData, 0.5), Percentile(lWithData, 0.99),
+              Percentile(lWithData, 1.0), lResult.mSuccess ? 1 : 0);
   return lResult.mSuccess ? 0 : 1;
 }

@@ -1,23 +1,26 @@
 #include "catalogue/Library.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <system_error>
 #include <utility>
 
 #include "catalogue/ListWriter.h"
+#include "catalogue/LocalListPreload.h"
 #include "catalogue/UpdateRules.h"
 #include "catalogue/VideoListXml.h"
 #include "net/Data.h"
 #include "net/PartialDownload.h"
 #include "platform/core/Files.h"
+#include "platform/core/FolderListing.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/device/StartListings.h"
 #include "platform/device/Trace.h"
 #include "platform/scene/Describe.h"
 
@@ -27,8 +30,7 @@ namespace {
 
 using EpisodeStatus = EpisodeData::EpisodeStatus;
 
-// Data's download folder in the persistent data folder.
-constexpr const char* kDataFolderName = "data";
+constexpr const char* kDataFolderName = Library::kDownloadFolderName;
 
 bool FileExists(const std::string& aPath) {
   if (aPath.empty()) return false;
@@ -533,14 +535,16 @@ bool Library::IsOwnFileName(std::string_view aName) const {
 
 Library::EntryFile Library::LookAtEntry(std::string_view aPath) const {
   if (!IsInDataFolderByName(aPath)) return EntryFile::Outside;
-  if (mDownloadFolderListing) {
+  if (mDownloadFolderListing && mDownloadFolderListing->Listed()) {
     // At the start, one listing of the download folder answers for every entry in it.
     const std::string_view lName = aPath.substr(aPath.rfind('/') + 1);
     const std::string_view lFolder = aPath.substr(0, aPath.size() - lName.size() - 1);
     if (lFolder == Facts().mDownloadFolderText || lFolder == Facts().mResolvedDownloadFolderText) {
-      const auto lFound = mDownloadFolderListing->find(std::string(lName));
-      if (lFound == mDownloadFolderListing->end()) return EntryFile::Missing;
-      if (lFound->second != EntryFile::Other) return lFound->second;  // else the listing could not tell
+      const std::optional<platform::FolderListing::Kind> lKind = mDownloadFolderListing->Find(lName);
+      if (!lKind) return EntryFile::Missing;
+      if (*lKind == platform::FolderListing::Kind::Regular) return EntryFile::Regular;
+      if (*lKind == platform::FolderListing::Kind::Link) return EntryFile::Link;
+      // else the listing could not tell
     }
   }
   struct stat lStatus {};
@@ -570,11 +574,14 @@ void Library::LoadLocalVideos() {
     platform::Log::Error("Library.LoadLocalVideos(): " + lFacts.mDownloadFolderProblem +
                          " inside the data folder; no video in it is played, and nothing is downloaded in this run");
   }
-  if (!PathTaken(lPath)) {
+  // Read on its thread since the app started, when it was begun for this file.
+  std::optional<LocalListPreload::Read> lBegun;
+  if (auto* lPreload = platform::Services::Find<LocalListPreload>(GetEngine())) lBegun = lPreload->Take(lPath);
+  if (!(lBegun ? lBegun->mPresent : PathTaken(lPath))) {
     SaveLocalVideos();
     return;
   }
-  VideoListXml::ReadResult lRead = VideoListXml::ReadFile(lPath);
+  VideoListXml::ReadResult lRead = lBegun ? std::move(lBegun->mResult) : VideoListXml::ReadFile(lPath);
   if (lRead.mOk) {
     mLocalVideoList = std::move(lRead.mList);
     mWriterListSize = SIZE_MAX;  // the writer is handed the new list whole at its next save
@@ -601,6 +608,13 @@ void Library::LoadLocalVideos() {
   platform::Log::Error("Library.LoadLocalVideos(): cannot read " + lPath.string() + ": " + lRead.mError +
                        "; moved it to " + lAside.string() + " and started from the configured list");
   SaveLocalVideos();
+}
+
+void Library::BeginStartReads(platform::Engine& aEngine) {
+  const std::filesystem::path lData = platform::Services::Get<platform::Device>(aEngine).PersistentDataPath();
+  if (lData.empty()) return;
+  platform::Services::Get<platform::StartListings>(aEngine).Begin(lData / kDownloadFolderName);
+  platform::Services::Get<LocalListPreload>(aEngine).Begin(lData / kLocalListFileName);
 }
 
 void Library::GiveUpLocalList() {
@@ -646,22 +660,17 @@ void Library::ValidateLocalVideos() {
     }
   }
   mDownloadFolderListing.reset();
+  // Read once at the start: a later look at the folder is of what it holds then.
+  if (platform::Engine* lEngine = GetEngine()) platform::Services::Get<platform::StartListings>(*lEngine).Release(Facts().mDownloadFolderText);
   if (lChanged) SaveLocalVideos();
 }
 
-std::shared_ptr<std::unordered_map<std::string, Library::EntryFile>> Library::ListDownloadFolder() const {
+std::shared_ptr<const platform::FolderListing> Library::ListDownloadFolder() const {
   const FolderFacts& lFacts = Facts();
-  if (!lFacts.mDownloadFolderUsable || lFacts.mGiven.empty()) return nullptr;
-  DIR* lFolder = ::opendir(lFacts.mDownloadFolderText.c_str());
-  if (lFolder == nullptr) return nullptr;  // none yet (or unreadable): each entry is looked at
-  auto lListing = std::make_shared<std::unordered_map<std::string, EntryFile>>();
-  lListing->reserve(mLocalVideoList.videos.size() + 64);  // about one file an entry, and their parts
-  while (const dirent* lEntry = ::readdir(lFolder)) {
-    const EntryFile lKind = lEntry->d_type == DT_REG ? EntryFile::Regular : lEntry->d_type == DT_LNK ? EntryFile::Link : EntryFile::Other;
-    lListing->emplace(lEntry->d_name, lKind);
-  }
-  ::closedir(lFolder);
-  return lListing;
+  platform::Engine* lEngine = GetEngine();
+  if (!lFacts.mDownloadFolderUsable || lFacts.mGiven.empty() || lEngine == nullptr) return nullptr;
+  // The start's one listing of the folder, which Data's clean-up of stray temporary files took.
+  return platform::Services::Get<platform::StartListings>(*lEngine).Get(lFacts.mDownloadFolderText).get();
 }
 
 void Library::SaveLocalVideos() { SaveLocal(nullptr); }

@@ -22,6 +22,7 @@
 
 namespace platform {
 class Device;
+class FolderListing;
 }  // namespace platform
 
 namespace app {
@@ -61,11 +62,14 @@ public:
   };
 
   static inline platform::Ref<Library> Instance;
+  // The local list's usual name, and the data folder's download folder.
+  static constexpr const char* kLocalListFileName = "videos_local.xml";
+  static constexpr const char* kDownloadFolderName = "data";
 
   std::vector<std::shared_ptr<EpisodeData>> mEpisodes;  // the index is the episode index
   bool mEpisodesUpdating = false;                       // episode downloads have been queued
   bool mEpisodesUpdated = false;                        // nothing needs a download or is downloading
-  std::string mLocalVideoListFileName = "videos_local.xml";
+  std::string mLocalVideoListFileName = kLocalListFileName;
   VideoList mLocalVideoList;  // configured: what the first run writes to disk
   std::string mOnlineVideoListFileName = "videos_online.xml";
   VideoList mOnlineVideoList;
@@ -101,8 +105,13 @@ public:
   void OnOnlineDownloaded(const DownloadResponse& aResponse);
   void OnBackupXMLDownloaded(const DownloadResponse& aResponse);
 
-  // Reads the local list from the persistent data folder and validates it; writes the configured
-  // list when there is no file yet (or the file was unreadable and has been moved aside).
+  // Starts reading what a library reads at its first frame on threads of their own, as soon as
+  // aEngine's data folder is locked: the local list under its usual name (LocalListPreload) and the
+  // listing of the download folder (StartListings). A library takes them at its first frame.
+  static void BeginStartReads(platform::Engine& aEngine);
+  // Reads the local list from the persistent data folder (or takes the read begun at the start) and
+  // validates it; writes the configured list when there is no file yet (or the file was unreadable
+  // and has been moved aside).
   void LoadLocalVideos();
   // Writes mLocalVideoList to the persistent data folder, replacing the file whole and atomically,
   // off the frame (ListWriter): the file holds it a write later. A failure is logged and leaves the
@@ -222,9 +231,8 @@ private:
   bool IsInDataFolderByName(std::string_view aPath) const;
   // The local list itself, one kept aside, or the folder's lock.
   bool IsOwnFileName(std::string_view aName) const;
-  // The names in the download folder and what each is (Other: the listing cannot tell); null when
-  // it cannot be listed.
-  std::shared_ptr<std::unordered_map<std::string, EntryFile>> ListDownloadFolder() const;
+  // The names in the download folder and what each is; null when it is not usable.
+  std::shared_ptr<const platform::FolderListing> ListDownloadFolder() const;
 
   bool mLocalListUnusable = false;
   mutable std::optional<FolderFacts> mFacts;
@@ -233,7 +241,7 @@ private:
   std::uint64_t mUpdateRun = 0;            // counts the stops of the update
   std::set<std::string> mAwaitingQueue;    // episodes whose download waits for the save that unclaims their old video
   // While the local list is validated: the listing that answers for the entries in the download folder.
-  std::shared_ptr<std::unordered_map<std::string, EntryFile>> mDownloadFolderListing;
+  std::shared_ptr<const platform::FolderListing> mDownloadFolderListing;
   // A lost connection stopped the update: it runs again at the next connection.
   bool mUpdateStoppedByDisconnection = false;
 

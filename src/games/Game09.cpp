@@ -4,10 +4,22 @@
 #include "games/framework/SceneObjects.h"
 #include "platform/device/Trace.h"
 #include "platform/scene/Describe.h"
+#include "speech/SpeechPattern.h"
 
 namespace app {
 
 using namespace walkthrough;
+
+namespace {
+
+// What the screens and the phone show with money and codes in it, said as a child reads them: the
+// amounts as prices ("twenty", never "point zero zero"), each code digit by digit.
+const SpeechPattern kBalanceSpoken{"In the account: {0.00}", 0, 9999};
+const SpeechPattern kCheckSpoken{"Your job: check it says {0.00} to Alex Example.", 0, 999};
+const SpeechPattern kLoginCodeSpoken{"Your login code is {digits}. Never tell it to anyone!"};
+const SpeechPattern kTransferCodeSpoken{"Send {0.00} to Alex Example? Your code is {digits}. Never tell it to anyone!", 0, 999};
+
+}  // namespace
 
 void Game09::OnCreate() { mAnimation = GetComponent<platform::Animation>(); }
 

@@ -3,10 +3,20 @@
 #include "games/WalkthroughSteps.h"
 #include "platform/device/Trace.h"
 #include "platform/scene/Describe.h"
+#include "speech/SpeechPattern.h"
 
 namespace app {
 
 using namespace walkthrough;
+
+namespace {
+
+// The cart's prices and the pay button, said as the app's prices are: "twelve", "fifteen", never
+// "point zero zero". A label that shows a price alone ("12.00") is said as one wherever it is.
+const SpeechPattern kPriceSpoken{"{0.00}", 0, 999};
+const SpeechPattern kPaySpoken{"Pay {0.00}", 0, 999};
+
+}  // namespace
 
 void Game13::OnCreate() { mAnimation = GetComponent<platform::Animation>(); }
 
@@ -27,6 +37,7 @@ void Game13::ResetGame() {
   Reset(mTypeCode);
   Lock(mButtonPurchase, true);
   Show(mScreenSuccess, false);
+  Show(mCard, false);
 }
 
 void Game13::GameCompleted() {
@@ -54,6 +65,7 @@ void Game13::SetState(GameState aState) {
       break;
     case GameState::CardDetails:
       Enable(mTypeNumber, true);
+      Show(mCard, true);
       Play(mAnimation, "game13_card_show");
       break;
     case GameState::FlipCard:
@@ -84,6 +96,7 @@ void Game13::Describe(platform::TypeBuilder<Game13>& aType) {
   MT_FIELD(aType, mTypeCode);
   MT_FIELD(aType, mButtonPurchase);
   MT_FIELD(aType, mScreenSuccess);
+  MT_FIELD(aType, mCard);
   aType.Operation("SetStateCardDetails", &Game13::SetStateCardDetails);
   aType.Operation("SetStateFlipCard", &Game13::SetStateFlipCard);
   aType.Operation("SetStateEnterCvc", &Game13::SetStateEnterCvc);

@@ -34,6 +34,7 @@ public:
   platform::Ref<GameFakeType> mTypeCode;
   platform::Ref<platform::Button> mButtonPurchase;
   platform::Ref<platform::SceneObject> mScreenSuccess;
+  platform::Ref<platform::SceneObject> mCard;  // shown from the card details on, read as it comes
 
   void OnCreate() override;
   void StartGame() override;

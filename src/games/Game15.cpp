@@ -82,7 +82,8 @@ void Game15::SelectAnswer(int aIndex) {
       mAnswers[lIndex]->SetState(AnswerState::Inactive);
     }
   }
-  quiz_rules::ShowAndSayReason(GetEngine(), mTextReason, mQuestions[static_cast<std::size_t>(mQuestionIndex)].mReason);
+  quiz_rules::ShowAndSayReason(GetEngine(), mTextReason, mQuestions[static_cast<std::size_t>(mQuestionIndex)].mReason,
+                               quiz_rules::MarkOf(mAnswers, aIndex));
   if (lRight) ++mValidAnswerCount;
   Schedule("ContinueQuiz", kContinueDelay);
 }

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/device/Settings.h"
+#include "platform/device/StartListings.h"
 #include "platform/device/Trace.h"
 #include "platform/net/WebRequest.h"
 #include "platform/scene/Describe.h"
@@ -74,9 +75,11 @@ void Data::OnCreate() {
                           "others are downloaded. A grown-up can name one with --primary-server or \"primaryServer\" "
                           "in settings.json.");
     }
-    // The one app on the data folder: temporary files there were left by a run that was killed.
+    // The one app on the data folder: temporary files there were left by a run that was killed. The
+    // listing that finds them is the start's one listing of the folder, which the catalogue's check
+    // of its entries reads too.
     const std::filesystem::path lData = platform::Services::Get<platform::Device>(*GetEngine()).PersistentDataPath();
-    if (lData.is_absolute()) platform::Files::RemoveStrayTemporaries(lData / mDownloadDirectory);
+    if (lData.is_absolute()) platform::Services::Get<platform::StartListings>(*GetEngine()).Get(lData / mDownloadDirectory);
   }
   EventNewDownload.Subscribe(this, &Data::OnDownloadQueueAdded);
   EventDownloadFinished.Subscribe(this, &Data::OnDownloadFinished);

@@ -140,7 +140,8 @@ void Quiz::SelectAnswer(int aIndex) {
     }
   }
   // The answers still to be read are not wanted now: the reason says why the right one is right.
-  quiz_rules::ShowAndSayReason(GetEngine(), mTextReason, mData[static_cast<std::size_t>(mQuestionIndex)].mReason);
+  quiz_rules::ShowAndSayReason(GetEngine(), mTextReason, mData[static_cast<std::size_t>(mQuestionIndex)].mReason,
+                               quiz_rules::MarkOf(mAnswers, aIndex));
   if (lCorrect) ++mValidAnswerCount;
   Schedule("ContinueQuiz", kContinueDelay);
 }

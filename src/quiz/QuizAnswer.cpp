@@ -24,6 +24,29 @@ void QuizAnswer::SetLit(bool aLit) {
   if (mAnswerLit && mAnswerLit->IsActiveSelf() != aLit) mAnswerLit->SetActive(aLit);
 }
 
+namespace {
+
+// The words on a mark: its label, which sits on the mark or below it.
+std::string LabelOf(const platform::Ref<platform::SceneObject>& aMark) {
+  if (!aMark) return {};
+  const platform::Text* lLabel = aMark->GetComponent<platform::Text>();
+  if (lLabel == nullptr) lLabel = aMark->GetComponentInChildren<platform::Text>(true);
+  return lLabel != nullptr ? lLabel->GetText() : std::string();
+}
+
+}  // namespace
+
+std::string QuizAnswer::MarkText() const {
+  if (mState == AnswerState::Correct) return LabelOf(mAnswerCorrect);
+  if (mState == AnswerState::Incorrect) return LabelOf(mAnswerIncorrect);
+  return {};
+}
+
+void QuizAnswer::ListSpokenTexts(std::vector<std::string>& aOut) const {
+  aOut.push_back(LabelOf(mAnswerCorrect));
+  aOut.push_back(LabelOf(mAnswerIncorrect));
+}
+
 void QuizAnswer::Describe(platform::TypeBuilder<QuizAnswer>& aType) {
   MT_FIELD(aType, mAnswerCorrect);
   MT_FIELD(aType, mAnswerIncorrect);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "quiz/AnswerState.h"
+#include "speech/Speaker.h"
 
 namespace platform {
 class Button;
@@ -15,8 +17,9 @@ class Text;
 namespace app {
 
 // The widget of one quiz answer: its text, its control and the three marker graphics that show
-// whether it was chosen and whether it was right.
-class QuizAnswer : public platform::Component {
+// whether it was chosen and whether it was right. The marks' words ("Right!", "Not this one") are
+// said when they appear, before the reason.
+class QuizAnswer : public platform::Component, public SpokenTextSource {
 public:
   platform::Ref<platform::SceneObject> mAnswerCorrect;
   platform::Ref<platform::SceneObject> mAnswerIncorrect;
@@ -32,6 +35,9 @@ public:
   void SetState(AnswerState aState);
   // Lights the answer while its text is read aloud.
   void SetLit(bool aLit);
+  // The words of the mark shown now (Correct or Incorrect); empty while none is.
+  std::string MarkText() const;
+  void ListSpokenTexts(std::vector<std::string>& aOut) const override;
 
   static void Describe(platform::TypeBuilder<QuizAnswer>& aType);
 };

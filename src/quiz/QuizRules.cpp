@@ -2,6 +2,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Text.h"
+#include "quiz/QuizAnswer.h"
 #include "speech/Speech.h"
 
 namespace app::quiz_rules {
@@ -17,13 +18,23 @@ void ShowReason(const platform::Ref<platform::Text>& aText, const std::string& a
   aText->GetObject().SetActive(!aReason.empty());
 }
 
-void ShowAndSayReason(platform::Engine* aEngine, const platform::Ref<platform::Text>& aText, const std::string& aReason) {
+std::string MarkOf(const std::vector<platform::Ref<QuizAnswer>>& aAnswers, int aIndex) {
+  if (aIndex < 0 || static_cast<std::size_t>(aIndex) >= aAnswers.size() || !aAnswers[static_cast<std::size_t>(aIndex)]) return {};
+  return aAnswers[static_cast<std::size_t>(aIndex)]->MarkText();
+}
+
+void ShowAndSayReason(platform::Engine* aEngine, const platform::Ref<platform::Text>& aText, const std::string& aReason,
+                      const std::string& aMark) {
   ShowReason(aText, aReason);
   if (aEngine == nullptr) return;
-  if (aReason.empty()) {
+  std::vector<std::string> lSaid;
+  for (const std::string* lText : {&aMark, &aReason}) {
+    if (!lText->empty()) lSaid.push_back(*lText);
+  }
+  if (lSaid.empty()) {
     Speech::Get(*aEngine).Stop();
   } else {
-    Speech::Get(*aEngine).Speak(aReason);
+    Speech::Get(*aEngine).SpeakInTurn(std::move(lSaid));
   }
 }
 

@@ -5,12 +5,14 @@
 #include "platform/core/SceneObject.h"
 #include "platform/scene/Describe.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Toggle.h"
 #include "speech/Speaker.h"
 
 namespace app {
 
 void SpeakButton::OnCreate() {
   if (platform::Button* lButton = GetComponent<platform::Button>()) lButton->mOnClick.AddListener(*this, "Speak");
+  if (platform::Toggle* lToggle = GetComponent<platform::Toggle>()) lToggle->mOnValueChanged.AddListener(*this, "Speak");
 }
 
 void SpeakButton::Speak() {

@@ -29,7 +29,8 @@ void SpeakText::OnShown() {
 }
 
 void SpeakText::Speak() {
-  if (platform::Engine* lEngine = GetEngine()) Speech::Get(*lEngine).SpeakInTurn(Texts());
+  // A button that hid itself with its screen as it was tapped still says the word that was tapped.
+  if (platform::Engine* lEngine = GetEngine()) Speech::Get(*lEngine).SpeakInTurn(Texts(!GetObject().IsActiveInHierarchy()));
 }
 
 void SpeakText::Describe(platform::TypeBuilder<SpeakText>& aType) {

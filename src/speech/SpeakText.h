@@ -33,7 +33,8 @@ public:
 
   void OnShown() override;
 
-  // Reads the texts now, cutting what was being said.
+  // Reads the texts now, cutting what was being said; all of them when its own object is hidden (a
+  // button that moved its screen on when tapped).
   void Speak();
   void SpeakAgain() override { Speak(); }
   // What it reads: the texts as they stand now, but those of labels that are hidden (a button the

@@ -39,7 +39,11 @@ std::shared_ptr<platform::AudioClip> Speech::Voice(const std::string& aFile, con
 }
 
 void Speech::SpeakInTurn(std::vector<std::string> aTexts, PartCallback aOnPart) {
+  // What opened earlier in this frame is still to be read after these texts: a button that says its
+  // word as it moves on to the next screen is followed by that screen, whichever ran first.
+  std::vector<Soon> lSoon = std::move(mSoon);
   Stop();
+  mSoon = std::move(lSoon);
   if (!IsEnabled()) return;
   mParts = std::move(aTexts);
   mNext = 0;

@@ -40,7 +40,8 @@ public:
 
   static Speech& Get(platform::Engine& aEngine) { return platform::Services::Get<Speech>(aEngine); }
 
-  // Says aTexts one after another, cutting what was being said. A text without words (only
+  // Says aTexts one after another, cutting what was being said (but not what SpeakSoon was asked
+  // this frame, which follows them). A text without words (only
   // pictures) is skipped; one without a voice file is skipped with an error naming the file.
   void SpeakInTurn(std::vector<std::string> aTexts, PartCallback aOnPart = {});
   void Speak(std::string_view aText) { SpeakInTurn({std::string(aText)}); }

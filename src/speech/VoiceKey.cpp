@@ -64,6 +64,11 @@ std::string VoiceKey::SpokenForm(std::string_view aText) {
   std::string lOut;
   bool lPendingSpace = false;
   for (std::size_t lAt = 0; lAt < aText.size();) {
+    // A web address is said from its name on: "https://" would be spelt out letter by letter.
+    if (const std::string_view lRest = aText.substr(lAt); lRest.starts_with("https://") || lRest.starts_with("http://")) {
+      lAt += lRest.find("//") + 2;
+      continue;
+    }
     std::size_t lLength = 1;
     const char32_t lCode = Decode(aText, lAt, lLength);
     if (IsSpace(lCode)) {

@@ -11,7 +11,8 @@ namespace app {
 class VoiceKey {
 public:
   // The words a voice says for aText: pictures (emoji and their joiners), currency signs and other
-  // symbols are dropped, runs of white space become one space, the ends are trimmed. Empty when
+  // symbols and a web address's "https://" are dropped, runs of white space become one space, the
+  // ends are trimmed. Empty when
   // nothing is left to say ("▶️", "🏠").
   static std::string SpokenForm(std::string_view aText);
   // The key of a spoken form: sixteen hex digits of a hash of the voice's settings and the words,

@@ -10,6 +10,7 @@
 #include "EndToEnd.h"
 #include "platform/core/Files.h"
 #include "speech/SpeechPattern.h"
+#include "speech/VoiceKey.h"
 
 namespace {
 
@@ -40,6 +41,24 @@ protected:
   // The text a typing field types, as the scene tree lists it.
   std::string TypedText(const std::string& aField) {
     return FieldOf(ComponentsAt(mTree, aField), "GameFakeType", "mString").get<std::string>();
+  }
+  // What is said from aFrom on begins with aFirst.
+  static bool SaysFirst(const Trace& aTrace, double aFrom, const std::vector<std::string>& aFirst) {
+    std::vector<std::string> lSaid = aTrace.SpokenFrom(aFrom);
+    if (lSaid.size() < aFirst.size()) return false;
+    lSaid.resize(aFirst.size());
+    return lSaid == aFirst;
+  }
+  // The first texts said from aFrom on, as many as aCount, for a failure's message.
+  static std::string SaidFrom(const Trace& aTrace, double aFrom, std::size_t aCount) {
+    std::string lOut;
+    std::vector<std::string> lSaid = aTrace.SpokenFrom(aFrom);
+    for (std::size_t lIndex = 0; lIndex < lSaid.size() && lIndex < aCount; ++lIndex) lOut += "\"" + lSaid[lIndex] + "\" ";
+    return lOut;
+  }
+  // The words of the label at aPath as a voice says them.
+  std::string LabelSaid(const std::string& aPath) const {
+    return app::VoiceKey::SpokenForm(FieldOf(ComponentsAt(mTree, aPath), "Text", "mText").get<std::string>());
   }
   // Taps a field's box and waits until its text is typed (0.15 s a character, and a little more).
   double TypeIn(Steps& aSteps, double aAt, const std::string& aField) {
@@ -92,6 +111,135 @@ TEST_F(GameEndToEnd, E13PaysForTheCartByCardWithTheCodeFromTheBackAndIsWon) {
   EXPECT_EQ(lTrace.Values("state", "state"), (std::vector<std::string>{"Library", "Video", "Game"})) << mOutput;
   EXPECT_EQ(StepsOf(lTrace), (std::vector<std::string>{"ShoppingCart", "CardDetails", "FlipCard", "EnterCvc", "Success"}));
   EXPECT_EQ(lTrace.Values("game", "game").back(), "completed");
+}
+
+// A child who listens at each step: the field's name as it is tapped, the button's word, then the
+// screen that opens; the phone's messages with their codes digit by digit and the amounts as prices;
+// the address after the job to check it.
+TEST_F(GameEndToEnd, E09SaysEachStepItsFieldsThePhonesCodesDigitByDigitAndTheAddress) {
+  Steps lSteps = ToTheGame("E09");
+  const std::string lGame = "/Canvas/Game/Screen/Games/E09Banking";
+  const std::string lBrowser = lGame + "/Browser";
+  // The card and the first screen behind it are heard through before Start.
+  lSteps.mSteps.back()["at"] = kStartAt + 20.0;
+  double lAt = kStartAt + 21.0;
+  const double lName = lAt;
+  lAt = TypeIn(lSteps, lAt, lBrowser + "/Login/Username") + 1.0;
+  lAt = TypeIn(lSteps, lAt, lBrowser + "/Login/Password") + 1.0;
+  const double lLogIn = lSteps.Tap(lAt, lBrowser + "/Login/LogIn");
+  const double lLoginCode = lAt += 25.0;
+  lAt = TypeIn(lSteps, lAt, lBrowser + "/LoginSms/Code") + 1.0;
+  const double lMenu = lSteps.Tap(lAt, lBrowser + "/LoginSms/Confirm");
+  lAt = lSteps.Tap(lAt + 12.0, lBrowser + "/Menu/Transfer") + 3.0;
+  for (const char* lField : {"Amount", "Name", "Account", "Comment"}) lAt = TypeIn(lSteps, lAt, lBrowser + "/Transfer/" + lField) + 1.0;
+  const double lSend = lSteps.Tap(lAt, lBrowser + "/Transfer/Send");
+  const Trace lTrace = Run(lSteps, lSend + 35.0, kRunArgs);
+
+  const auto lDigits = [this](const std::string& aField) {
+    std::vector<std::string> lSaid;
+    for (const char lDigit : TypedText(aField)) lSaid.emplace_back(1, lDigit);
+    return lSaid;
+  };
+  const auto lThen = [](std::vector<std::string> aFirst, const std::vector<std::string>& aMore) {
+    aFirst.insert(aFirst.end(), aMore.begin(), aMore.end());
+    return aFirst;
+  };
+  const std::string lFrom = LabelSaid(lGame + "/Phone/Phone1/From");
+  ASSERT_EQ(lFrom, "Money Tales Bank");
+  const std::vector<std::string> lSaysAddress{LabelSaid(lBrowser + "/Login/Tip"), "bank.moneytales.example"};
+  const std::vector<std::string> lBefore = lTrace.SpokenBetween(kTileAt, kStartAt + 20.0);
+  EXPECT_NE(std::search(lBefore.begin(), lBefore.end(), lSaysAddress.begin(), lSaysAddress.end()), lBefore.end())
+      << "the job, then the address it asks to check: " << SaidFrom(lTrace, kTileAt, 12);
+  const std::pair<double, std::vector<std::string>> lCases[] = {
+      {lName, {"Mum's name"}},
+      {lLogIn, lThen({"Log in", LabelSaid(lBrowser + "/LoginSms/Title"), LabelSaid(lBrowser + "/LoginSms/Tip"), lFrom, "Your login code is"},
+                     lThen(lDigits(lBrowser + "/LoginSms/Code"), {". Never tell it to anyone!"}))},
+      {lLoginCode, {"Code"}},
+      {lMenu, {"Confirm", "Hello, Sam Saver!", "In the account:", "2", "hundred", "50"}},
+      {lSend, lThen({"Send", LabelSaid(lBrowser + "/TransferSms/Title"), "Your job: check it says", "20", "to Alex Example.",
+                     LabelSaid(lBrowser + "/TransferSms/Tip"), lFrom, "Send", "20", "to Alex Example? Your code is"},
+                    lThen(lDigits(lBrowser + "/TransferSms/Code"), {". Never tell it to anyone!"}))},
+  };
+  for (const auto& [lTapped, lSaid] : lCases) {
+    EXPECT_TRUE(SaysFirst(lTrace, lTapped, lSaid)) << "at " << lTapped << ": " << SaidFrom(lTrace, lTapped, lSaid.size());
+  }
+}
+
+// The cart read with its prices as prices, the card's face as it comes and its back's hint as it
+// turns, the pay button's price as it is tapped.
+TEST_F(GameEndToEnd, E13SaysTheCartWithItsPricesTheCardAsItComesAndThePrice) {
+  Steps lSteps = ToTheGame("E13");
+  const std::string lGame = "/Canvas/Game/Screen/Games/E13CardPurchase";
+  const std::string lBrowser = lGame + "/Browser";
+  double lAt = kStartAt + 16.0;
+  const double lCheckout = lSteps.Tap(lAt, lBrowser + "/Cart/Checkout");
+  const double lNumber = lAt += 14.0;
+  for (const char* lField : {"Number", "Name", "Expiry"}) lAt = TypeIn(lSteps, lAt, lBrowser + "/CardDetails/" + lField) + 1.0;
+  const double lFlip = lSteps.Tap(lAt, lBrowser + "/CardDetails/Flip");
+  lAt = TypeIn(lSteps, lAt + 6.0, lBrowser + "/CardDetails/Code") + 1.0;
+  const double lPay = lSteps.Tap(lAt, lBrowser + "/CardDetails/Pay");
+  const Trace lTrace = Run(lSteps, lPay + 10.0, kRunArgs);
+
+  const std::string lCart = lBrowser + "/Cart/";
+  ASSERT_EQ(LabelSaid(lCart + "Total/Price"), "15.00");
+  const std::pair<double, std::vector<std::string>> lCases[] = {
+      {kStartAt, {"The cart", LabelSaid(lCart + "Ball/Item"), "12", LabelSaid(lCart + "Socks/Item"), "3", LabelSaid(lCart + "Total/Item"), "15",
+                  LabelSaid(lCart + "Tip"), "shop.moneytales.example"}},
+      {lCheckout, {"Pay by card", LabelSaid(lBrowser + "/CardDetails/Title"),
+                   FieldOf(ComponentsAt(mTree, lGame + "/Card/Front"), "SpeakText", "mText").get<std::string>()}},
+      {lNumber, {"Number"}},
+      {lFlip, {"Turn the card over", LabelSaid(lGame + "/Card/Back/Hint")}},
+      {lPay, {"Pay", "15", LabelSaid(lBrowser + "/Success/Title")}},
+  };
+  for (const auto& [lTapped, lSaid] : lCases) {
+    EXPECT_TRUE(SaysFirst(lTrace, lTapped, lSaid)) << "at " << lTapped << ": " << SaidFrom(lTrace, lTapped, lSaid.size());
+  }
+  EXPECT_EQ(StepsOf(lTrace).back(), "Success");
+}
+
+// The note's print read with the game, again as each side shows; the guides' word as the toggle is
+// tapped, then the captions of the guides it shows.
+TEST_F(GameEndToEnd, E02SaysItsNotesPrintAsEachSideShowsAndItsGuidesAsTheyAppear) {
+  Steps lSteps = ToTheGame("E02");
+  const std::string lNote = "/Canvas/Game/Screen/Games/E02Banknote/";
+  lSteps.mSteps.back()["at"] = kStartAt + 14.0;
+  const double lGuides = lSteps.Tap(kStartAt + 15.0, lNote + "Guides");
+  const double lFlip = lSteps.Tap(lGuides + 8.0, lNote + "Flip");
+  const Trace lTrace = Run(lSteps, lFlip + 12.0, kRunArgs);
+
+  const auto lCaptions = [this, &lNote](const std::string& aSide, std::vector<std::string> aFirst, const std::vector<std::string>& aMarks) {
+    for (const std::string& lMark : aMarks) aFirst.push_back(LabelSaid(lNote + "Note/" + aSide + "/" + lMark + "/Guide/Caption"));
+    return aFirst;
+  };
+  const std::vector<std::string> lFront{LabelSaid(lNote + "Note/Front/Bank"), "20", LabelSaid(lNote + "Note/Front/Name")};
+  const std::vector<std::string> lShown = lTrace.SpokenBetween(kTileAt, kStartAt + 14.0);
+  EXPECT_NE(std::search(lShown.begin(), lShown.end(), lFront.begin(), lFront.end()), lShown.end()) << SaidFrom(lTrace, kTileAt, 8);
+  EXPECT_TRUE(SaysFirst(lTrace, lGuides, lCaptions("Front", {"Guides"}, {"Raised print", "Hologram", "Serial number"})))
+      << SaidFrom(lTrace, lGuides, 4);
+  EXPECT_TRUE(SaysFirst(lTrace, lFlip,
+                        lCaptions("Back", {"Flip the note", LabelSaid(lNote + "Note/Back/Title"), "SAVE SHARE SPEND"},
+                                  {"Watermark", "Security thread", "Microprint"})))
+      << SaidFrom(lTrace, lFlip, 6);
+}
+
+// Each press of the cash machine says its word, then the machine's screen that it brings up.
+TEST_F(GameEndToEnd, E03SaysEachPressThenTheScreenItBringsUp) {
+  Steps lSteps = ToTheGame("E03");
+  const std::string lMachine = "/Canvas/Game/Screen/Games/E03CashMachine/Machine/";
+  const std::string lScreen = lMachine + "Screen/";
+  const std::pair<std::string, std::vector<std::string>> lPresses[] = {
+      {"CardIn", {"Put card in", LabelSaid(lScreen + "Pin/Text")}},
+      {"Keypad", {"Type PIN", LabelSaid(lScreen + "Menu/Text")}},
+      {"Screen/Menu/Fifty", {"50", LabelSaid(lScreen + "Amount/Text")}},
+      {"TakeCard", {"Take card", LabelSaid(lScreen + "Money/Text")}},
+      {"TakeMoney", {"Take money", LabelSaid(lScreen + "Receipt/Text")}},
+  };
+  std::vector<double> lAt;
+  for (const auto& lPress : lPresses) lAt.push_back(lSteps.Tap(kStartAt + 1.0 + 5.0 * static_cast<double>(lAt.size()), lMachine + lPress.first));
+  const Trace lTrace = Run(lSteps, lAt.back() + 5.0, kRunArgs);
+  for (std::size_t lIndex = 0; lIndex < lAt.size(); ++lIndex) {
+    EXPECT_TRUE(SaysFirst(lTrace, lAt[lIndex], lPresses[lIndex].second)) << lPresses[lIndex].first << ": " << SaidFrom(lTrace, lAt[lIndex], 2);
+  }
 }
 
 // The third target found, then Pause before its 2-second pause ends: the win comes during the pause,
@@ -235,13 +383,6 @@ protected:
     lParts.emplace_back("of");
     for (std::string& lPart : app::SpeechPattern::NumberParts(mMaxScore)) lParts.push_back(std::move(lPart));
     return lParts;
-  }
-  // What is said from aFrom on begins with aFirst.
-  static bool SaysFirst(const Trace& aTrace, double aFrom, const std::vector<std::string>& aFirst) {
-    std::vector<std::string> lSaid = aTrace.SpokenFrom(aFrom);
-    if (lSaid.size() < aFirst.size()) return false;
-    lSaid.resize(aFirst.size());
-    return lSaid == aFirst;
   }
   int mMaxScore = 0;
   void SetUp() override {

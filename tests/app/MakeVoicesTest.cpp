@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -41,6 +42,22 @@ std::map<std::string, std::string> ListOf(const test::TempDir& aDir) {
 test::CommandResult MakeVoices(const test::TempDir& aDir) {
   return test::RunCommand("MT_CONTENT_TEMP=" + (aDir / "build").string() + " " MT_SOURCE_DIR "/scripts/make-voices " MT_BINARY_DIR
                           "/src/app/moneytales " + (aDir / "content").string());
+}
+
+TEST(MakeVoices, NoTextOfTheAppIsVoicedWithAPriceOrACodeInIt) {
+  // A price in a sentence is said in parts, the way the app's prices are said ("fifteen", not "fifteen
+  // point zero zero"), and a code digit by digit: a sentence voiced whole with one in it has lost its
+  // number pattern (its words changed in the scene, say).
+  const test::CommandResult lList = test::RunApp("--list-texts");
+  ASSERT_EQ(lList.mExit, 0) << lList.mOutput;
+  const std::regex lWhole(R"([0-9]+\.[0-9][0-9]|[0-9]{5,})");
+  std::istringstream lLines(lList.mOutput);
+  int lCount = 0;
+  for (std::string lLine; std::getline(lLines, lLine); ++lCount) {
+    if (lLine.empty() || lLine[0] == '#') continue;
+    EXPECT_FALSE(std::regex_search(lLine.substr(lLine.find('\t') + 1), lWhole)) << lLine;
+  }
+  EXPECT_GT(lCount, 1000);
 }
 
 TEST(MakeVoices, ListsTheTextsOfBothScenesByTheirWordsAndVoicesEachOnce) {

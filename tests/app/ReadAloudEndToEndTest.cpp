@@ -29,6 +29,8 @@ protected:
   static std::vector<std::string> SpokenFrom(const Trace& aTrace, double aFrom) { return aTrace.SpokenFrom(aFrom); }
   // The label's text at aPath as it is said.
   std::string LabelSaid(const std::string& aPath) const { return Said(FieldOf(ComponentsAt(mTree, aPath), "Text", "mText")); }
+  // The words of an answer's mark ("Right" or "Wrong"), the same on every answer of both quizzes.
+  std::string MarkSaid(const std::string& aMark) const { return LabelSaid("/Canvas/Quiz/Screen/Body/A0/" + aMark + "/Label"); }
 };
 
 TEST_F(ReadAloudEndToEnd, E01IsReadFromItsTileToEachQuestionAndItsThreeAnswersInOrder) {
@@ -54,8 +56,8 @@ TEST_F(ReadAloudEndToEnd, E01IsReadFromItsTileToEachQuestionAndItsThreeAnswersIn
   ASSERT_GE(lSpoken.size(), 9u);
   lSpoken.resize(9);
   EXPECT_EQ(lSpoken, (std::vector<std::string>{Said(lFirst.at("mQuestion")), Said(lFirst.at("mAnswer1")), Said(lFirst.at("mAnswer2")),
-                                               Said(lFirst.at("mAnswer3")), Said(lFirst.at("mReason")), Said(lSecond.at("mQuestion")),
-                                               Said(lSecond.at("mAnswer1")), Said(lSecond.at("mAnswer2")), Said(lSecond.at("mAnswer3"))}));
+                                               Said(lFirst.at("mAnswer3")), MarkSaid("Right"), Said(lFirst.at("mReason")),
+                                               Said(lSecond.at("mQuestion")), Said(lSecond.at("mAnswer1")), Said(lSecond.at("mAnswer2"))}));
   // Each speak line names the voice file that was played.
   for (const json& lEvent : lTrace.mEvents) {
     if (lEvent.at("event") != "speak") continue;
@@ -86,11 +88,41 @@ TEST_F(ReadAloudEndToEnd, ATapWhileAVoiceSpeaksAnswersAtOnceAndTheSpeakerReadsAg
   // reads it again from its start, and its answers follow.
   const json lSecond = Question(1);
   std::vector<std::string> lSpoken = SpokenFrom(lTrace, lStart);
-  ASSERT_GE(lSpoken.size(), 5u);
-  lSpoken.resize(5);
-  EXPECT_EQ(lSpoken, (std::vector<std::string>{Said(Question(0).at("mQuestion")), Said(Question(0).at("mReason")),
+  ASSERT_GE(lSpoken.size(), 6u);
+  lSpoken.resize(6);
+  EXPECT_EQ(lSpoken, (std::vector<std::string>{Said(Question(0).at("mQuestion")), MarkSaid("Right"), Said(Question(0).at("mReason")),
                                                Said(lSecond.at("mQuestion")), Said(lSecond.at("mQuestion")),
                                                Said(lSecond.at("mAnswer1"))}));
+}
+
+TEST_F(ReadAloudEndToEnd, AWrongAnswerSaysItsMarkThenTheReasonInTheGamesQuizAndInTheEpisodesQuiz) {
+  const json lInGame = FieldOf(ComponentsAt(mTree, "/Canvas/Game/Screen/Games/E01Quiz"), "Game15", "mQuestions");
+  std::vector<int> lAnswers = RightAnswers(lInGame);
+  lAnswers.front() = (lAnswers.front() + 1) % 3;  // seven of eight right still wins the game
+  Steps lSteps;
+  const double lStart = lSteps.PlayE01ToItsQuiz(BuiltInClipSeconds(), lAnswers);
+  const double lWrong = lSteps.Tap(lStart + 0.5, "/Canvas/Quiz/Screen/Body/A" + std::to_string((Question(0).at("mValidAnswerID").get<int>() + 1) % 3));
+  const Trace lTrace = Run(lSteps, lWrong + 6.0);
+
+  // The game's quiz is answered when its tap comes; the episode's quiz tells of its answer.
+  double lWrongInGameAt = -1.0;
+  for (const json& lStep : lSteps.mSteps) {
+    if (lStep.value("tap", "").rfind("/Canvas/Game/Screen/Games/E01Quiz/A", 0) == 0 && lWrongInGameAt < 0.0) lWrongInGameAt = lStep.at("at");
+  }
+  const json* lAnswer = lTrace.Last("quiz", "quiz", "answer");
+  ASSERT_NE(lAnswer, nullptr) << mOutput;
+  ASSERT_EQ(lAnswer->at("correct"), false);
+  const double lTimes[] = {lWrongInGameAt, lAnswer->at("time").get<double>()};
+  ASSERT_EQ(MarkSaid("Wrong"), "Not this one");
+  const std::pair<std::string, json> lCases[] = {{"the game's quiz", lInGame.at(0)}, {"the episode's quiz", Question(0)}};
+  for (std::size_t lIndex = 0; lIndex < 2; ++lIndex) {
+    const double lAt = lTimes[lIndex];
+    std::vector<std::string> lSaid = lTrace.SpokenFrom(lAt);
+    ASSERT_GE(lSaid.size(), 2u) << lCases[lIndex].first;
+    lSaid.resize(2);
+    EXPECT_EQ(lSaid, (std::vector<std::string>{"Not this one", Said(lCases[lIndex].second.at("mReason"))})) << lCases[lIndex].first;
+    EXPECT_EQ(lTrace.SpokenBetween(lAt, lAt + 0.05), std::vector<std::string>{"Not this one"}) << "said as it appears";
+  }
 }
 
 TEST_F(ReadAloudEndToEnd, TheSummaryReadsItsTitleThenTheScoreInPartsThenItsWords) {

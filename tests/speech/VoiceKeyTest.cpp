@@ -31,6 +31,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, SpokenForm,
                          ::testing::Values(SpokenCase{"Well done!", "Well done!"},
                                            SpokenCase{"🏆 Well done!", "Well done!"},
                                            SpokenCase{"✅\nRight!", "Right!"},
+                                           SpokenCase{"🔒 https://bank.moneytales.example", "bank.moneytales.example"},
                                            SpokenCase{"  Tap   the\tright one. ", "Tap the right one."},
                                            SpokenCase{"▶️", ""},
                                            SpokenCase{"🏠", ""},
@@ -102,15 +103,17 @@ TEST(SpeechPattern, SaysNumbersOfAHundredAndMoreInThousandsHundredsAndTheRest) {
 
 TEST(SpeechPattern, FindsItsNumbersInTheSentenceALabelShows) {
   const app::SpeechPattern lPrice{"That is {}. The price is {}.", 0, 100};
-  const std::pair<const char*, std::optional<std::vector<int>>> lCases[] = {
-      {"That is 12. The price is 10.", std::vector<int>{12, 10}},
-      {"That is  12. The price is 10 .", std::vector<int>{12, 10}},
-      {"That is 120. The price is -3.", std::vector<int>{120, -3}},  // found, then refused by the range
+  using Values = std::vector<std::string>;
+  const std::pair<const char*, std::optional<Values>> lCases[] = {
+      {"That is 12. The price is 10.", Values{"12", "10"}},
+      {"That is  12. The price is 10 .", Values{"12", "10"}},
+      {"That is 120. The price is -3.", Values{"120", "-3"}},  // found, then refused by the range
       {"That is twelve. The price is 10.", std::nullopt},
       {"That is 12. The price is 10", std::nullopt},
       {"That is 12. The price is 10. Pay now.", std::nullopt},
       {"That is 1234567890. The price is 10.", std::nullopt},
       {"That is . The price is .", std::nullopt},
+      {"That is 12.50. The price is 10.", std::nullopt},  // money is no whole number
   };
   for (const auto& [lText, lValues] : lCases) EXPECT_EQ(lPrice.Match(lText), lValues) << lText;
   EXPECT_FALSE(app::SpeechPattern::IsSpokenInParts("Well done!"));
@@ -124,6 +127,41 @@ TEST(SpeechPattern, RefusesValuesThatHaveNoVoice) {
   EXPECT_TRUE(lHarness.LogHasError("\"{} of {} right!\": 21 is outside 0 to 20")) << lHarness.LogText();
   EXPECT_TRUE(lScore.Parts({7}).empty());
   EXPECT_TRUE(lHarness.LogHasError("has 2 slots, given 1 values")) << lHarness.LogText();
+}
+
+TEST(SpeechPattern, SaysMoneyAsAPriceIsSaidAndACodeDigitByDigit) {
+  test::Harness lHarness;
+  const app::SpeechPattern lPay{"Pay {0.00}", 0, 999};
+  const app::SpeechPattern lCode{"Your code is {digits}. Never tell it!"};
+  using Parts = std::vector<std::string>;
+  const std::pair<const char*, std::optional<Parts>> lCases[] = {
+      {"Pay 15.00", Parts{"Pay", "15"}},
+      {"Pay 12.50", Parts{"Pay", "12", "50"}},
+      {"Pay 12.05", Parts{"Pay", "12", "oh", "5"}},
+      {"Pay 0.50", Parts{"Pay", "0", "50"}},
+      {"Pay 250.00", Parts{"Pay", "2", "hundred", "50"}},
+      {"Pay 15", std::nullopt},  // no decimals: not this sentence
+      {"Pay 15.5", std::nullopt},
+      {"Pay 15.000", std::nullopt},
+      {"Your code is 482913. Never tell it!", Parts{"Your code is", "4", "8", "2", "9", "1", "3", ". Never tell it!"}},
+      {"Your code is 007. Never tell it!", Parts{"Your code is", "0", "0", "7", ". Never tell it!"}},
+      {"Your code is 1234567890123. Never tell it!", std::nullopt},  // longer than a code
+      {"Your code is twelve. Never tell it!", std::nullopt},
+  };
+  for (const auto& [lText, lParts] : lCases) EXPECT_EQ(app::SpeechPattern::PartsOf(lText), lParts) << lText;
+  EXPECT_EQ(lPay.Parts({1250}), (Parts{"Pay", "12", "50"})) << "an amount given in hundredths";
+  EXPECT_EQ(lCode.Parts({4829}), (Parts{"Your code is", "4", "8", "2", "9", ". Never tell it!"}));
+
+  // Out of its range an amount says nothing and names itself.
+  EXPECT_EQ(app::SpeechPattern::PartsOf("Pay 1000.00"), Parts{});
+  EXPECT_TRUE(lHarness.LogHasError("\"Pay {0.00}\": 1000.00 is outside 0 to 999")) << lHarness.LogText();
+
+  // What they need voiced: the words, the numbers of the range with "oh" and the hundredths; a code
+  // only its ten digits.
+  const Parts lPayTexts = lPay.Texts();
+  for (const char* lText : {"Pay", "0", "99", "hundred", "oh"}) EXPECT_NE(std::find(lPayTexts.begin(), lPayTexts.end(), lText), lPayTexts.end()) << lText;
+  EXPECT_EQ(lPayTexts.size(), 1u + 100u + 1u + 1u);
+  EXPECT_EQ(lCode.Texts(), (Parts{"Your code is", ". Never tell it!", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
 }
 
 }  // namespace
