@@ -20,6 +20,7 @@
 #include "games/framework/Game.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/desktop/CanvasRenderer.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/desktop/OffscreenRenderer.h"
 #include "platform/device/Device.h"
@@ -142,6 +143,10 @@ void Window(benchmark::State& aState) {
     aState.SetIterationTime(lBackend.LastFrameWork());
   }
   Report(aState, lTimes, ("a window, " + lBackend.RendererName() + " renderer").c_str());
+  const platform::CanvasRenderer& lCanvas = *lBackend.Renderer();
+  aState.counters["geometry_calls"] = static_cast<double>(lCanvas.GeometryCalls());
+  std::printf("runner, %d objects, a window: %zu graphics drawn in %zu geometry calls, from %zu textures\n", kObjects, lCanvas.DrawnCount(),
+              lCanvas.GeometryCalls(), lCanvas.TextureCount());
 }
 
 BENCHMARK_CAPTURE(Headless, EngineOnly, false)->Iterations(bench::Frames(kFrames))->UseManualTime()->Unit(benchmark::kMillisecond);

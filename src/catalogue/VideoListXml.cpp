@@ -155,28 +155,57 @@ public:
   std::string mRootProblem;       // else why not
   std::string mEntryProblem;      // the first entry that could not be read
   VideoList mList;
+  const std::atomic<bool>* mStop = nullptr;  // asked at each entry: the read ends when it is true
 
-  explicit ListReader(std::size_t aDocumentSize) {
-    // About one entry a hundred bytes as written: a hint, not a bound.
-    mList.videos.reserve(std::min<std::size_t>(aDocumentSize / 128, 1u << 16));
-  }
-
-  // "" when the document is well-formed and keeps the app's rules, else why not.
-  std::string Parse(std::string_view aDocument) {
+  ListReader() {
     // The encoding given here overrides any the document declares: bytes are read as UTF-8 only.
     XML_Parser lParser = XML_ParserCreate("UTF-8");
-    if (lParser == nullptr) return "no memory to read it";
+    if (lParser == nullptr) return;
     mParser = lParser;
     XML_SetUserData(lParser, this);
     XML_SetXmlDeclHandler(lParser, &ListReader::OnDeclaration);
     XML_SetStartDoctypeDeclHandler(lParser, &ListReader::OnDocumentType);
     XML_SetElementHandler(lParser, &ListReader::OnStart, &ListReader::OnEnd);
-    XML_SetCharacterDataHandler(lParser, &ListReader::OnText);
     XML_SetCdataSectionHandler(lParser, &ListReader::OnCdataStart, &ListReader::OnCdataEnd);
     XML_SetCommentHandler(lParser, &ListReader::OnComment);
     XML_SetProcessingInstructionHandler(lParser, &ListReader::OnInstruction);
+  }
+  ~ListReader() {
+    if (mParser != nullptr) XML_ParserFree(mParser);
+  }
+  ListReader(const ListReader&) = delete;
+  ListReader& operator=(const ListReader&) = delete;
+
+  // Room in the parser's own buffer for a document of aSize bytes, or null.
+  char* Room(std::size_t aSize) {
+    if (mParser == nullptr || aSize > static_cast<std::size_t>(std::numeric_limits<int>::max())) return nullptr;
+    Expect(aSize);
+    mRoom = static_cast<char*>(XML_GetBuffer(mParser, static_cast<int>(aSize)));
+    return mRoom;
+  }
+
+  // "" when the document is well-formed and keeps the app's rules, else why not.
+  std::string Parse(std::string_view aDocument) {
+    if (mParser == nullptr) return "no memory to read it";
+    Expect(aDocument.size());
+    // Given whole, with its end: expat reads a document given in pieces a fifth slower.
+    return Parsed(aDocument, XML_Parse(mParser, aDocument.data(), static_cast<int>(aDocument.size()), XML_TRUE));
+  }
+  // Parse for the aLength bytes put in the Room.
+  std::string ParseRoom(std::size_t aLength) {
+    return Parsed(std::string_view(mRoom, aLength), XML_ParseBuffer(mParser, static_cast<int>(aLength), XML_TRUE));
+  }
+
+private:
+  void Expect(std::size_t aDocumentSize) {
+    // About one entry a hundred bytes as written: a hint, not a bound.
+    mList.videos.reserve(std::min<std::size_t>(aDocumentSize / 128, 1u << 16));
+  }
+
+  std::string Parsed(std::string_view aDocument, XML_Status aStatus) {
+    XML_Parser lParser = mParser;
     std::string lProblem;
-    if (XML_Parse(lParser, aDocument.data(), static_cast<int>(aDocument.size()), XML_TRUE) != XML_STATUS_OK) {
+    if (aStatus != XML_STATUS_OK) {
       const XML_Error lError = XML_GetErrorCode(lParser);
       const std::size_t lAt = static_cast<std::size_t>(std::max<XML_Index>(XML_GetCurrentByteIndex(lParser), 0));
       if (lError == XML_ERROR_ABORTED && !mOwnProblem.empty()) {
@@ -186,12 +215,9 @@ public:
                    std::to_string(XML_GetCurrentColumnNumber(lParser) + 1) + " (byte " + std::to_string(lAt) + ")";
       }
     }
-    XML_ParserFree(lParser);
-    mParser = nullptr;
     return lProblem;
   }
 
-private:
   enum class Field { None, Id, Url, Version, Size };
   static constexpr std::size_t kFieldDepth = 4;
 
@@ -248,6 +274,10 @@ private:
       case 2: lSelf.mInVideos = lSelf.mRootIsVideoList && lNoNamespace && std::strcmp(aName, "videos") == 0; break;
       case 3:
         lSelf.mInVideo = lSelf.mInVideos && lNoNamespace && std::strcmp(aName, "video") == 0;
+        if (lSelf.mStop != nullptr && lSelf.mStop->load(std::memory_order_relaxed)) {
+          lSelf.Stop("the read was stopped");
+          return;
+        }
         if (lSelf.mInVideo) {
           lSelf.mVideo = &lSelf.mList.videos.emplace_back();
           ++lSelf.mEntry;
@@ -259,6 +289,10 @@ private:
         lSelf.mText = lSelf.mField == Field::Id ? &lSelf.mVideo->id : lSelf.mField == Field::Url ? &lSelf.mVideo->url : &lSelf.mNumber;
         lSelf.mText->clear();  // a repeated child: the last wins
         lSelf.mFieldHasNode = false;
+        lSelf.mRunStart = std::string::npos;
+        // Text counts only inside a field: the line breaks between the other elements (half of the
+        // character data of a list) reach no handler.
+        XML_SetCharacterDataHandler(lSelf.mParser, &ListReader::OnText);
         break;
     }
   }
@@ -269,6 +303,7 @@ private:
       lSelf.EndRun(true);
       if (lSelf.mField == Field::Version || lSelf.mField == Field::Size) lSelf.ReadNumber(lSelf.mField == Field::Version ? "version" : "size");
       lSelf.mField = Field::None;
+      XML_SetCharacterDataHandler(lSelf.mParser, nullptr);
     } else if (lSelf.mDepth == 3 && lSelf.mInVideo) {
       lSelf.mInVideo = false;
     } else if (lSelf.mDepth == 2) {
@@ -291,19 +326,22 @@ private:
       lSelf.mText->append(aText, static_cast<std::size_t>(aLength));
       lSelf.mFieldHasNode = true;
     } else {
-      lSelf.mRun.append(aText, static_cast<std::size_t>(aLength));
+      // The run goes into the text at once (one copy), and out again if it does not count.
+      if (lSelf.mRunStart == std::string::npos) lSelf.mRunStart = lSelf.mText->size();
+      lSelf.mText->append(aText, static_cast<std::size_t>(aLength));
     }
   }
 
   // The run of character data before a piece of markup ends; aEndTagFollows when that is the field's end tag.
   void EndRun(bool aEndTagFollows) {
-    if (mRun.empty()) return;
-    const bool lSpaceOnly = mRun.find_first_not_of(" \t\n\r") == std::string::npos;
+    if (mRunStart == std::string::npos) return;
+    const bool lSpaceOnly = mText->find_first_not_of(" \t\n\r", mRunStart) == std::string::npos;
     if (!lSpaceOnly || (aEndTagFollows && !mFieldHasNode)) {
-      mText->append(mRun);
       mFieldHasNode = true;
+    } else {
+      mText->resize(mRunStart);
     }
-    mRun.clear();
+    mRunStart = std::string::npos;
   }
 
   static void XMLCALL OnCdataStart(void* aData) {
@@ -339,6 +377,7 @@ private:
   }
 
   XML_Parser mParser = nullptr;
+  char* mRoom = nullptr;  // the document's place in the parser's buffer
   std::string mOwnProblem;  // a rule of the app that stopped the parse
   std::size_t mDepth = 0;
   bool mInVideos = false;
@@ -349,7 +388,7 @@ private:
   std::string* mText = nullptr;  // where the field's text goes
   bool mFieldHasNode = false;    // the field holds text, a CDATA section or an element already
   bool mInCdata = false;
-  std::string mRun;  // character data since the last piece of markup in the field
+  std::size_t mRunStart = std::string::npos;  // where the character data since the last piece of markup in the field starts in *mText
   std::string mNumber;
 };
 
@@ -425,41 +464,79 @@ std::size_t WrittenSize(const VideoList& aList) {
   return lCounter.mSize;
 }
 
+// At least WrittenSize, found without writing: the markup of an entry with the longest numbers, and
+// each character of a text at its longest escape ("&amp;", "&#13;"). A list read at the start is far
+// below the limit, so that writing its 100,000 entries to count them (4 ms) is needed only near it.
+std::size_t WrittenSizeBound(const VideoList& aList) {
+  constexpr std::size_t kLongestEscape = 5;
+  static const std::size_t lPerEntry = [] {
+    const VideoData lLongest{"x", "x", std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
+    return WrittenSize(VideoList{{lLongest, lLongest}}) - WrittenSize(VideoList{{lLongest}});
+  }();
+  static const std::size_t lAround = WrittenSize(VideoList{{VideoData{}}});
+  std::size_t lBound = lAround + lPerEntry * aList.videos.size();
+  for (const VideoData& lEntry : aList.videos) lBound += kLongestEscape * (lEntry.id.size() + lEntry.url.size());
+  return lBound;
+}
+
 }  // namespace
 
-VideoListXml::ReadResult VideoListXml::Read(std::string_view aDocument) {
-  ReadResult lResult;
-  // Checked and read in one pass: what a lenient parser would keep of a document that is not XML (a
-  // "&#1;", bytes that are no UTF-8) would be written back into a document that no XML parser reads.
-  ListReader lReader(aDocument.size());
-  if (const std::string lProblem = lReader.Parse(aDocument); !lProblem.empty()) {
-    lResult.mError = "not well-formed XML: " + lProblem;
-  } else if (!lReader.mRootIsVideoList) {
-    lResult.mError = lReader.mRootProblem;
-  } else if (!lReader.mEntryProblem.empty()) {
-    lResult.mError = lReader.mEntryProblem;
+namespace {
+
+// What aReader read, given the parse's aProblem.
+VideoListXml::ReadResult ResultOf(ListReader& aReader, const std::string& aProblem) {
+  VideoListXml::ReadResult lResult;
+  if (!aProblem.empty()) {
+    lResult.mError = "not well-formed XML: " + aProblem;
+  } else if (!aReader.mRootIsVideoList) {
+    lResult.mError = aReader.mRootProblem;
+  } else if (!aReader.mEntryProblem.empty()) {
+    lResult.mError = aReader.mEntryProblem;
   } else {
     lResult.mOk = true;
-    lResult.mList = std::move(lReader.mList);
+    lResult.mList = std::move(aReader.mList);
   }
   return lResult;
 }
 
-VideoListXml::ReadResult VideoListXml::ReadFile(const std::filesystem::path& aFile, std::uintmax_t aMaxBytes) {
+}  // namespace
+
+VideoListXml::ReadResult VideoListXml::Read(std::string_view aDocument) {
+  // Checked and read in one pass: what a lenient parser would keep of a document that is not XML (a
+  // "&#1;", bytes that are no UTF-8) would be written back into a document that no XML parser reads.
+  ListReader lReader;
+  return ResultOf(lReader, lReader.Parse(aDocument));
+}
+
+VideoListXml::ReadResult VideoListXml::ReadFile(const std::filesystem::path& aFile, std::uintmax_t aMaxBytes, const std::atomic<bool>* aStop) {
   ReadResult lResult;
-  std::string lBytes;
   int lSystemError = 0;
-  if (!platform::Files::ReadDataFile(aFile, lBytes, lResult.mError, aMaxBytes, &lSystemError)) {
+  {
+    // Read straight into the parser's buffer, which it parses in place.
+    ListReader lReader;
+    lReader.mStop = aStop;
+    std::size_t lLength = 0;
+    if (platform::Files::ReadDataFileInto(aFile, [&lReader](std::size_t aSize) { return lReader.Room(aSize); }, lLength, lResult.mError,
+                                          aMaxBytes, &lSystemError, aStop)) {
+      lResult = ResultOf(lReader, lReader.ParseRoom(lLength));
+    }
+  }
+  if (lSystemError == EAGAIN) {
+    // It grew while it was read (or the parser had no room for it): read whole, then parsed.
+    std::string lBytes;
+    lResult.mError.clear();
+    if (platform::Files::ReadDataFile(aFile, lBytes, lResult.mError, aMaxBytes, &lSystemError)) lResult = Read(lBytes);
+  }
+  if (!lResult.mOk && !lResult.mError.empty() && lSystemError != 0) {
     // A broken link or a path through a file says what is at the list's place; anything else the
     // system reports is the device's.
-    lResult.mDeviceError = lSystemError != 0 && lSystemError != ENOENT && lSystemError != ELOOP && lSystemError != ENOTDIR &&
-                           lSystemError != ENAMETOOLONG;
+    lResult.mDeviceError = lSystemError != ENOENT && lSystemError != ELOOP && lSystemError != ENOTDIR && lSystemError != ENAMETOOLONG;
     return lResult;
   }
-  lResult = Read(lBytes);
   if (!lResult.mOk) return lResult;
   // A list read from a compact file can take more room when written indented; refused now, it is
   // kept aside whole, where written and then refused at the next start it would be lost.
+  if (WrittenSizeBound(lResult.mList) <= aMaxBytes) return lResult;
   const std::size_t lWritten = WrittenSize(lResult.mList);
   if (lWritten > aMaxBytes) {
     lResult.mError = "its " + std::to_string(lResult.mList.videos.size()) + " entries would be written as " +

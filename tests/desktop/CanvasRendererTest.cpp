@@ -172,8 +172,9 @@ TEST_F(CanvasRendererTest, DrawOrderGroupOpacityAndInactiveBranches) {
   EXPECT_TRUE(Near(At(lPicture, 175, 50), kGrey)) << "nothing of an inactive branch";
 }
 
-// Nothing is drawn that would not show: a graphic wholly outside the target, and what lies under an
-// opaque colour over the whole target; what shows is drawn as before.
+// Nothing is drawn that would not show: a graphic wholly outside the target, and what lies wholly
+// under an opaque quad drawn later (an opaque colour over the whole target, a tile over its
+// picture); what shows is drawn as before.
 TEST_F(CanvasRendererTest, WhatCannotShowIsNotDrawn) {
   struct Case {
     const char* mName;
@@ -198,6 +199,11 @@ TEST_F(CanvasRendererTest, WhatCannotShowIsNotDrawn) {
     lText.replace(lText.find("%C"), 2, aColour);
     return lText;
   };
+  // A tile of 60 × 60 (x 70..130 at 0).
+  const auto lTile = [](const char* aX, const char* aColour, const char* aRotation = "") {
+    return std::string(R"({"name": "Tile", "components": [{"type": "RectTransform", "mAnchoredPosition": [)") + aX +
+           R"(, 0], "mSizeDelta": [60, 60])" + aRotation + R"(}, {"type": "Image", "mColor": )" + aColour + "}]}";
+  };
   const std::vector<Case> lCases = {
       {"inside", lAt("0"), 2, {{{100, 50}, kRed}}},
       {"over the right edge", lAt("95"), 2, {{{198, 50}, kRed}, {{170, 50}, kGrey}}},
@@ -208,6 +214,13 @@ TEST_F(CanvasRendererTest, WhatCannotShowIsNotDrawn) {
       {"under an opaque cover", lAt("0") + ", " + lCovered(R"("#0000ff")"), 1, {{{100, 50}, kBlue}, {{10, 10}, kBlue}}},
       {"under a cover seen through", lAt("0") + ", " + lCovered("[0, 0, 1, 0.5]"), 3, {{{100, 50}, {128, 0, 128}}, {{10, 10}, {64, 64, 191}}}},
       {"over an opaque cover", lCovered(R"("#0000ff")") + ", " + lAt("0"), 2, {{{100, 50}, kRed}, {{10, 10}, kBlue}}},
+      {"under a later opaque tile", lAt("0") + ", " + lTile("0", R"("#0000ff")"), 2, {{{100, 50}, kBlue}, {{75, 50}, kBlue}}},
+      {"peeking out from under a later tile", lAt("0") + ", " + lTile("25", R"("#0000ff")"), 3,
+       {{{82, 50}, kRed}, {{100, 50}, kBlue}, {{78, 50}, kGrey}}},
+      {"a fill half under a later tile and a tile under both", lTile("-20", R"("#00ff00")") + ", " + lAt("-30") + ", " + lTile("20", R"("#0000ff")"),
+       4, {{{60, 25}, {0, 255, 0}}, {{88, 75}, {0, 255, 0}}, {{60, 50}, kRed}, {{100, 50}, kBlue}, {{100, 78}, kBlue}, {{48, 50}, kGrey}}},
+      {"under a later see-through tile", lAt("0") + ", " + lTile("0", "[0, 0, 1, 0.5]"), 3, {{{100, 50}, {128, 0, 128}}, {{75, 50}, {64, 64, 191}}}},
+      {"under a later turned tile", lAt("0") + ", " + lTile("0", R"("#0000ff")", R"(, "mLocalRotation": [0, 0, 45])"), 3, {{{100, 50}, kBlue}}},
   };
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mName);
@@ -487,6 +500,28 @@ TEST_F(CanvasRendererTest, APictureThatGreysWithItsControlIsDrawnInGreysWhileThe
       EXPECT_GT(lMiddle[0], 100) << "as light as the gold: " << Name(lMiddle);
     }
   }
+  EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures and texts are drawn from a few shared textures, and what is no longer shown gives its
+// texture back.
+TEST_F(CanvasRendererTest, PicturesAndTextsShareATextureThatIsFreedOnceTheyAreGone) {
+  Load(Box100x50(R"({"type": "Image", "mSprite": "emoji:🪙"})") + ", " + Label("Hi 🏦", 200, 20) + ", " +
+       R"({"name": "Other", "components": [{"type": "RectTransform", "mSizeDelta": [30, 30]}, {"type": "Image", "mSprite": "emoji:🎁"}]},
+          {"name": "Big", "components": [{"type": "RectTransform", "mSizeDelta": [4000, 20]}, {"type": "Text", "mText": "Far too big", "mFontSize": 400}]})");
+  platform::OffscreenRenderer lRenderer(kWidth, kHeight);
+  lRenderer.Draw(mHarness.Engine());
+  EXPECT_EQ(lRenderer.Renderer()->DrawnCount(), 5u);
+  EXPECT_EQ(lRenderer.Renderer()->TextureCount(), 2u) << "one page, and the text larger than a page on its own";
+  EXPECT_TRUE(IsGold(At(lRenderer.Read(), 100, 50))) << "the coin drawn from its place on the page: " << Name(At(lRenderer.Read(), 100, 50));
+  mHarness.Engine().ClearScene();
+  Load("");
+  for (int lDraw = 0; lDraw < 302; ++lDraw) lRenderer.Draw(mHarness.Engine());
+  EXPECT_EQ(lRenderer.Renderer()->TextureCount(), 0u);
   EXPECT_EQ(mHarness.ErrorCount(), 0u) << mHarness.LogText();
 }
 

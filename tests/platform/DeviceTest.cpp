@@ -328,6 +328,48 @@ TEST(Files, OnlyRegularFilesAreReadAndNothingIsWaitedFor) {
   EXPECT_TRUE(Files::IsAbsent(lDir / "absent.txt"));
 }
 
+// Read into the caller's memory, asked for once with room for one byte more than the file.
+TEST(Files, ADataFileIsReadIntoTheRoomItsReaderGives) {
+  test::TempDir lDir;
+  lDir.Write("file.txt", "text");
+  std::filesystem::create_symlink("file.txt", lDir / "link.txt");
+  lDir.Write("big.txt", std::string(100, 'x'));
+  struct Case {
+    std::filesystem::path mPath;
+    bool mGivesRoom;
+    std::string mError;
+    int mSystemError;
+  };
+  const std::vector<Case> lCases = {
+      {lDir / "file.txt", true, "", 0},
+      {lDir / "link.txt", true, "it is a symbolic link, not a regular file", 0},
+      {lDir / "big.txt", true, "it is larger than 99 bytes", 0},
+      {lDir / "absent.txt", true, "No such file or directory", ENOENT},
+      {lDir / "file.txt", false, "it grew while it was read", EAGAIN},
+  };
+  for (const Case& lCase : lCases) {
+    std::vector<std::size_t> lAsked;
+    std::string lRoom(200, '-');
+    std::size_t lLength = 0;
+    std::string lError;
+    int lSystemError = -1;
+    const bool lRead = Files::ReadDataFileInto(
+        lCase.mPath,
+        [&](std::size_t aSize) {
+          lAsked.push_back(aSize);
+          return lCase.mGivesRoom ? lRoom.data() : nullptr;
+        },
+        lLength, lError, 99, &lSystemError);
+    EXPECT_EQ(lRead, lCase.mError.empty()) << lCase.mPath;
+    EXPECT_EQ(lError, lCase.mError) << lCase.mPath;
+    EXPECT_EQ(lSystemError, lCase.mSystemError) << lCase.mPath;
+    if (lRead) {
+      EXPECT_EQ(lRoom.substr(0, lLength), "text");
+      EXPECT_EQ(lAsked, std::vector<std::size_t>{5});
+    }
+  }
+}
+
 TEST(Device, OneDeviceAtATimeHoldsTheDataFolder) {
   test::TempDir lDir;
   lDir.Write("data/moneytales.lock", "");  // left by an app that was killed: no lock is held through it

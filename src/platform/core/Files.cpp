@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/core/FolderListing.h"
@@ -118,7 +119,43 @@ bool Files::IsAbsent(const std::filesystem::path& aPath) {
 }
 
 namespace {
-bool ReadFileOfKind(const std::filesystem::path& aPath, std::string& aOut, std::string& aError, std::uintmax_t aMaxBytes,
+// Where a read file goes: a text grown as it comes, or the room a caller gives once.
+struct TextRoom {
+  std::string& mText;
+  // Grown once rather than doubled along the way (a list of 100,000 entries is 14 MB).
+  void Reserve(std::size_t aSize) { mText.reserve(aSize); }
+  // Room past aUsed, in pieces as large as the room reserved (the whole file at once when it does
+  // not grow meanwhile).
+  char* Grow(std::size_t aUsed, std::size_t& aRoom) {
+    aRoom = std::max<std::size_t>(mText.capacity(), aUsed + 16384);
+    mText.resize(aRoom);
+    return mText.data();
+  }
+  void Finish(std::size_t aUsed) { mText.resize(aUsed); }
+  bool Stopped() const { return false; }
+};
+
+struct GivenRoom {
+  const std::function<char*(std::size_t)>& mGive;
+  const std::atomic<bool>* mStop = nullptr;
+  char* mBuffer = nullptr;
+  std::size_t mSize = 0;
+  void Reserve(std::size_t aSize) {
+    mBuffer = mGive(aSize);
+    mSize = mBuffer == nullptr ? 0 : aSize;
+  }
+  char* Grow(std::size_t aUsed, std::size_t& aRoom) {
+    // In pieces, so that a read nobody waits for any more ends soon (14 MB take 10 ms).
+    constexpr std::size_t kPiece = 1024 * 1024;
+    aRoom = std::min(mSize, aUsed + kPiece);
+    return aUsed < mSize ? mBuffer : nullptr;
+  }
+  bool Stopped() const { return mStop != nullptr && mStop->load(std::memory_order_relaxed); }
+  void Finish(std::size_t) {}
+};
+
+template <class Room>
+bool ReadFileOfKind(const std::filesystem::path& aPath, Room& aRoom, std::size_t& aLength, std::string& aError, std::uintmax_t aMaxBytes,
                     int* aSystemError, bool aFollowLinks) {
   int lSystemError = 0;
   auto lFailed = [&](int aErrno) {
@@ -150,7 +187,6 @@ bool ReadFileOfKind(const std::filesystem::path& aPath, std::string& aOut, std::
     if (aSystemError != nullptr) *aSystemError = lSystemError;
     return false;
   }
-  std::string lBytes;
   bool lOk = ::fstat(lFile, &lStatus) == 0;
   if (!lOk) {
     lFailed(errno);
@@ -158,16 +194,27 @@ bool ReadFileOfKind(const std::filesystem::path& aPath, std::string& aOut, std::
     aError = std::string("it is ") + KindOf(lStatus.st_mode) + ", not a regular file";
     lOk = false;
   } else {
-    // Grown once rather than doubled along the way (a list of 100,000 entries is 14 MB).
-    lBytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(lStatus.st_size), aMaxBytes)) + 1);
+    // One byte past the file (or the limit) is room enough to tell it is larger.
+    aRoom.Reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(lStatus.st_size), aMaxBytes)) + 1);
   }
-  // Read straight into the text, in pieces as large as the room reserved (the whole file at once
-  // when it does not grow meanwhile); one byte past the limit is room enough to tell it is larger.
   std::size_t lUsed = 0;
   while (lOk) {
-    const std::size_t lRoom = std::max<std::size_t>(lBytes.capacity(), lUsed + 16384);
-    lBytes.resize(lRoom);
-    const ssize_t lRead = ::read(lFile, lBytes.data() + lUsed, lRoom - lUsed);
+    std::size_t lRoom = 0;
+    char* lBuffer = aRoom.Grow(lUsed, lRoom);
+    if (lBuffer == nullptr) {
+      // The room given is full: the file grew while it was read.
+      aError = "it grew while it was read";
+      lSystemError = EAGAIN;
+      lOk = false;
+      break;
+    }
+    if (aRoom.Stopped()) {
+      aError = "the read was stopped";
+      lSystemError = ECANCELED;
+      lOk = false;
+      break;
+    }
+    const ssize_t lRead = ::read(lFile, lBuffer + lUsed, lRoom - lUsed);
     if (lRead < 0) {
       if (errno == EINTR) continue;
       lFailed(errno);
@@ -181,22 +228,38 @@ bool ReadFileOfKind(const std::filesystem::path& aPath, std::string& aOut, std::
       lUsed += static_cast<std::size_t>(lRead);
     }
   }
-  lBytes.resize(lUsed);
+  aRoom.Finish(lUsed);
+  aLength = lUsed;
   ::close(lFile);
   if (aSystemError != nullptr) *aSystemError = lSystemError;
-  if (lOk) aOut = std::move(lBytes);
   return lOk;
+}
+
+bool ReadTextOfKind(const std::filesystem::path& aPath, std::string& aOut, std::string& aError, std::uintmax_t aMaxBytes, int* aSystemError,
+                    bool aFollowLinks) {
+  std::string lBytes;
+  TextRoom lRoom{lBytes};
+  std::size_t lLength = 0;
+  if (!ReadFileOfKind(aPath, lRoom, lLength, aError, aMaxBytes, aSystemError, aFollowLinks)) return false;
+  aOut = std::move(lBytes);
+  return true;
 }
 }  // namespace
 
 bool Files::ReadRegularFile(const std::filesystem::path& aPath, std::string& aOut, std::string& aError, std::uintmax_t aMaxBytes,
                             int* aSystemError) {
-  return ReadFileOfKind(aPath, aOut, aError, aMaxBytes, aSystemError, true);
+  return ReadTextOfKind(aPath, aOut, aError, aMaxBytes, aSystemError, true);
 }
 
 bool Files::ReadDataFile(const std::filesystem::path& aPath, std::string& aOut, std::string& aError, std::uintmax_t aMaxBytes,
                          int* aSystemError) {
-  return ReadFileOfKind(aPath, aOut, aError, aMaxBytes, aSystemError, false);
+  return ReadTextOfKind(aPath, aOut, aError, aMaxBytes, aSystemError, false);
+}
+
+bool Files::ReadDataFileInto(const std::filesystem::path& aPath, const std::function<char*(std::size_t aSize)>& aRoom, std::size_t& aLength,
+                             std::string& aError, std::uintmax_t aMaxBytes, int* aSystemError, const std::atomic<bool>* aStop) {
+  GivenRoom lRoom{aRoom, aStop};
+  return ReadFileOfKind(aPath, lRoom, aLength, aError, aMaxBytes, aSystemError, false);
 }
 
 std::string Files::FolderProblem(const std::filesystem::path& aFolder) {

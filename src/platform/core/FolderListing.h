@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -19,8 +20,9 @@ public:
   enum class Kind : std::uint8_t { Regular, Link, Other };
 
   // aFolder's names; Listed() is false when it is no folder (a link in its place is not followed),
-  // is not there, or cannot be read.
-  static FolderListing Of(const std::filesystem::path& aFolder);
+  // is not there, or cannot be read, and when *aStop became true meanwhile (a listing on another
+  // thread that nobody needs any more ends at the next name).
+  static FolderListing Of(const std::filesystem::path& aFolder, const std::atomic<bool>* aStop = nullptr);
 
   bool Listed() const { return mListed; }
   const std::filesystem::path& Folder() const { return mFolder; }
@@ -48,7 +50,9 @@ private:
   bool mListed = false;
   std::string mNames;
   std::vector<Entry> mEntries;
-  std::vector<std::uint32_t> mSlots;  // open addressing: an index into mEntries plus one, 0 for none
+  // Open addressing: the name's hash in the high half, its index in mEntries plus one in the low
+  // half (0: none), so that a probe reads the name only when the hashes match.
+  std::vector<std::uint64_t> mSlots;
   std::size_t mCount = 0;
 };
 

@@ -19,6 +19,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/EmojiRuns.h"
+#include "platform/desktop/QuadBatch.h"
+#include "platform/desktop/TextureAtlas.h"
 #include "platform/media/RenderTexture.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/ui/Canvas.h"
@@ -35,6 +37,11 @@ constexpr int kMaxFontPixels = 512;
 constexpr int kEmojiFontPixels = 109;
 constexpr int kMinFitPixels = 8;          // a text of best fit is never drawn smaller
 constexpr std::size_t kMaxFits = 4096;    // sizes of best fit remembered (then forgotten all at once)
+// Pictures and texts share textures that start at 4 MiB and grow to 16 MiB as needed, so that
+// everything a screen shows is on one: the app's emoji at the picture font's size and the texts of
+// a screen fill about 1.3 times the smaller one.
+constexpr int kAtlasPage = 1024;
+constexpr int kAtlasMaxPage = 2048;
 
 Uint8 Channel(float aValue) { return static_cast<Uint8>(std::clamp(aValue, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color ToSdl(const Color& aColor) { return {Channel(aColor.r), Channel(aColor.g), Channel(aColor.b), Channel(aColor.a)}; }
@@ -138,16 +145,15 @@ private:
 struct CanvasRenderer::State {
   struct SpriteEntry {
     std::weak_ptr<Sprite> mSprite;
-    SDL_Texture* mTexture = nullptr;
+    TextureAtlas::Id mPicture = 0;  // 0: it cannot be drawn
   };
   struct VideoEntry {
     std::weak_ptr<RenderTexture> mSource;
-    SDL_Texture* mTexture = nullptr;
-    int mWidth = 0, mHeight = 0;
+    AtlasPlace mPlace;  // a streaming texture of its own
     std::uint64_t mSerial = 0;
   };
   struct TextEntry {
-    SDL_Texture* mTexture = nullptr;  // null for a text with nothing to show
+    TextureAtlas::Id mPicture = 0;  // 0 for a text with nothing to show
     int mWidth = 0, mHeight = 0;
     std::int64_t mLastUsed = 0;
     bool mColoured = false;  // drawn in the text's colour already: tinted by its alpha only
@@ -172,12 +178,13 @@ struct CanvasRenderer::State {
   std::vector<Graphic*> mGraphics;  // in draw order, every root canvas's after the one below
   std::uint64_t mDrawnSignature = 0;
   bool mHasDrawn = false;
+  std::unique_ptr<TextureAtlas> mAtlas;
+  // Null where quads are drawn one by one: SDL's software renderer copies a square quad with its own
+  // scaling, which its triangles do not have, and a call costs it nothing.
+  std::unique_ptr<QuadBatch> mBatch;
 
   ~State() {
-    for (auto& [lKey, lEntry] : mSprites) SDL_DestroyTexture(lEntry.mTexture);
-    for (auto& [lKey, lEntry] : mGreySprites) SDL_DestroyTexture(lEntry.mTexture);
-    for (auto& [lKey, lEntry] : mVideos) SDL_DestroyTexture(lEntry.mTexture);
-    for (auto& [lKey, lEntry] : mTexts) SDL_DestroyTexture(lEntry.mTexture);
+    for (auto& [lKey, lEntry] : mVideos) SDL_DestroyTexture(lEntry.mPlace.mTexture);
     for (auto& [lSize, lFont] : mFonts) TTF_CloseFont(lFont);
     if (mEmojiFont != nullptr) TTF_CloseFont(mEmojiFont);
     if (mTtf) TTF_Quit();
@@ -225,43 +232,46 @@ struct CanvasRenderer::State {
     return lSurface;
   }
 
-  SDL_Texture* EmojiTexture(const std::string& aEmoji) {
-    SDL_Surface* lSurface = EmojiSurface(aEmoji);
-    if (lSurface == nullptr) return nullptr;
-    SDL_Texture* lTexture = SDL_CreateTextureFromSurface(mRenderer, lSurface);
-    SDL_FreeSurface(lSurface);
-    return lTexture;
+  // A picture put on the atlas. A page that grows moves its pictures: what the batch holds goes out
+  // first, as it was placed on the old page.
+  TextureAtlas::Id AddPicture(SDL_Surface* aSurface) {
+    return mAtlas->Add(aSurface, [this] {
+      if (mBatch) mBatch->Flush();
+    });
   }
 
-  SDL_Texture* SpriteTexture(const std::shared_ptr<Sprite>& aSprite) {
+  // A picture of the atlas removed; what the batch holds goes out first, as it may be drawn from it.
+  void Forget(TextureAtlas::Id aPicture) {
+    if (aPicture == 0) return;
+    if (mBatch) mBatch->Flush();
+    mAtlas->Remove(aPicture);
+  }
+
+  const AtlasPlace* SpriteTexture(const std::shared_ptr<Sprite>& aSprite) {
     auto lIt = mSprites.find(aSprite.get());
-    if (lIt != mSprites.end() && lIt->second.mSprite.lock() == aSprite) return lIt->second.mTexture;
+    if (lIt != mSprites.end() && lIt->second.mSprite.lock() == aSprite) return mAtlas->Find(lIt->second.mPicture);
     if (lIt != mSprites.end()) {
-      SDL_DestroyTexture(lIt->second.mTexture);
+      Forget(lIt->second.mPicture);
       mSprites.erase(lIt);
     }
-    SDL_Texture* lTexture = !aSprite->Emoji().empty() ? EmojiTexture(aSprite->Emoji())
-                                                      : IMG_LoadTexture(mRenderer, aSprite->FullPath().string().c_str());
-    if (lTexture == nullptr) {
-      // Said once (an emoji by EmojiTexture): the entry stays without a texture and the image is drawn plain.
-      if (aSprite->Emoji().empty()) {
-        Log::Error("CanvasRenderer.Draw(): cannot decode the sprite " + aSprite->FullPath().string() + ": " + IMG_GetError());
-      }
-    } else {
-      SDL_SetTextureBlendMode(lTexture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(lTexture, SDL_ScaleModeLinear);
+    SDL_Surface* lSurface = !aSprite->Emoji().empty() ? EmojiSurface(aSprite->Emoji()) : IMG_Load(aSprite->FullPath().string().c_str());
+    // Said once (an emoji by EmojiSurface): the entry stays without a picture and the image is drawn plain.
+    if (lSurface == nullptr && aSprite->Emoji().empty()) {
+      Log::Error("CanvasRenderer.Draw(): cannot decode the sprite " + aSprite->FullPath().string() + ": " + IMG_GetError());
     }
-    mSprites[aSprite.get()] = {aSprite, lTexture};
-    return lTexture;
+    const TextureAtlas::Id lPicture = AddPicture(lSurface);
+    SDL_FreeSurface(lSurface);
+    mSprites[aSprite.get()] = {aSprite, lPicture};
+    return mAtlas->Find(lPicture);
   }
 
   // The sprite in greys of the same luminance, made once from its pixels; null where the sprite
   // cannot be drawn (the plain sprite says why).
-  SDL_Texture* GreySpriteTexture(const std::shared_ptr<Sprite>& aSprite) {
+  const AtlasPlace* GreySpriteTexture(const std::shared_ptr<Sprite>& aSprite) {
     auto lIt = mGreySprites.find(aSprite.get());
-    if (lIt != mGreySprites.end() && lIt->second.mSprite.lock() == aSprite) return lIt->second.mTexture;
+    if (lIt != mGreySprites.end() && lIt->second.mSprite.lock() == aSprite) return mAtlas->Find(lIt->second.mPicture);
     if (lIt != mGreySprites.end()) {
-      SDL_DestroyTexture(lIt->second.mTexture);
+      Forget(lIt->second.mPicture);
       mGreySprites.erase(lIt);
     }
     SDL_Surface* lSurface = nullptr;
@@ -271,7 +281,7 @@ struct CanvasRenderer::State {
       lSurface = SDL_ConvertSurfaceFormat(lLoaded, SDL_PIXELFORMAT_ARGB8888, 0);
       SDL_FreeSurface(lLoaded);
     }
-    SDL_Texture* lTexture = nullptr;
+    TextureAtlas::Id lPicture = 0;
     if (lSurface != nullptr && SDL_LockSurface(lSurface) == 0) {
       for (int lY = 0; lY < lSurface->h; ++lY) {
         auto* lRow = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(lSurface->pixels) + lY * lSurface->pitch);
@@ -283,38 +293,36 @@ struct CanvasRenderer::State {
         }
       }
       SDL_UnlockSurface(lSurface);
-      lTexture = SDL_CreateTextureFromSurface(mRenderer, lSurface);
+      lPicture = AddPicture(lSurface);
     }
     SDL_FreeSurface(lSurface);
-    if (lTexture != nullptr) {
-      SDL_SetTextureBlendMode(lTexture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(lTexture, SDL_ScaleModeLinear);
-    }
-    mGreySprites[aSprite.get()] = {aSprite, lTexture};
-    return lTexture;
+    mGreySprites[aSprite.get()] = {aSprite, lPicture};
+    return mAtlas->Find(lPicture);
   }
 
-  SDL_Texture* VideoTexture(const std::shared_ptr<RenderTexture>& aSource) {
+  const AtlasPlace* VideoTexture(const std::shared_ptr<RenderTexture>& aSource) {
     VideoEntry& lEntry = mVideos[aSource.get()];
-    if (lEntry.mSource.lock() != aSource || lEntry.mWidth != aSource->Width() || lEntry.mHeight != aSource->Height()) {
-      SDL_DestroyTexture(lEntry.mTexture);
+    if (lEntry.mSource.lock() != aSource || lEntry.mPlace.mTextureWidth != aSource->Width() || lEntry.mPlace.mTextureHeight != aSource->Height()) {
+      if (mBatch) mBatch->Flush();
+      SDL_DestroyTexture(lEntry.mPlace.mTexture);
       lEntry = {};
       lEntry.mSource = aSource;
-      lEntry.mWidth = aSource->Width();
-      lEntry.mHeight = aSource->Height();
-      lEntry.mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, lEntry.mWidth, lEntry.mHeight);
-      if (lEntry.mTexture == nullptr) {
+      lEntry.mPlace = {nullptr, {0, 0, aSource->Width(), aSource->Height()}, aSource->Width(), aSource->Height()};
+      lEntry.mPlace.mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, aSource->Width(), aSource->Height());
+      if (lEntry.mPlace.mTexture == nullptr) {
         Log::Error(std::string("CanvasRenderer.Draw(): cannot make a video texture: ") + SDL_GetError());
         return nullptr;
       }
-      SDL_SetTextureBlendMode(lEntry.mTexture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(lEntry.mTexture, SDL_ScaleModeLinear);
+      SDL_SetTextureBlendMode(lEntry.mPlace.mTexture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(lEntry.mPlace.mTexture, SDL_ScaleModeLinear);
     }
-    if (lEntry.mTexture != nullptr && lEntry.mSerial != aSource->Serial()) {
-      SDL_UpdateTexture(lEntry.mTexture, nullptr, aSource->Pixels(), aSource->Stride());
+    if (lEntry.mPlace.mTexture == nullptr) return nullptr;
+    if (lEntry.mSerial != aSource->Serial()) {
+      if (mBatch) mBatch->Flush();
+      SDL_UpdateTexture(lEntry.mPlace.mTexture, nullptr, aSource->Pixels(), aSource->Stride());
       lEntry.mSerial = aSource->Serial();
     }
-    return lEntry.mTexture;
+    return &lEntry.mPlace;
   }
 
   // A text that may hold emoji is drawn in its own colour (the pictures keep theirs); any other in
@@ -335,14 +343,10 @@ struct CanvasRenderer::State {
     lEntry.mLastUsed = mDraws;
     lEntry.mColoured = lColoured;
     if (SDL_Surface* lSurface = RenderLines(lFont, WrapLines(lFont, aText, aWrap), aColumn, lInk)) {
-      lEntry.mTexture = SDL_CreateTextureFromSurface(mRenderer, lSurface);
+      lEntry.mPicture = AddPicture(lSurface);
       lEntry.mWidth = lSurface->w;
       lEntry.mHeight = lSurface->h;
       SDL_FreeSurface(lSurface);
-      if (lEntry.mTexture != nullptr) {
-        SDL_SetTextureBlendMode(lEntry.mTexture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(lEntry.mTexture, SDL_ScaleModeLinear);
-      }
     }
     return &(mTexts[std::move(lKey)] = lEntry);
   }
@@ -527,7 +531,7 @@ struct CanvasRenderer::State {
   void Evict() {
     for (auto lIt = mTexts.begin(); lIt != mTexts.end();) {
       if (mDraws - lIt->second.mLastUsed > kTextKeepDraws) {
-        SDL_DestroyTexture(lIt->second.mTexture);
+        Forget(lIt->second.mPicture);
         lIt = mTexts.erase(lIt);
       } else {
         ++lIt;
@@ -536,7 +540,7 @@ struct CanvasRenderer::State {
     for (auto* lMap : {&mSprites, &mGreySprites}) {
       for (auto lIt = lMap->begin(); lIt != lMap->end();) {
         if (lIt->second.mSprite.expired()) {
-          SDL_DestroyTexture(lIt->second.mTexture);
+          Forget(lIt->second.mPicture);
           lIt = lMap->erase(lIt);
         } else {
           ++lIt;
@@ -545,7 +549,8 @@ struct CanvasRenderer::State {
     }
     for (auto lIt = mVideos.begin(); lIt != mVideos.end();) {
       if (lIt->second.mSource.expired()) {
-        SDL_DestroyTexture(lIt->second.mTexture);
+        if (mBatch) mBatch->Flush();
+        SDL_DestroyTexture(lIt->second.mPlace.mTexture);
         lIt = mVideos.erase(lIt);
       } else {
         ++lIt;
@@ -595,53 +600,209 @@ struct CanvasRenderer::State {
     return !(lX1 > 0.0f && lY1 > 0.0f && lX0 < mWidth && lY0 < mHeight);
   }
 
-  // A part of a rectangle's own space, showing aUv of aTexture (or plain without one). A quad that
-  // lies square on the target is copied on whole pixels; any other is drawn as triangles. False when
-  // it lies outside the target (nothing is drawn).
-  bool DrawQuad(const Placement& aPlace, const Rect& aLocal, SDL_Texture* aTexture, const UvRect& aUv, SDL_Color aColor, bool aKeepSize) {
-    const QuadPlace lQuad = PlaceQuad(aPlace, aLocal, aKeepSize);
-    if (Outside(lQuad)) return false;
-    const SDL_FPoint* lPoints = lQuad.mPoints;
-    if (lQuad.mSquare) {
-      const SDL_FRect& lTarget = lQuad.mTarget;
-      if (aTexture != nullptr) {
-        SDL_SetTextureColorMod(aTexture, aColor.r, aColor.g, aColor.b);
-        SDL_SetTextureAlphaMod(aTexture, aColor.a);
-        if (aUv.IsWhole()) {
-          SDL_RenderCopyF(mRenderer, aTexture, nullptr, &lTarget);
-        } else {
-          int lTextureWidth = 0;
-          int lTextureHeight = 0;
-          SDL_QueryTexture(aTexture, nullptr, nullptr, &lTextureWidth, &lTextureHeight);
-          const int lX0 = static_cast<int>(std::lround(aUv.mU0 * static_cast<float>(lTextureWidth)));
-          const int lY0 = static_cast<int>(std::lround(aUv.mV0 * static_cast<float>(lTextureHeight)));
-          const int lX1 = static_cast<int>(std::lround(aUv.mU1 * static_cast<float>(lTextureWidth)));
-          const int lY1 = static_cast<int>(std::lround(aUv.mV1 * static_cast<float>(lTextureHeight)));
-          if (lX1 <= lX0 || lY1 <= lY0) return false;
-          const SDL_Rect lSource{lX0, lY0, lX1 - lX0, lY1 - lY0};
-          SDL_RenderCopyF(mRenderer, aTexture, &lSource, &lTarget);
+  // One graphic as it will be drawn, worked out before anything is drawn, so that what a later
+  // opaque quad hides can be left out.
+  struct Drawing {
+    const AtlasPlace* mPicture = nullptr;  // null: a plain colour
+    SDL_Color mColor{};
+    SDL_BlendMode mBlend = SDL_BLENDMODE_BLEND;
+    Placement mPlace{};
+    Rect mLocal;
+    float mSector = 0.0f;  // above 0: the clockwise sector of mLocal that it covers, not a quad
+    QuadPlace mQuad;       // a quad: where it lands, and the picture's texels it shows when square
+    UvRect mUv;
+    SDL_Rect mSource{};
+    SDL_Rect mBounds{};  // the target's pixels it may touch
+    bool mHidden = false;
+  };
+  std::vector<Drawing> mDrawings;  // this draw's, in draw order
+  std::vector<SDL_Rect> mCovers;   // the opaque quads drawn after the one looked at
+
+  // Where a quad lands and what it shows; false when it lies outside the target (nothing to draw).
+  bool PrepareQuad(Drawing& aDrawing, bool aKeepSize) {
+    aDrawing.mQuad = PlaceQuad(aDrawing.mPlace, aDrawing.mLocal, aKeepSize);
+    if (Outside(aDrawing.mQuad)) return false;
+    if (aDrawing.mQuad.mSquare && aDrawing.mPicture != nullptr) {
+      const SDL_Rect& lWhole = aDrawing.mPicture->mRect;
+      const UvRect& lUv = aDrawing.mUv;
+      aDrawing.mSource = lWhole;
+      if (!lUv.IsWhole()) {
+        const int lX0 = static_cast<int>(std::lround(lUv.mU0 * static_cast<float>(lWhole.w)));
+        const int lY0 = static_cast<int>(std::lround(lUv.mV0 * static_cast<float>(lWhole.h)));
+        const int lX1 = static_cast<int>(std::lround(lUv.mU1 * static_cast<float>(lWhole.w)));
+        const int lY1 = static_cast<int>(std::lround(lUv.mV1 * static_cast<float>(lWhole.h)));
+        if (lX1 <= lX0 || lY1 <= lY0) return false;
+        aDrawing.mSource = {lWhole.x + lX0, lWhole.y + lY0, lX1 - lX0, lY1 - lY0};
+      }
+    }
+    aDrawing.mBounds = BoundsOf(aDrawing.mQuad);
+    return aDrawing.mBounds.w > 0 && aDrawing.mBounds.h > 0;
+  }
+
+  // The target's pixels a quad may touch: its pixels when square, else every pixel its corners' box
+  // reaches.
+  SDL_Rect BoundsOf(const QuadPlace& aQuad) const {
+    float lX0 = aQuad.mTarget.x, lY0 = aQuad.mTarget.y, lX1 = lX0 + aQuad.mTarget.w, lY1 = lY0 + aQuad.mTarget.h;
+    if (!aQuad.mSquare) {
+      lX0 = lX1 = aQuad.mPoints[0].x;
+      lY0 = lY1 = aQuad.mPoints[0].y;
+      for (const SDL_FPoint& lPoint : aQuad.mPoints) {
+        lX0 = std::min(lX0, lPoint.x);
+        lX1 = std::max(lX1, lPoint.x);
+        lY0 = std::min(lY0, lPoint.y);
+        lY1 = std::max(lY1, lPoint.y);
+      }
+      lX0 = std::floor(lX0) - 1.0f;
+      lY0 = std::floor(lY0) - 1.0f;
+      lX1 = std::ceil(lX1) + 1.0f;
+      lY1 = std::ceil(lY1) + 1.0f;
+    }
+    const int lLeft = static_cast<int>(std::clamp(lX0, 0.0f, mWidth));
+    const int lTop = static_cast<int>(std::clamp(lY0, 0.0f, mHeight));
+    const int lRight = static_cast<int>(std::clamp(lX1, 0.0f, mWidth));
+    const int lBottom = static_cast<int>(std::clamp(lY1, 0.0f, mHeight));
+    return {lLeft, lTop, std::max(0, lRight - lLeft), std::max(0, lBottom - lTop)};
+  }
+
+  // A quad that lies square on the target and replaces its pixels (drawn without blending: an opaque
+  // colour, or an opaque video picture) hides whatever was drawn under it before.
+  static bool Hides(const Drawing& aDrawing) {
+    return aDrawing.mSector == 0.0f && aDrawing.mQuad.mSquare && aDrawing.mBlend == SDL_BLENDMODE_NONE;
+  }
+
+  // True when one of mCovers holds aRect whole.
+  bool Covered(const SDL_Rect& aRect) const {
+    for (auto lIt = mCovers.rbegin(); lIt != mCovers.rend(); ++lIt) {
+      if (lIt->x <= aRect.x && lIt->y <= aRect.y && lIt->x + lIt->w >= aRect.x + aRect.w && lIt->y + lIt->h >= aRect.y + aRect.h) return true;
+    }
+    return false;
+  }
+
+  // aRect less what a cover hides across its whole height (or width) from one of its sides.
+  SDL_Rect Uncovered(SDL_Rect aRect) const {
+    for (auto lIt = mCovers.rbegin(); lIt != mCovers.rend() && aRect.w > 0 && aRect.h > 0; ++lIt) {
+      const SDL_Rect& lCover = *lIt;
+      const int lRight = aRect.x + aRect.w;
+      const int lBottom = aRect.y + aRect.h;
+      if (lCover.y <= aRect.y && lCover.y + lCover.h >= lBottom) {
+        if (lCover.x <= aRect.x && lCover.x + lCover.w > aRect.x) {
+          aRect.x = std::min(lRight, lCover.x + lCover.w);
+          aRect.w = lRight - aRect.x;
+        } else if (lCover.x < lRight && lCover.x + lCover.w >= lRight) {
+          aRect.w = std::max(aRect.x, lCover.x) - aRect.x;
         }
+      } else if (lCover.x <= aRect.x && lCover.x + lCover.w >= lRight) {
+        if (lCover.y <= aRect.y && lCover.y + lCover.h > aRect.y) {
+          aRect.y = std::min(lBottom, lCover.y + lCover.h);
+          aRect.h = lBottom - aRect.y;
+        } else if (lCover.y < lBottom && lCover.y + lCover.h >= lBottom) {
+          aRect.h = std::max(aRect.y, lCover.y) - aRect.y;
+        }
+      }
+    }
+    return aRect;
+  }
+
+  // Leaves out what lies wholly under an opaque quad drawn later, and fills of a plain opaque colour
+  // only where no later one covers them (back to front): those pixels would be drawn over whole, so
+  // the picture stays the same and the pixels filled are fewer.
+  void HideCovered() {
+    mCovers.clear();
+    for (auto lIt = mDrawings.rbegin(); lIt != mDrawings.rend(); ++lIt) {
+      Drawing& lDrawing = *lIt;
+      if (Covered(lDrawing.mBounds)) {
+        lDrawing.mHidden = true;
+        continue;
+      }
+      if (!Hides(lDrawing)) continue;
+      const SDL_Rect lWhole = lDrawing.mBounds;
+      if (lDrawing.mPicture == nullptr) {
+        const SDL_Rect lSeen = Uncovered(lWhole);
+        if (lSeen.w <= 0 || lSeen.h <= 0) {
+          lDrawing.mHidden = true;
+        } else {
+          lDrawing.mQuad.mTarget = {static_cast<float>(lSeen.x), static_cast<float>(lSeen.y), static_cast<float>(lSeen.w),
+                                    static_cast<float>(lSeen.h)};
+        }
+      }
+      mCovers.push_back(lWhole);
+    }
+  }
+
+  void Emit(const Drawing& aDrawing) {
+    if (aDrawing.mSector > 0.0f) {
+      EmitSector(aDrawing);
+    } else {
+      EmitQuad(aDrawing);
+    }
+  }
+
+  // A quad that lies square on the target is copied on whole pixels (whole texels of the picture);
+  // any other is drawn as triangles.
+  void EmitQuad(const Drawing& aDrawing) {
+    const AtlasPlace* lPicture = aDrawing.mPicture;
+    const SDL_Color lColor = aDrawing.mColor;
+    SDL_Texture* lTexture = lPicture != nullptr ? lPicture->mTexture : nullptr;
+    if (aDrawing.mQuad.mSquare) {
+      const SDL_FRect& lTarget = aDrawing.mQuad.mTarget;
+      const SDL_Rect& lSource = aDrawing.mSource;
+      if (mBatch) {
+        SDL_FPoint lUv0{0.0f, 0.0f};
+        SDL_FPoint lUv1{0.0f, 0.0f};
+        if (lPicture != nullptr) {
+          const auto lWidth = static_cast<float>(lPicture->mTextureWidth);
+          const auto lHeight = static_cast<float>(lPicture->mTextureHeight);
+          lUv0 = {static_cast<float>(lSource.x) / lWidth, static_cast<float>(lSource.y) / lHeight};
+          lUv1 = {static_cast<float>(lSource.x + lSource.w) / lWidth, static_cast<float>(lSource.y + lSource.h) / lHeight};
+        }
+        const float lX0 = lTarget.x, lY0 = lTarget.y, lX1 = lTarget.x + lTarget.w, lY1 = lTarget.y + lTarget.h;
+        const SDL_Vertex lCorners[4] = {{{lX0, lY1}, lColor, {lUv0.x, lUv1.y}},
+                                        {{lX0, lY0}, lColor, {lUv0.x, lUv0.y}},
+                                        {{lX1, lY0}, lColor, {lUv1.x, lUv0.y}},
+                                        {{lX1, lY1}, lColor, {lUv1.x, lUv1.y}}};
+        mBatch->AddQuad(lTexture, aDrawing.mBlend, lCorners);
+        return;
+      }
+      if (lTexture != nullptr) {
+        SDL_SetTextureColorMod(lTexture, lColor.r, lColor.g, lColor.b);
+        SDL_SetTextureAlphaMod(lTexture, lColor.a);
+        SDL_SetTextureBlendMode(lTexture, aDrawing.mBlend);
+        SDL_RenderCopyF(mRenderer, lTexture, &lSource, &lTarget);
       } else {
         // An opaque colour replaces what is below it whether blended or not: unblended, it is a plain
         // fill (several times faster in software, and for Mesa's rasteriser).
-        SDL_SetRenderDrawColor(mRenderer, aColor.r, aColor.g, aColor.b, aColor.a);
-        if (aColor.a == 255) SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(mRenderer, lColor.r, lColor.g, lColor.b, lColor.a);
+        if (lColor.a == 255) SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(mRenderer, &lTarget);
-        if (aColor.a == 255) SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+        if (lColor.a == 255) SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
       }
-      return true;
+      return;
     }
-    const float lU[4] = {aUv.mU0, aUv.mU0, aUv.mU1, aUv.mU1};
-    const float lV[4] = {aUv.mV1, aUv.mV0, aUv.mV0, aUv.mV1};
+    const UvRect& lUvRect = aDrawing.mUv;
+    const float lU[4] = {lUvRect.mU0, lUvRect.mU0, lUvRect.mU1, lUvRect.mU1};
+    const float lV[4] = {lUvRect.mV1, lUvRect.mV0, lUvRect.mV0, lUvRect.mV1};
     SDL_Vertex lVertices[4];
-    for (int lIndex = 0; lIndex < 4; ++lIndex) lVertices[lIndex] = {lPoints[lIndex], aColor, {lU[lIndex], lV[lIndex]}};
+    for (int lIndex = 0; lIndex < 4; ++lIndex) {
+      const SDL_FPoint lUv = lPicture != nullptr ? lPicture->Uv(lU[lIndex], lV[lIndex]) : SDL_FPoint{lU[lIndex], lV[lIndex]};
+      lVertices[lIndex] = {aDrawing.mQuad.mPoints[lIndex], lColor, lUv};
+    }
+    if (mBatch) {
+      mBatch->AddQuad(lTexture, aDrawing.mBlend, lVertices);
+      return;
+    }
+    if (lTexture != nullptr) SDL_SetTextureBlendMode(lTexture, aDrawing.mBlend);
     const int lIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(mRenderer, aTexture, lVertices, 4, lIndices, 6);
-    return true;
+    SDL_RenderGeometry(mRenderer, lTexture, lVertices, 4, lIndices, 6);
   }
 
   // The clockwise sector from the top of aLocal that aFill (0..1) covers, as a fan from the centre.
-  void DrawSector(const Placement& aPlace, const Rect& aLocal, SDL_Texture* aTexture, float aFill, SDL_Color aColor) {
+  void EmitSector(const Drawing& aDrawing) {
+    const Placement& aPlace = aDrawing.mPlace;
+    const Rect& aLocal = aDrawing.mLocal;
+    const AtlasPlace* aPicture = aDrawing.mPicture;
+    const SDL_Color aColor = aDrawing.mColor;
+    const SDL_BlendMode aBlend = aDrawing.mBlend;
+    const float aFill = aDrawing.mSector;
     constexpr float kTurn = 6.28318530718f;
     const Vector2 lCentre = aLocal.Center();
     const float lEnd = aFill * kTurn;
@@ -668,14 +829,18 @@ struct CanvasRenderer::State {
     for (const Vector2& lPoint : lOutline) {
       const float lU = aLocal.Width() > 0.0f ? (lPoint.x - aLocal.XMin()) / aLocal.Width() : 0.0f;
       const float lV = aLocal.Height() > 0.0f ? 1.0f - (lPoint.y - aLocal.YMin()) / aLocal.Height() : 0.0f;
-      lVertices.push_back({aPlace(lPoint), aColor, {lU, lV}});
+      lVertices.push_back({aPlace(lPoint), aColor, aPicture != nullptr ? aPicture->Uv(lU, lV) : SDL_FPoint{lU, lV}});
     }
     std::vector<int> lIndices;
     for (std::size_t lIndex = 1; lIndex + 1 < lVertices.size(); ++lIndex) {
       lIndices.insert(lIndices.end(), {0, static_cast<int>(lIndex), static_cast<int>(lIndex + 1)});
     }
-    if (!lIndices.empty()) {
-      SDL_RenderGeometry(mRenderer, aTexture, lVertices.data(), static_cast<int>(lVertices.size()), lIndices.data(),
+    SDL_Texture* lTexture = aPicture != nullptr ? aPicture->mTexture : nullptr;
+    if (mBatch) {
+      mBatch->Add(lTexture, aBlend, lVertices, lIndices);
+    } else if (!lIndices.empty()) {
+      if (lTexture != nullptr) SDL_SetTextureBlendMode(lTexture, aBlend);
+      SDL_RenderGeometry(mRenderer, lTexture, lVertices.data(), static_cast<int>(lVertices.size()), lIndices.data(),
                          static_cast<int>(lIndices.size()));
     }
   }
@@ -729,6 +894,7 @@ struct CanvasRenderer::State {
   void DrawCollected(const Color& aClear) {
     ++mDraws;
     mDrawn = 0;
+    if (mBatch) mBatch->ResetCount();
     int lWidth = 0;
     int lHeight = 0;
     SDL_GetRendererOutputSize(mRenderer, &lWidth, &lHeight);
@@ -743,16 +909,25 @@ struct CanvasRenderer::State {
     std::size_t lFirst = mGraphics.size();
     while (lFirst > 0 && !CoversTarget(*mGraphics[lFirst - 1])) --lFirst;
     lFirst = lFirst > 0 ? lFirst - 1 : 0;
+    mDrawings.clear();
     for (std::size_t lIndex = lFirst; lIndex < mGraphics.size(); ++lIndex) {
       const Graphic* lGraphic = mGraphics[lIndex];
-      bool lDrawn = false;
+      Drawing lDrawing;
+      bool lShows = false;
       if (const auto* lImage = dynamic_cast<const Image*>(lGraphic)) {
-        lDrawn = DrawImage(*lImage);
+        lShows = PrepareImage(*lImage, lDrawing);
       } else if (const auto* lText = dynamic_cast<const Text*>(lGraphic)) {
-        lDrawn = DrawText(*lText);
+        lShows = PrepareText(*lText, lDrawing);
       }
-      if (lDrawn) ++mDrawn;
+      if (lShows) mDrawings.push_back(lDrawing);
     }
+    HideCovered();
+    for (const Drawing& lDrawing : mDrawings) {
+      if (lDrawing.mHidden) continue;
+      Emit(lDrawing);
+      ++mDrawn;
+    }
+    if (mBatch) mBatch->Flush();
     Evict();
   }
 
@@ -770,30 +945,42 @@ struct CanvasRenderer::State {
            lQuad.mTarget.y + lQuad.mTarget.h >= mHeight;
   }
 
-  bool DrawImage(const Image& aImage) {
+  bool PrepareImage(const Image& aImage, Drawing& aDrawing) {
     const RectTransform* lRect = aImage.GetRectTransform();
     if (lRect == nullptr) return false;
     const Color lColor = aImage.EffectiveColor();
     const float lFill = aImage.FillAmount();
     if (lColor.a <= 0.0f || lFill <= 0.0f) return false;
-    SDL_Texture* lTexture = nullptr;
+    const AtlasPlace* lPicture = nullptr;
+    SDL_BlendMode lBlend = SDL_BLENDMODE_BLEND;
     const auto* lPlayer = aImage.GetObject().GetComponent<VideoPlayer>();
     if (lPlayer != nullptr && lPlayer->TargetTexture() && lPlayer->TargetTexture()->HasContents()) {
-      lTexture = VideoTexture(lPlayer->TargetTexture());
+      lPicture = VideoTexture(lPlayer->TargetTexture());
       // A video's pictures are opaque: blending them only costs (much, with the software renderer).
-      if (lTexture != nullptr) SDL_SetTextureBlendMode(lTexture, lColor.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      if (lColor.a >= 1.0f) lBlend = SDL_BLENDMODE_NONE;
     } else if (aImage.mSprite) {
-      lTexture = SpriteTexture(aImage.mSprite);
-      if (lTexture != nullptr && aImage.IsGreyed()) {
-        if (SDL_Texture* lGrey = GreySpriteTexture(aImage.mSprite)) lTexture = lGrey;
+      lPicture = SpriteTexture(aImage.mSprite);
+      if (lPicture != nullptr && aImage.IsGreyed()) {
+        if (const AtlasPlace* lGrey = GreySpriteTexture(aImage.mSprite)) lPicture = lGrey;
       }
     }
     const Placement lPlace{lRect->LocalToWorld(), mHeight};
     const Rect lLocal = aImage.DrawnRect();
     if (lLocal.Width() == 0.0f || lLocal.Height() == 0.0f) return false;
     const SDL_Color lTint = ToSdl(lColor);
+    // A plain opaque colour replaces what is below it whether blended or not; unblended costs less.
+    if (lPicture == nullptr && lTint.a == 255) lBlend = SDL_BLENDMODE_NONE;
+    aDrawing.mPicture = lPicture;
+    aDrawing.mColor = lTint;
+    aDrawing.mBlend = lBlend;
+    aDrawing.mPlace = lPlace;
     if (lFill < 1.0f && aImage.mFillDirection == FillDirection::RadialClockwise) {
-      DrawSector(lPlace, lLocal, lTexture, lFill, lTint);
+      aDrawing.mSector = lFill;
+      aDrawing.mLocal = lLocal;
+      aDrawing.mQuad = PlaceQuad(lPlace, lLocal, false);
+      if (Outside(aDrawing.mQuad)) return false;
+      aDrawing.mQuad.mSquare = false;  // its bounds: the box of its rectangle's corners
+      aDrawing.mBounds = BoundsOf(aDrawing.mQuad);
       return true;
     }
     const Rect lFilled = lFill < 1.0f ? aImage.FilledRect() : lLocal;
@@ -804,10 +991,12 @@ struct CanvasRenderer::State {
       lUv.mV0 = 1.0f - (lFilled.YMax() - lLocal.YMin()) / lLocal.Height();
       lUv.mV1 = 1.0f - (lFilled.YMin() - lLocal.YMin()) / lLocal.Height();
     }
-    return DrawQuad(lPlace, lFilled, lTexture, lUv, lTint, false);
+    aDrawing.mLocal = lFilled;
+    aDrawing.mUv = lUv;
+    return PrepareQuad(aDrawing, false);
   }
 
-  bool DrawText(const Text& aText) {
+  bool PrepareText(const Text& aText, Drawing& aDrawing) {
     const RectTransform* lRect = aText.GetRectTransform();
     if (lRect == nullptr || aText.mText.empty() || aText.mFontSize <= 0) return false;
     const Color lColor = aText.EffectiveColor();
@@ -825,19 +1014,38 @@ struct CanvasRenderer::State {
     const int lColumn = lAlignment % 3;  // left, centre, right
     const int lRow = lAlignment / 3;     // upper, middle, lower
     const TextEntry* lEntry = TextTexture(aText.mText, lPixels, lWrap, lColumn, lColor);
-    if (lEntry == nullptr || lEntry->mTexture == nullptr) return false;
+    const AtlasPlace* lPicture = lEntry != nullptr ? mAtlas->Find(lEntry->mPicture) : nullptr;
+    if (lPicture == nullptr) return false;
     const float lWidth = static_cast<float>(lEntry->mWidth) / lScaleX;
     const float lHeight = static_cast<float>(lEntry->mHeight) / lScaleY;
     const float lX = lColumn == 0 ? lLocal.XMin() : lColumn == 1 ? lLocal.XMin() + (lLocal.Width() - lWidth) * 0.5f : lLocal.XMax() - lWidth;
     const float lY = lRow == 0 ? lLocal.YMax() - lHeight : lRow == 1 ? lLocal.YMin() + (lLocal.Height() - lHeight) * 0.5f : lLocal.YMin();
     const SDL_Color lTint = lEntry->mColoured ? SDL_Color{255, 255, 255, Channel(lColor.a)} : ToSdl(lColor);
-    return DrawQuad(Placement{lSpace, mHeight}, Rect{lX, lY, lWidth, lHeight}, lEntry->mTexture, UvRect{}, lTint, true);
+    aDrawing.mPicture = lPicture;
+    aDrawing.mColor = lTint;
+    aDrawing.mPlace = Placement{lSpace, mHeight};
+    aDrawing.mLocal = Rect{lX, lY, lWidth, lHeight};
+    return PrepareQuad(aDrawing, true);
   }
 };
 
 CanvasRenderer::CanvasRenderer(SDL_Renderer* aRenderer, std::filesystem::path aFontFile) : mState(std::make_unique<State>()) {
   mState->mRenderer = aRenderer;
   mState->mFontFile = std::move(aFontFile);
+  mState->mAtlas = std::make_unique<TextureAtlas>(aRenderer, kAtlasPage, kAtlasMaxPage);
+  SDL_RendererInfo lInfo{};
+  if (SDL_GetRendererInfo(aRenderer, &lInfo) == 0 && (lInfo.flags & SDL_RENDERER_SOFTWARE) == 0) {
+    mState->mBatch = std::make_unique<QuadBatch>(
+        [aRenderer](SDL_Texture* aTexture, SDL_BlendMode aBlend, const std::vector<SDL_Vertex>& aVertices, const std::vector<int>& aIndices) {
+          if (aTexture != nullptr) {
+            SDL_SetTextureBlendMode(aTexture, aBlend);
+          } else {
+            SDL_SetRenderDrawBlendMode(aRenderer, aBlend);
+          }
+          SDL_RenderGeometry(aRenderer, aTexture, aVertices.data(), static_cast<int>(aVertices.size()), aIndices.data(),
+                             static_cast<int>(aIndices.size()));
+        });
+  }
   if (TTF_Init() == 0) {
     mState->mTtf = true;
   } else {
@@ -850,6 +1058,10 @@ CanvasRenderer::CanvasRenderer(SDL_Renderer* aRenderer, std::filesystem::path aF
 CanvasRenderer::~CanvasRenderer() = default;
 
 std::size_t CanvasRenderer::DrawnCount() const { return mState->mDrawn; }
+
+std::size_t CanvasRenderer::GeometryCalls() const { return mState->mBatch ? mState->mBatch->Calls() : 0; }
+
+std::size_t CanvasRenderer::TextureCount() const { return mState->mAtlas->TextureCount() + mState->mVideos.size(); }
 
 SDL_Surface* CanvasRenderer::EmojiPicture(const std::string& aEmoji, int aSize) {
   SDL_Surface* lPicture = mState->EmojiSurface(aEmoji);

@@ -26,6 +26,10 @@ class Engine;
 // it); its emoji (see EmojiRuns.h) come from the picture font in their own colours, as high as a
 // line, and count in its width. Every graphic follows its rectangle on the screen: rotation about z turns the quad, rotations
 // about x and y show it projected. Canvas group alphas multiply the colours.
+//
+// Pictures and drawn texts are kept on a few shared textures (TextureAtlas.h), a text until it has
+// not been shown for 300 draws; on a GPU renderer the quads that follow one another on the same
+// texture with the same blending go out as one geometry call (QuadBatch.h).
 class CanvasRenderer {
 public:
   static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -45,6 +49,12 @@ public:
   bool DrawChanges(const Engine& aEngine);
   // Graphics drawn by the last Draw.
   std::size_t DrawnCount() const;
+  // The geometry calls the last Draw made: one for each run of quads that follow one another with
+  // the same texture and blending (pictures and texts share a few textures). 0 on a software
+  // renderer, which draws quad by quad.
+  std::size_t GeometryCalls() const;
+  // The textures the renderer holds for pictures, texts and videos.
+  std::size_t TextureCount() const;
 
   // aEmoji from the picture font on a new aSize × aSize surface (in proportion, centred), which the
   // caller frees; null when it cannot be drawn (logged).
