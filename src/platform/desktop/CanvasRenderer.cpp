@@ -16,6 +16,7 @@
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 
+#include "platform/core/DrawnChanges.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/EmojiRuns.h"
@@ -37,6 +38,13 @@ constexpr int kMaxFontPixels = 512;
 constexpr int kEmojiFontPixels = 109;
 constexpr int kMinFitPixels = 8;          // a text of best fit is never drawn smaller
 constexpr std::size_t kMaxFits = 4096;    // sizes of best fit remembered (then forgotten all at once)
+// A still frame trusts the count of changes; every this many still frames (every one in a debug
+// build) it also compares the picture's signature, so that a write that was not counted shows up.
+#ifdef NDEBUG
+constexpr std::int64_t kSignatureCheckEvery = 60;
+#else
+constexpr std::int64_t kSignatureCheckEvery = 1;
+#endif
 // Pictures and texts share textures that start at 4 MiB and grow to 16 MiB as needed, so that
 // everything a screen shows is on one: the app's emoji at the picture font's size and the texts of
 // a screen fill about 1.3 times the smaller one.
@@ -186,6 +194,11 @@ struct CanvasRenderer::State {
   std::vector<Read> mReads;
   std::uint64_t mDrawnSignature = 0;
   bool mHasDrawn = false;
+  // What the last picture was drawn at: the count of changes, the target's size and the clear colour.
+  std::uint64_t mDrawnChanges = 0;
+  int mDrawnWidth = 0, mDrawnHeight = 0;
+  Color mDrawnClear;
+  std::int64_t mStillFrames = 0;
   std::unique_ptr<TextureAtlas> mAtlas;
   // Null where quads are drawn one by one: SDL's software renderer copies a square quad with its own
   // scaling, which its triangles do not have, and a call costs it nothing.
@@ -1104,6 +1117,9 @@ SDL_Surface* CanvasRenderer::EmojiPicture(const std::string& aEmoji, int aSize) 
 void CanvasRenderer::Draw(const Engine& aEngine) {
   const RectTransform::ReadingScope lReading;
   State& lState = *mState;
+  lState.mDrawnChanges = DrawnChanges::Count();
+  SDL_GetRendererOutputSize(lState.mRenderer, &lState.mDrawnWidth, &lState.mDrawnHeight);
+  lState.mDrawnClear = mClearColor;
   lState.Collect(aEngine);
   lState.mDrawnSignature = lState.SignatureOf(mClearColor);
   lState.mHasDrawn = true;
@@ -1111,14 +1127,21 @@ void CanvasRenderer::Draw(const Engine& aEngine) {
 }
 
 bool CanvasRenderer::DrawChanges(const Engine& aEngine) {
-  const RectTransform::ReadingScope lReading;
   State& lState = *mState;
-  lState.Collect(aEngine);
-  const std::uint64_t lSignature = lState.SignatureOf(mClearColor);
-  if (lState.mHasDrawn && lSignature == lState.mDrawnSignature) return false;
-  lState.mDrawnSignature = lSignature;
-  lState.mHasDrawn = true;
-  lState.DrawCollected(mClearColor);
+  int lWidth = 0;
+  int lHeight = 0;
+  SDL_GetRendererOutputSize(lState.mRenderer, &lWidth, &lHeight);
+  const bool lStill = lState.mHasDrawn && DrawnChanges::Count() == lState.mDrawnChanges && lWidth == lState.mDrawnWidth &&
+                      lHeight == lState.mDrawnHeight && mClearColor == lState.mDrawnClear;
+  if (lStill && ++lState.mStillFrames % kSignatureCheckEvery != 0) return false;
+  if (lStill) {
+    const RectTransform::ReadingScope lReading;
+    lState.Collect(aEngine);
+    if (lState.SignatureOf(mClearColor) == lState.mDrawnSignature) return false;
+    Log::Error("CanvasRenderer.DrawChanges(): the picture changed without a counted change (a drawn field written "
+               "without its setter?); drawn again");
+  }
+  Draw(aEngine);
   return true;
 }
 
