@@ -1,9 +1,17 @@
-// The app's start to the main scene's first frame, as a whole process (`moneytales --headless
-// --scene content/scenes/main.json --frames 1 --data-dir DIR --reachability none`, wall time), with
-// a local list of 15, 10,000 and 100,000 entries, each naming a video file that is on the disk (so
-// that every entry is looked at and nothing needs saving). Prints the medians and the ratio of each
-// to the start with 15 entries (goal: 100,000 entries within 1.5 times the start with 15).
-// The data folders are made once in the build tree (a disk, as the app's is) and removed at the end.
+// The app's start, as a whole process (`moneytales --headless --data-dir DIR --reachability none`,
+// wall time), with a local list of 15, 10,000 and 100,000 entries, each naming a video file that is
+// on the disk (so that every entry is looked at and nothing needs saving). Three starts, each timing
+// something else:
+//   BM_Start        the main scene's first frame (--scene content/scenes/main.json --frames 1): the
+//                   library is ready in it, so this times the list read and checked as well;
+//   BM_SplashStart  the app's own first frame (the splash, --frames 1), while the list is read on
+//                   its thread (stopped when the app ends);
+//   BM_LibraryReady the app's own start up to the main scene's first frame, with its library ready
+//                   (--frames 182: the splash's three seconds pass on the virtual clock, so this is
+//                   the time until the library is ready; in a window the splash shows them in full).
+// Prints the medians and the ratio of each to the same start with 15 entries (goal: 100,000
+// entries within 1.5 times the start with 15). The data folders are made once in the build tree (a
+// disk, as the app's is) and removed at the end.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -48,12 +56,21 @@ const std::filesystem::path& DataFolder(int aEntries) {
   return sFolders.emplace(aEntries, lFolder).first->second;
 }
 
-bool RunApp(const std::filesystem::path& aData) {
+enum class Run { MainScene, Splash, LibraryReady };
+constexpr const char* kRunNames[] = {"BM_Start", "BM_SplashStart", "BM_LibraryReady"};
+
+bool RunApp(const std::filesystem::path& aData, Run aRun) {
   const std::string lApp = MT_APP;
   const std::string lScene = std::string(MT_CONTENT_DIR) + "/scenes/main.json";
   const std::string lData = aData.string();
-  std::vector<const char*> lArguments = {lApp.c_str(), "--headless", "--scene", lScene.c_str(), "--frames", "1",
-                                         "--data-dir", lData.c_str(), "--reachability", "none", nullptr};
+  std::vector<const char*> lArguments = {lApp.c_str(), "--headless", "--data-dir", lData.c_str(), "--reachability", "none", "--frames"};
+  if (aRun == Run::MainScene) {
+    lArguments.insert(lArguments.end(), {"1", "--scene", lScene.c_str()});
+  } else {
+    // The splash hands over to the main scene after its three seconds: the main scene's first frame is the 182nd.
+    lArguments.push_back(aRun == Run::Splash ? "1" : "182");
+  }
+  lArguments.push_back(nullptr);
   posix_spawn_file_actions_t lActions;
   posix_spawn_file_actions_init(&lActions);
   posix_spawn_file_actions_addopen(&lActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -66,10 +83,10 @@ bool RunApp(const std::filesystem::path& aData) {
   return waitpid(lChild, &lStatus, 0) == lChild && WIFEXITED(lStatus) && WEXITSTATUS(lStatus) == 0;
 }
 
-void Start(benchmark::State& aState, int aEntries) {
+void Start(benchmark::State& aState, int aEntries, Run aRun) {
   const std::filesystem::path& lData = DataFolder(aEntries);
   for (auto _ : aState) {
-    if (!RunApp(lData)) aState.SkipWithError("the app did not start and end");
+    if (!RunApp(lData, aRun)) aState.SkipWithError("the app did not start and end");
   }
 }
 
@@ -80,20 +97,28 @@ int main(int aArgc, char** aArgv) {
   const std::vector<int> lSizes = bench::Quick() ? std::vector<int>{15, 100} : std::vector<int>{15, 10000, 100000};
   for (const int lEntries : lSizes) {
     DataFolder(lEntries);  // made before any timing
-    benchmark::RegisterBenchmark(("BM_Start/" + std::to_string(lEntries)).c_str(), [lEntries](benchmark::State& aState) { Start(aState, lEntries); })
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(bench::MinTime(0.5))
-        ->UseRealTime();
+    for (const Run lRun : {Run::MainScene, Run::Splash, Run::LibraryReady}) {
+      benchmark::RegisterBenchmark((std::string(kRunNames[static_cast<int>(lRun)]) + "/" + std::to_string(lEntries)).c_str(),
+                                   [lEntries, lRun](benchmark::State& aState) { Start(aState, lEntries, lRun); })
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(bench::MinTime(0.5))
+          ->UseRealTime();
+    }
   }
   bench::InitializeRepeated(aArgc, aArgv);
   bench::MedianReporter lReporter;
   benchmark::RunSpecifiedBenchmarks(&lReporter);
-  const double lBase = lReporter.Time("BM_Start/15");
-  for (const int lEntries : {10000, 100000}) {
-    const double lTime = lReporter.Time("BM_Start/" + std::to_string(lEntries));
-    if (lBase > 0.0 && lTime > 0.0) {
-      std::printf("start with %d local entries: %.1f ms, %.2f x the start with 15 (%.1f ms)%s\n", lEntries, lTime, lTime / lBase, lBase,
-                  lEntries == 100000 ? "; goal at most 1.5" : "");
+  const char* const kWhat[] = {"the main scene's first frame, its library ready", "the app's first frame (the splash)",
+                               "the app's start until its library is ready (through the splash)"};
+  for (const Run lRun : {Run::MainScene, Run::Splash, Run::LibraryReady}) {
+    const std::string lName = kRunNames[static_cast<int>(lRun)];
+    const double lBase = lReporter.Time(lName + "/15");
+    for (const int lEntries : {10000, 100000}) {
+      const double lTime = lReporter.Time(lName + "/" + std::to_string(lEntries));
+      if (lBase > 0.0 && lTime > 0.0) {
+        std::printf("%s with %d local entries: %.1f ms, %.2f x the same with 15 (%.1f ms)%s\n", kWhat[static_cast<int>(lRun)], lEntries, lTime,
+                    lTime / lBase, lBase, lEntries == 100000 ? "; goal at most 1.5" : "");
+      }
     }
   }
   benchmark::Shutdown();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "catalogue/Library.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -16,6 +17,9 @@ int ApplyOptions(platform::Engine& aEngine, const CommandLine& aOptions, const s
     return 2;
   }
   if (aOptions.mSeed) aEngine.GetRandom().Seed(*aOptions.mSeed);
+  // The data folder is the app's now: what the main scene's library reads is read meanwhile (in a
+  // real start, while the splash shows).
+  Library::BeginStartReads(aEngine);
   return 0;
 }
 

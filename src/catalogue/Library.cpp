@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "catalogue/ListWriter.h"
+#include "catalogue/LocalListPreload.h"
 #include "catalogue/UpdateRules.h"
 #include "catalogue/VideoListXml.h"
 #include "net/Data.h"
@@ -29,8 +30,7 @@ namespace {
 
 using EpisodeStatus = EpisodeData::EpisodeStatus;
 
-// Data's download folder in the persistent data folder.
-constexpr const char* kDataFolderName = "data";
+constexpr const char* kDataFolderName = Library::kDownloadFolderName;
 
 bool FileExists(const std::string& aPath) {
   if (aPath.empty()) return false;
@@ -574,11 +574,14 @@ void Library::LoadLocalVideos() {
     platform::Log::Error("Library.LoadLocalVideos(): " + lFacts.mDownloadFolderProblem +
                          " inside the data folder; no video in it is played, and nothing is downloaded in this run");
   }
-  if (!PathTaken(lPath)) {
+  // Read on its thread since the app started, when it was begun for this file.
+  std::optional<LocalListPreload::Read> lBegun;
+  if (auto* lPreload = platform::Services::Find<LocalListPreload>(GetEngine())) lBegun = lPreload->Take(lPath);
+  if (!(lBegun ? lBegun->mPresent : PathTaken(lPath))) {
     SaveLocalVideos();
     return;
   }
-  VideoListXml::ReadResult lRead = VideoListXml::ReadFile(lPath);
+  VideoListXml::ReadResult lRead = lBegun ? std::move(lBegun->mResult) : VideoListXml::ReadFile(lPath);
   if (lRead.mOk) {
     mLocalVideoList = std::move(lRead.mList);
     mWriterListSize = SIZE_MAX;  // the writer is handed the new list whole at its next save
@@ -605,6 +608,13 @@ void Library::LoadLocalVideos() {
   platform::Log::Error("Library.LoadLocalVideos(): cannot read " + lPath.string() + ": " + lRead.mError +
                        "; moved it to " + lAside.string() + " and started from the configured list");
   SaveLocalVideos();
+}
+
+void Library::BeginStartReads(platform::Engine& aEngine) {
+  const std::filesystem::path lData = platform::Services::Get<platform::Device>(aEngine).PersistentDataPath();
+  if (lData.empty()) return;
+  platform::Services::Get<platform::StartListings>(aEngine).Begin(lData / kDownloadFolderName);
+  platform::Services::Get<LocalListPreload>(aEngine).Begin(lData / kLocalListFileName);
 }
 
 void Library::GiveUpLocalList() {

@@ -62,11 +62,14 @@ public:
   };
 
   static inline platform::Ref<Library> Instance;
+  // The local list's usual name, and the data folder's download folder.
+  static constexpr const char* kLocalListFileName = "videos_local.xml";
+  static constexpr const char* kDownloadFolderName = "data";
 
   std::vector<std::shared_ptr<EpisodeData>> mEpisodes;  // the index is the episode index
   bool mEpisodesUpdating = false;                       // episode downloads have been queued
   bool mEpisodesUpdated = false;                        // nothing needs a download or is downloading
-  std::string mLocalVideoListFileName = "videos_local.xml";
+  std::string mLocalVideoListFileName = kLocalListFileName;
   VideoList mLocalVideoList;  // configured: what the first run writes to disk
   std::string mOnlineVideoListFileName = "videos_online.xml";
   VideoList mOnlineVideoList;
@@ -102,8 +105,13 @@ public:
   void OnOnlineDownloaded(const DownloadResponse& aResponse);
   void OnBackupXMLDownloaded(const DownloadResponse& aResponse);
 
-  // Reads the local list from the persistent data folder and validates it; writes the configured
-  // list when there is no file yet (or the file was unreadable and has been moved aside).
+  // Starts reading what a library reads at its first frame on threads of their own, as soon as
+  // aEngine's data folder is locked: the local list under its usual name (LocalListPreload) and the
+  // listing of the download folder (StartListings). A library takes them at its first frame.
+  static void BeginStartReads(platform::Engine& aEngine);
+  // Reads the local list from the persistent data folder (or takes the read begun at the start) and
+  // validates it; writes the configured list when there is no file yet (or the file was unreadable
+  // and has been moved aside).
   void LoadLocalVideos();
   // Writes mLocalVideoList to the persistent data folder, replacing the file whole and atomically,
   // off the frame (ListWriter): the file holds it a write later. A failure is logged and leaves the

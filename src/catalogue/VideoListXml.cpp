@@ -155,6 +155,7 @@ public:
   std::string mRootProblem;       // else why not
   std::string mEntryProblem;      // the first entry that could not be read
   VideoList mList;
+  const std::atomic<bool>* mStop = nullptr;  // asked at each entry: the read ends when it is true
 
   ListReader() {
     // The encoding given here overrides any the document declares: bytes are read as UTF-8 only.
@@ -197,8 +198,9 @@ public:
 
 private:
   void Expect(std::size_t aDocumentSize) {
-    // About one entry a hundred bytes as written: a hint, not a bound.
-    mList.videos.reserve(std::min<std::size_t>(aDocumentSize / 128, 1u << 16));
+    // About one entry a hundred bytes as written: a hint, not a bound (and no more than the largest
+    // file read would hold).
+    mList.videos.reserve(std::min<std::size_t>(aDocumentSize, VideoListXml::kMaxFileBytes) / 128);
   }
 
   std::string Parsed(std::string_view aDocument, XML_Status aStatus) {
@@ -273,6 +275,10 @@ private:
       case 2: lSelf.mInVideos = lSelf.mRootIsVideoList && lNoNamespace && std::strcmp(aName, "videos") == 0; break;
       case 3:
         lSelf.mInVideo = lSelf.mInVideos && lNoNamespace && std::strcmp(aName, "video") == 0;
+        if (lSelf.mStop != nullptr && lSelf.mStop->load(std::memory_order_relaxed)) {
+          lSelf.Stop("the read was stopped");
+          return;
+        }
         if (lSelf.mInVideo) {
           lSelf.mVideo = &lSelf.mList.videos.emplace_back();
           ++lSelf.mEntry;
@@ -503,15 +509,16 @@ VideoListXml::ReadResult VideoListXml::Read(std::string_view aDocument) {
   return ResultOf(lReader, lReader.Parse(aDocument));
 }
 
-VideoListXml::ReadResult VideoListXml::ReadFile(const std::filesystem::path& aFile, std::uintmax_t aMaxBytes) {
+VideoListXml::ReadResult VideoListXml::ReadFile(const std::filesystem::path& aFile, std::uintmax_t aMaxBytes, const std::atomic<bool>* aStop) {
   ReadResult lResult;
   int lSystemError = 0;
   {
     // Read straight into the parser's buffer, which it parses in place.
     ListReader lReader;
+    lReader.mStop = aStop;
     std::size_t lLength = 0;
     if (platform::Files::ReadDataFileInto(aFile, [&lReader](std::size_t aSize) { return lReader.Room(aSize); }, lLength, lResult.mError,
-                                          aMaxBytes, &lSystemError)) {
+                                          aMaxBytes, &lSystemError, aStop)) {
       lResult = ResultOf(lReader, lReader.ParseRoom(lLength));
     }
   }

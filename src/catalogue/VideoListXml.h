@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -58,8 +59,10 @@ public:
 
   static ReadResult Read(std::string_view aDocument);
   // The file read as a list; it must be a regular file (a FIFO or a device is refused unread) of
-  // at most aMaxBytes whose list is written in at most aMaxBytes.
-  static ReadResult ReadFile(const std::filesystem::path& aFile, std::uintmax_t aMaxBytes = kMaxFileBytes);
+  // at most aMaxBytes whose list is written in at most aMaxBytes. A read on another thread ends
+  // unread, at the next entry, once *aStop is true.
+  static ReadResult ReadFile(const std::filesystem::path& aFile, std::uintmax_t aMaxBytes = kMaxFileBytes,
+                             const std::atomic<bool>* aStop = nullptr);
 
   // The document's bytes; "" when a text of the list cannot be written (see WriteProblem).
   static std::string Write(const VideoList& aList);

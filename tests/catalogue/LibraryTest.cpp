@@ -119,9 +119,17 @@ struct ValidationCase {
   bool mElsewhere = false;  // the entry names a file outside the data folder: an error names it
 };
 
-class LibraryValidation : public LibraryScene, public ::testing::WithParamInterface<ValidationCase> {};
+class LibraryValidation : public LibraryScene, public ::testing::WithParamInterface<ValidationCase> {
+protected:
+  // aReadAtTheStart: the list and the download folder read on their threads from the app's start
+  // (as the app does), taken at the first frame.
+  void BringsTheEpisodeInLineWithTheDisk(bool aReadAtTheStart);
+};
 
-TEST_P(LibraryValidation, BringsTheEpisodeInLineWithTheDisk) {
+TEST_P(LibraryValidation, BringsTheEpisodeInLineWithTheDisk) { BringsTheEpisodeInLineWithTheDisk(false); }
+TEST_P(LibraryValidation, BringsTheEpisodeInLineWithTheDiskReadAtTheStart) { BringsTheEpisodeInLineWithTheDisk(true); }
+
+void LibraryValidation::BringsTheEpisodeInLineWithTheDisk(bool aReadAtTheStart) {
   const ValidationCase& lCase = GetParam();
   std::string lUrl;
   switch (lCase.mAt) {
@@ -150,6 +158,7 @@ TEST_P(LibraryValidation, BringsTheEpisodeInLineWithTheDisk) {
   const std::string lDocument = CompactDocument(lOnDisk);
   mData.Write("videos_local.xml", lDocument);
   mLibrary->mLocalVideoList = List({Entry("configured", "", 9, 9)});
+  if (aReadAtTheStart) Library::BeginStartReads(mHarness.Engine());
 
   mHarness.Step();
 

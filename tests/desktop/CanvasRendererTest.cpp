@@ -8,9 +8,11 @@
 #include "platform/device/Device.h"
 #include "platform/media/RenderTexture.h"
 #include "platform/media/VideoPlayer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "support/Harness.h"
 
@@ -172,8 +174,9 @@ TEST_F(CanvasRendererTest, DrawOrderGroupOpacityAndInactiveBranches) {
   EXPECT_TRUE(Near(At(lPicture, 175, 50), kGrey)) << "nothing of an inactive branch";
 }
 
-// Nothing is drawn that would not show: a graphic wholly outside the target, and what lies under an
-// opaque colour over the whole target; what shows is drawn as before.
+// Nothing is drawn that would not show: a graphic wholly outside the target, and what lies wholly
+// under an opaque quad drawn later (an opaque colour over the whole target, a tile over its
+// picture); what shows is drawn as before.
 TEST_F(CanvasRendererTest, WhatCannotShowIsNotDrawn) {
   struct Case {
     const char* mName;
@@ -198,6 +201,11 @@ TEST_F(CanvasRendererTest, WhatCannotShowIsNotDrawn) {
     lText.replace(lText.find("%C"), 2, aColour);
     return lText;
   };
+  // A tile of 60 × 60 (x 70..130 at 0).
+  const auto lTile = [](const char* aX, const char* aColour, const char* aRotation = "") {
+    return std::string(R"({"name": "Tile", "components": [{"type": "RectTransform", "mAnchoredPosition": [)") + aX +
+           R"(, 0], "mSizeDelta": [60, 60])" + aRotation + R"(}, {"type": "Image", "mColor": )" + aColour + "}]}";
+  };
   const std::vector<Case> lCases = {
       {"inside", lAt("0"), 2, {{{100, 50}, kRed}}},
       {"over the right edge", lAt("95"), 2, {{{198, 50}, kRed}, {{170, 50}, kGrey}}},
@@ -208,6 +216,13 @@ TEST_F(CanvasRendererTest, WhatCannotShowIsNotDrawn) {
       {"under an opaque cover", lAt("0") + ", " + lCovered(R"("#0000ff")"), 1, {{{100, 50}, kBlue}, {{10, 10}, kBlue}}},
       {"under a cover seen through", lAt("0") + ", " + lCovered("[0, 0, 1, 0.5]"), 3, {{{100, 50}, {128, 0, 128}}, {{10, 10}, {64, 64, 191}}}},
       {"over an opaque cover", lCovered(R"("#0000ff")") + ", " + lAt("0"), 2, {{{100, 50}, kRed}, {{10, 10}, kBlue}}},
+      {"under a later opaque tile", lAt("0") + ", " + lTile("0", R"("#0000ff")"), 2, {{{100, 50}, kBlue}, {{75, 50}, kBlue}}},
+      {"peeking out from under a later tile", lAt("0") + ", " + lTile("25", R"("#0000ff")"), 3,
+       {{{82, 50}, kRed}, {{100, 50}, kBlue}, {{78, 50}, kGrey}}},
+      {"a fill half under a later tile and a tile under both", lTile("-20", R"("#00ff00")") + ", " + lAt("-30") + ", " + lTile("20", R"("#0000ff")"),
+       4, {{{60, 25}, {0, 255, 0}}, {{88, 75}, {0, 255, 0}}, {{60, 50}, kRed}, {{100, 50}, kBlue}, {{100, 78}, kBlue}, {{48, 50}, kGrey}}},
+      {"under a later see-through tile", lAt("0") + ", " + lTile("0", "[0, 0, 1, 0.5]"), 3, {{{100, 50}, {128, 0, 128}}, {{75, 50}, {64, 64, 191}}}},
+      {"under a later turned tile", lAt("0") + ", " + lTile("0", R"("#0000ff")", R"(, "mLocalRotation": [0, 0, 45])"), 3, {{{100, 50}, kBlue}}},
   };
   for (const Case& lCase : lCases) {
     SCOPED_TRACE(lCase.mName);
@@ -289,37 +304,89 @@ TEST_F(CanvasRendererTest, AnImageShowsTheVideoPicturesOfThePlayerOnItsObject) {
 TEST_F(CanvasRendererTest, OnlyAChangedPictureIsDrawnAgain) {
   Load(R"({"name": "Group", "components": [{"type": "CanvasGroup"}], "children": [
             {"name": "Box", "components": [{"type": "RectTransform", "mSizeDelta": [100, 50]},
-               {"type": "Image", "mColor": "#ff0000"}, {"type": "VideoPlayer"}]},
+               {"type": "Image", "mColor": "#ff0000"}, {"type": "VideoPlayer"}, {"type": "Button"}]},
             {"name": "Label", "components": [{"type": "RectTransform", "mSizeDelta": [160, 80]},
-               {"type": "Text", "mText": "Hi", "mFontSize": 20, "mColor": "#000000"}]}]})");
+               {"type": "Text", "mText": "Hi", "mFontSize": 20, "mColor": "#000000"}]},
+            {"name": "Aside", "components": [{"type": "RectTransform", "mSizeDelta": [10, 10]}]}]})");
   auto* lBox = mHarness.Find("/Canvas/Group/Box");
+  auto* lRect = lBox->GetComponent<platform::RectTransform>();
   auto* lImage = lBox->GetComponent<platform::Image>();
-  auto* lText = mHarness.Find("/Canvas/Group/Label")->GetComponent<platform::Text>();
+  auto* lButton = lBox->GetComponent<platform::Button>();
+  auto* lLabel = mHarness.Find("/Canvas/Group/Label");
+  auto* lText = lLabel->GetComponent<platform::Text>();
+  auto* lGroup = mHarness.Find("/Canvas/Group")->GetComponent<platform::CanvasGroup>();
   auto lVideo = std::make_shared<platform::RenderTexture>(2, 2);
   lBox->GetComponent<platform::VideoPlayer>()->SetTargetTexture(lVideo);
+  std::string lError;
+  const auto lCoin = platform::Sprite::FromEmoji("🪙", lError);
+  platform::SceneObject* lAdded = nullptr;
   const std::pair<const char*, std::function<void()>> lChanges[] = {
-      {"colour", [&] { lImage->mColor = {0.0f, 1.0f, 0.0f, 1.0f}; }},
-      {"place", [&] { lBox->GetComponent<platform::RectTransform>()->SetAnchoredPosition({5.0f, 0.0f}); }},
-      {"size", [&] { lBox->GetComponent<platform::RectTransform>()->SetSizeDelta({90.0f, 50.0f}); }},
-      {"turn", [&] { lBox->GetComponent<platform::RectTransform>()->SetLocalEulerAngles({0.0f, 0.0f, 10.0f}); }},
+      {"colour", [&] { lImage->SetColor({0.0f, 1.0f, 0.0f, 1.0f}); }},
+      {"place", [&] { lRect->SetAnchoredPosition({5.0f, 0.0f}); }},
+      {"size", [&] { lRect->SetSizeDelta({90.0f, 50.0f}); }},
+      {"anchors", [&] { lRect->SetAnchorMax({0.6f, 0.5f}); }},
+      {"pivot", [&] { lRect->SetPivot({0.4f, 0.5f}); }},
+      {"turn", [&] { lRect->SetLocalEulerAngles({0.0f, 0.0f, 10.0f}); }},
+      {"scale", [&] { lRect->SetLocalScale({0.9f, 0.9f, 1.0f}); }},
+      {"position on the screen", [&] { lRect->SetPosition({90.0f, 50.0f, 0.0f}); }},
       {"fill", [&] { lImage->SetFillAmount(0.5f); }},
+      {"sprite", [&] { lImage->SetSprite(lCoin); }},
       {"text", [&] { lText->SetText("Ho"); }},
       {"font size", [&] { lText->SetFontSize(22); }},
       {"a video picture", [&] { lVideo->MarkWritten(); }},
-      {"group alpha", [&] { mHarness.Find("/Canvas/Group")->GetComponent<platform::CanvasGroup>()->SetAlpha(0.5f); }},
+      {"no video picture", [&] { lVideo->DiscardContents(); }},
+      {"group alpha", [&] { lGroup->SetAlpha(0.5f); }},
+      {"not interactable", [&] { lButton->SetInteractable(false); }},
+      {"control disabled", [&] { lButton->SetEnabled(false); }},
+      {"graphic disabled", [&] { lText->SetEnabled(false); }},
+      {"graphic enabled", [&] { lText->SetEnabled(true); }},
+      {"moved to another parent", [&] { lLabel->SetParent(mHarness.Find("/Canvas/Group/Aside")); }},
+      {"an object added", [&] { lAdded = mHarness.Engine().CreateObject("Added", mHarness.Find("/Canvas")); }},
+      {"a graphic added", [&] { lAdded->AddComponent<platform::Image>(); }},
+      {"destroyed", [&] {
+         mHarness.Engine().Destroy(lAdded);
+         mHarness.Step();
+       }},
+      {"screen size", [&] { mHarness.Service<platform::Device>().SetScreenSize(kWidth, kHeight - 10); }},
       {"hidden", [&] { lBox->SetActive(false); }},
   };
   platform::OffscreenRenderer lRenderer(kWidth, kHeight);
   platform::CanvasRenderer& lCanvas = *lRenderer.Renderer();
   EXPECT_TRUE(lCanvas.DrawChanges(mHarness.Engine())) << "the first picture";
   EXPECT_FALSE(lCanvas.DrawChanges(mHarness.Engine()));
+  mHarness.Step(3);
+  EXPECT_FALSE(lCanvas.DrawChanges(mHarness.Engine())) << "frames that change nothing";
   for (const auto& [lName, lChange] : lChanges) {
     SCOPED_TRACE(lName);
     lChange();
     EXPECT_TRUE(lCanvas.DrawChanges(mHarness.Engine()));
     EXPECT_FALSE(lCanvas.DrawChanges(mHarness.Engine()));
   }
+  // Setting what is already there changes nothing.
+  lImage->SetColor(lImage->GetColor());
+  lText->SetText(lText->GetText());
+  lGroup->SetAlpha(lGroup->Alpha());
+  EXPECT_FALSE(lCanvas.DrawChanges(mHarness.Engine()));
+  lCanvas.mClearColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  EXPECT_TRUE(lCanvas.DrawChanges(mHarness.Engine())) << "clear colour";
   EXPECT_TRUE(Near(At(lRenderer.Read(), 100, 50), kGrey)) << "the last change was drawn";
+  EXPECT_EQ(mHarness.ErrorCount(), 0u);
+}
+
+// A drawn field written past its setter is not counted; the signature that still frames compare now
+// and then finds it, says so and draws it.
+TEST_F(CanvasRendererTest, AnUncountedWriteIsFoundAndDrawn) {
+  Load(Box100x50(R"({"type": "Image", "mColor": "#ff0000"})"));
+  auto* lImage = mHarness.Find("/Canvas/Box")->GetComponent<platform::Image>();
+  platform::OffscreenRenderer lRenderer(kWidth, kHeight);
+  platform::CanvasRenderer& lCanvas = *lRenderer.Renderer();
+  EXPECT_TRUE(lCanvas.DrawChanges(mHarness.Engine()));
+  lImage->mColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  int lStill = 0;
+  while (lStill < 120 && !lCanvas.DrawChanges(mHarness.Engine())) ++lStill;
+  EXPECT_LT(lStill, 60) << "found within a second of still frames";
+  EXPECT_TRUE(Near(At(lRenderer.Read(), 100, 50), {0, 0, 255}));
+  EXPECT_TRUE(mHarness.LogHasError("CanvasRenderer.DrawChanges(): the picture changed without a counted change"));
 }
 
 TEST_F(CanvasRendererTest, TheHeadlessScreenshotIsWrittenAtItsFrame) {

@@ -132,10 +132,12 @@ struct TextRoom {
     return mText.data();
   }
   void Finish(std::size_t aUsed) { mText.resize(aUsed); }
+  bool Stopped() const { return false; }
 };
 
 struct GivenRoom {
   const std::function<char*(std::size_t)>& mGive;
+  const std::atomic<bool>* mStop = nullptr;
   char* mBuffer = nullptr;
   std::size_t mSize = 0;
   void Reserve(std::size_t aSize) {
@@ -143,9 +145,12 @@ struct GivenRoom {
     mSize = mBuffer == nullptr ? 0 : aSize;
   }
   char* Grow(std::size_t aUsed, std::size_t& aRoom) {
-    aRoom = mSize;
+    // In pieces, so that a read nobody waits for any more ends soon (14 MB take 10 ms).
+    constexpr std::size_t kPiece = 1024 * 1024;
+    aRoom = std::min(mSize, aUsed + kPiece);
     return aUsed < mSize ? mBuffer : nullptr;
   }
+  bool Stopped() const { return mStop != nullptr && mStop->load(std::memory_order_relaxed); }
   void Finish(std::size_t) {}
 };
 
@@ -203,6 +208,12 @@ bool ReadFileOfKind(const std::filesystem::path& aPath, Room& aRoom, std::size_t
       lOk = false;
       break;
     }
+    if (aRoom.Stopped()) {
+      aError = "the read was stopped";
+      lSystemError = ECANCELED;
+      lOk = false;
+      break;
+    }
     const ssize_t lRead = ::read(lFile, lBuffer + lUsed, lRoom - lUsed);
     if (lRead < 0) {
       if (errno == EINTR) continue;
@@ -246,8 +257,8 @@ bool Files::ReadDataFile(const std::filesystem::path& aPath, std::string& aOut, 
 }
 
 bool Files::ReadDataFileInto(const std::filesystem::path& aPath, const std::function<char*(std::size_t aSize)>& aRoom, std::size_t& aLength,
-                             std::string& aError, std::uintmax_t aMaxBytes, int* aSystemError) {
-  GivenRoom lRoom{aRoom};
+                             std::string& aError, std::uintmax_t aMaxBytes, int* aSystemError, const std::atomic<bool>* aStop) {
+  GivenRoom lRoom{aRoom, aStop};
   return ReadFileOfKind(aPath, lRoom, aLength, aError, aMaxBytes, aSystemError, false);
 }
 

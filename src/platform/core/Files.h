@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -64,12 +65,13 @@ public:
   // ReadDataFile into memory of the caller's: aRoom(aSize) is asked once, for the file's size at
   // the open plus one byte (a byte past aMaxBytes at most), and returns that many bytes, or null for
   // none; aLength receives the bytes read. A file that grows past that room while it is read fails
-  // with aSystemError EAGAIN ("it grew while it was read"): read it again. Reading straight into a
+  // with aSystemError EAGAIN ("it grew while it was read"): read it again. A read on another thread
+  // ends (ECANCELED, "the read was stopped") once *aStop is true. Reading straight into a
   // parser's own buffer spares a copy of the file and the zeroing of one (a list of 100,000 entries
   // is 14 MB).
   static bool ReadDataFileInto(const std::filesystem::path& aPath, const std::function<char*(std::size_t aSize)>& aRoom,
                                std::size_t& aLength, std::string& aError, std::uintmax_t aMaxBytes = UINTMAX_MAX,
-                               int* aSystemError = nullptr);
+                               int* aSystemError = nullptr, const std::atomic<bool>* aStop = nullptr);
   // aFolder is a real folder, created (with its parents) when nothing is there; false with aError
   // naming it when it is a symbolic link ("<path> is a symbolic link, not a folder"), anything else
   // but a folder, or cannot be created.

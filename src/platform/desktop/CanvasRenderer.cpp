@@ -16,6 +16,7 @@
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 
+#include "platform/core/DrawnChanges.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/EmojiRuns.h"
@@ -37,6 +38,13 @@ constexpr int kMaxFontPixels = 512;
 constexpr int kEmojiFontPixels = 109;
 constexpr int kMinFitPixels = 8;          // a text of best fit is never drawn smaller
 constexpr std::size_t kMaxFits = 4096;    // sizes of best fit remembered (then forgotten all at once)
+// A still frame trusts the count of changes; every this many still frames (every one in a debug
+// build) it also compares the picture's signature, so that a write that was not counted shows up.
+#ifdef NDEBUG
+constexpr std::int64_t kSignatureCheckEvery = 60;
+#else
+constexpr std::int64_t kSignatureCheckEvery = 1;
+#endif
 // Pictures and texts share textures that start at 4 MiB and grow to 16 MiB as needed, so that
 // everything a screen shows is on one: the app's emoji at the picture font's size and the texts of
 // a screen fill about 1.3 times the smaller one.
@@ -176,8 +184,21 @@ struct CanvasRenderer::State {
   float mWidth = 0.0f;
   float mHeight = 0.0f;
   std::vector<Graphic*> mGraphics;  // in draw order, every root canvas's after the one below
+  // What the signature read of each of mGraphics, read once a draw.
+  struct Read {
+    const Image* mImage = nullptr;
+    const Text* mText = nullptr;
+    Color mColor{};
+    const VideoPlayer* mPlayer = nullptr;
+  };
+  std::vector<Read> mReads;
   std::uint64_t mDrawnSignature = 0;
   bool mHasDrawn = false;
+  // What the last picture was drawn at: the count of changes, the target's size and the clear colour.
+  std::uint64_t mDrawnChanges = 0;
+  int mDrawnWidth = 0, mDrawnHeight = 0;
+  Color mDrawnClear;
+  std::int64_t mStillFrames = 0;
   std::unique_ptr<TextureAtlas> mAtlas;
   // Null where quads are drawn one by one: SDL's software renderer copies a square quad with its own
   // scaling, which its triangles do not have, and a call costs it nothing.
@@ -600,98 +621,226 @@ struct CanvasRenderer::State {
     return !(lX1 > 0.0f && lY1 > 0.0f && lX0 < mWidth && lY0 < mHeight);
   }
 
-  // A part of a rectangle's own space, showing aUv of aPicture (or plain without one), blended by
-  // aBlend. A quad that lies square on the target is copied on whole pixels (whole texels of the
-  // picture); any other is drawn as triangles. False when it lies outside the target (nothing is
-  // drawn).
-  bool DrawQuad(const Placement& aPlace, const Rect& aLocal, const AtlasPlace* aPicture, const UvRect& aUv, SDL_Color aColor,
-                SDL_BlendMode aBlend, bool aKeepSize) {
-    const QuadPlace lQuad = PlaceQuad(aPlace, aLocal, aKeepSize);
-    if (Outside(lQuad)) return false;
-    SDL_Texture* lTexture = aPicture != nullptr ? aPicture->mTexture : nullptr;
-    if (lQuad.mSquare) {
-      const SDL_FRect& lTarget = lQuad.mTarget;
-      SDL_Rect lSource{};
-      if (aPicture != nullptr) {
-        const SDL_Rect& lWhole = aPicture->mRect;
-        lSource = lWhole;
-        if (!aUv.IsWhole()) {
-          const int lX0 = static_cast<int>(std::lround(aUv.mU0 * static_cast<float>(lWhole.w)));
-          const int lY0 = static_cast<int>(std::lround(aUv.mV0 * static_cast<float>(lWhole.h)));
-          const int lX1 = static_cast<int>(std::lround(aUv.mU1 * static_cast<float>(lWhole.w)));
-          const int lY1 = static_cast<int>(std::lround(aUv.mV1 * static_cast<float>(lWhole.h)));
-          if (lX1 <= lX0 || lY1 <= lY0) return false;
-          lSource = {lWhole.x + lX0, lWhole.y + lY0, lX1 - lX0, lY1 - lY0};
+  // One graphic as it will be drawn, worked out before anything is drawn, so that what a later
+  // opaque quad hides can be left out.
+  struct Drawing {
+    const AtlasPlace* mPicture = nullptr;  // null: a plain colour
+    SDL_Color mColor{};
+    SDL_BlendMode mBlend = SDL_BLENDMODE_BLEND;
+    Placement mPlace{};
+    Rect mLocal;
+    float mSector = 0.0f;  // above 0: the clockwise sector of mLocal that it covers, not a quad
+    QuadPlace mQuad;       // a quad: where it lands, and the picture's texels it shows when square
+    UvRect mUv;
+    SDL_Rect mSource{};
+    SDL_Rect mBounds{};  // the target's pixels it may touch
+    bool mHidden = false;
+  };
+  std::vector<Drawing> mDrawings;  // this draw's, in draw order
+  std::vector<SDL_Rect> mCovers;   // the opaque quads drawn after the one looked at
+
+  // Where a quad lands and what it shows; false when it lies outside the target (nothing to draw).
+  bool PrepareQuad(Drawing& aDrawing, bool aKeepSize) {
+    aDrawing.mQuad = PlaceQuad(aDrawing.mPlace, aDrawing.mLocal, aKeepSize);
+    if (Outside(aDrawing.mQuad)) return false;
+    if (aDrawing.mQuad.mSquare && aDrawing.mPicture != nullptr) {
+      const SDL_Rect& lWhole = aDrawing.mPicture->mRect;
+      const UvRect& lUv = aDrawing.mUv;
+      aDrawing.mSource = lWhole;
+      if (!lUv.IsWhole()) {
+        const int lX0 = static_cast<int>(std::lround(lUv.mU0 * static_cast<float>(lWhole.w)));
+        const int lY0 = static_cast<int>(std::lround(lUv.mV0 * static_cast<float>(lWhole.h)));
+        const int lX1 = static_cast<int>(std::lround(lUv.mU1 * static_cast<float>(lWhole.w)));
+        const int lY1 = static_cast<int>(std::lround(lUv.mV1 * static_cast<float>(lWhole.h)));
+        if (lX1 <= lX0 || lY1 <= lY0) return false;
+        aDrawing.mSource = {lWhole.x + lX0, lWhole.y + lY0, lX1 - lX0, lY1 - lY0};
+      }
+    }
+    aDrawing.mBounds = BoundsOf(aDrawing.mQuad);
+    return aDrawing.mBounds.w > 0 && aDrawing.mBounds.h > 0;
+  }
+
+  // The target's pixels a quad may touch: its pixels when square, else every pixel its corners' box
+  // reaches.
+  SDL_Rect BoundsOf(const QuadPlace& aQuad) const {
+    float lX0 = aQuad.mTarget.x, lY0 = aQuad.mTarget.y, lX1 = lX0 + aQuad.mTarget.w, lY1 = lY0 + aQuad.mTarget.h;
+    if (!aQuad.mSquare) {
+      lX0 = lX1 = aQuad.mPoints[0].x;
+      lY0 = lY1 = aQuad.mPoints[0].y;
+      for (const SDL_FPoint& lPoint : aQuad.mPoints) {
+        lX0 = std::min(lX0, lPoint.x);
+        lX1 = std::max(lX1, lPoint.x);
+        lY0 = std::min(lY0, lPoint.y);
+        lY1 = std::max(lY1, lPoint.y);
+      }
+      lX0 = std::floor(lX0) - 1.0f;
+      lY0 = std::floor(lY0) - 1.0f;
+      lX1 = std::ceil(lX1) + 1.0f;
+      lY1 = std::ceil(lY1) + 1.0f;
+    }
+    const int lLeft = static_cast<int>(std::clamp(lX0, 0.0f, mWidth));
+    const int lTop = static_cast<int>(std::clamp(lY0, 0.0f, mHeight));
+    const int lRight = static_cast<int>(std::clamp(lX1, 0.0f, mWidth));
+    const int lBottom = static_cast<int>(std::clamp(lY1, 0.0f, mHeight));
+    return {lLeft, lTop, std::max(0, lRight - lLeft), std::max(0, lBottom - lTop)};
+  }
+
+  // A quad that lies square on the target and replaces its pixels (drawn without blending: an opaque
+  // colour, or an opaque video picture) hides whatever was drawn under it before.
+  static bool Hides(const Drawing& aDrawing) {
+    return aDrawing.mSector == 0.0f && aDrawing.mQuad.mSquare && aDrawing.mBlend == SDL_BLENDMODE_NONE;
+  }
+
+  // True when one of mCovers holds aRect whole.
+  bool Covered(const SDL_Rect& aRect) const {
+    for (auto lIt = mCovers.rbegin(); lIt != mCovers.rend(); ++lIt) {
+      if (lIt->x <= aRect.x && lIt->y <= aRect.y && lIt->x + lIt->w >= aRect.x + aRect.w && lIt->y + lIt->h >= aRect.y + aRect.h) return true;
+    }
+    return false;
+  }
+
+  // aRect less what a cover hides across its whole height (or width) from one of its sides.
+  SDL_Rect Uncovered(SDL_Rect aRect) const {
+    for (auto lIt = mCovers.rbegin(); lIt != mCovers.rend() && aRect.w > 0 && aRect.h > 0; ++lIt) {
+      const SDL_Rect& lCover = *lIt;
+      const int lRight = aRect.x + aRect.w;
+      const int lBottom = aRect.y + aRect.h;
+      if (lCover.y <= aRect.y && lCover.y + lCover.h >= lBottom) {
+        if (lCover.x <= aRect.x && lCover.x + lCover.w > aRect.x) {
+          aRect.x = std::min(lRight, lCover.x + lCover.w);
+          aRect.w = lRight - aRect.x;
+        } else if (lCover.x < lRight && lCover.x + lCover.w >= lRight) {
+          aRect.w = std::max(aRect.x, lCover.x) - aRect.x;
+        }
+      } else if (lCover.x <= aRect.x && lCover.x + lCover.w >= lRight) {
+        if (lCover.y <= aRect.y && lCover.y + lCover.h > aRect.y) {
+          aRect.y = std::min(lBottom, lCover.y + lCover.h);
+          aRect.h = lBottom - aRect.y;
+        } else if (lCover.y < lBottom && lCover.y + lCover.h >= lBottom) {
+          aRect.h = std::max(aRect.y, lCover.y) - aRect.y;
         }
       }
+    }
+    return aRect;
+  }
+
+  // Leaves out what lies wholly under an opaque quad drawn later, and fills of a plain opaque colour
+  // only where no later one covers them (back to front): those pixels would be drawn over whole, so
+  // the picture stays the same and the pixels filled are fewer.
+  void HideCovered() {
+    mCovers.clear();
+    for (auto lIt = mDrawings.rbegin(); lIt != mDrawings.rend(); ++lIt) {
+      Drawing& lDrawing = *lIt;
+      if (Covered(lDrawing.mBounds)) {
+        lDrawing.mHidden = true;
+        continue;
+      }
+      if (!Hides(lDrawing)) continue;
+      const SDL_Rect lWhole = lDrawing.mBounds;
+      if (lDrawing.mPicture == nullptr) {
+        const SDL_Rect lSeen = Uncovered(lWhole);
+        if (lSeen.w <= 0 || lSeen.h <= 0) {
+          lDrawing.mHidden = true;
+        } else {
+          lDrawing.mQuad.mTarget = {static_cast<float>(lSeen.x), static_cast<float>(lSeen.y), static_cast<float>(lSeen.w),
+                                    static_cast<float>(lSeen.h)};
+        }
+      }
+      mCovers.push_back(lWhole);
+    }
+  }
+
+  void Emit(const Drawing& aDrawing) {
+    if (aDrawing.mSector > 0.0f) {
+      EmitSector(aDrawing);
+    } else {
+      EmitQuad(aDrawing);
+    }
+  }
+
+  // A quad that lies square on the target is copied on whole pixels (whole texels of the picture);
+  // any other is drawn as triangles.
+  void EmitQuad(const Drawing& aDrawing) {
+    const AtlasPlace* lPicture = aDrawing.mPicture;
+    const SDL_Color lColor = aDrawing.mColor;
+    SDL_Texture* lTexture = lPicture != nullptr ? lPicture->mTexture : nullptr;
+    if (aDrawing.mQuad.mSquare) {
+      const SDL_FRect& lTarget = aDrawing.mQuad.mTarget;
+      const SDL_Rect& lSource = aDrawing.mSource;
       if (mBatch) {
         SDL_FPoint lUv0{0.0f, 0.0f};
         SDL_FPoint lUv1{0.0f, 0.0f};
-        if (aPicture != nullptr) {
-          const auto lWidth = static_cast<float>(aPicture->mTextureWidth);
-          const auto lHeight = static_cast<float>(aPicture->mTextureHeight);
+        if (lPicture != nullptr) {
+          const auto lWidth = static_cast<float>(lPicture->mTextureWidth);
+          const auto lHeight = static_cast<float>(lPicture->mTextureHeight);
           lUv0 = {static_cast<float>(lSource.x) / lWidth, static_cast<float>(lSource.y) / lHeight};
           lUv1 = {static_cast<float>(lSource.x + lSource.w) / lWidth, static_cast<float>(lSource.y + lSource.h) / lHeight};
         }
         const float lX0 = lTarget.x, lY0 = lTarget.y, lX1 = lTarget.x + lTarget.w, lY1 = lTarget.y + lTarget.h;
-        const SDL_Vertex lCorners[4] = {{{lX0, lY1}, aColor, {lUv0.x, lUv1.y}},
-                                        {{lX0, lY0}, aColor, {lUv0.x, lUv0.y}},
-                                        {{lX1, lY0}, aColor, {lUv1.x, lUv0.y}},
-                                        {{lX1, lY1}, aColor, {lUv1.x, lUv1.y}}};
-        mBatch->AddQuad(lTexture, aBlend, lCorners);
-        return true;
+        const SDL_Vertex lCorners[4] = {{{lX0, lY1}, lColor, {lUv0.x, lUv1.y}},
+                                        {{lX0, lY0}, lColor, {lUv0.x, lUv0.y}},
+                                        {{lX1, lY0}, lColor, {lUv1.x, lUv0.y}},
+                                        {{lX1, lY1}, lColor, {lUv1.x, lUv1.y}}};
+        mBatch->AddQuad(lTexture, aDrawing.mBlend, lCorners);
+        return;
       }
       if (lTexture != nullptr) {
-        SDL_SetTextureColorMod(lTexture, aColor.r, aColor.g, aColor.b);
-        SDL_SetTextureAlphaMod(lTexture, aColor.a);
-        SDL_SetTextureBlendMode(lTexture, aBlend);
+        SDL_SetTextureColorMod(lTexture, lColor.r, lColor.g, lColor.b);
+        SDL_SetTextureAlphaMod(lTexture, lColor.a);
+        SDL_SetTextureBlendMode(lTexture, aDrawing.mBlend);
         SDL_RenderCopyF(mRenderer, lTexture, &lSource, &lTarget);
       } else {
         // An opaque colour replaces what is below it whether blended or not: unblended, it is a plain
         // fill (several times faster in software, and for Mesa's rasteriser).
-        SDL_SetRenderDrawColor(mRenderer, aColor.r, aColor.g, aColor.b, aColor.a);
-        if (aColor.a == 255) SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(mRenderer, lColor.r, lColor.g, lColor.b, lColor.a);
+        if (lColor.a == 255) SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(mRenderer, &lTarget);
-        if (aColor.a == 255) SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+        if (lColor.a == 255) SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
       }
-      return true;
+      return;
     }
-    const float lU[4] = {aUv.mU0, aUv.mU0, aUv.mU1, aUv.mU1};
-    const float lV[4] = {aUv.mV1, aUv.mV0, aUv.mV0, aUv.mV1};
+    const UvRect& lUvRect = aDrawing.mUv;
+    const float lU[4] = {lUvRect.mU0, lUvRect.mU0, lUvRect.mU1, lUvRect.mU1};
+    const float lV[4] = {lUvRect.mV1, lUvRect.mV0, lUvRect.mV0, lUvRect.mV1};
     SDL_Vertex lVertices[4];
     for (int lIndex = 0; lIndex < 4; ++lIndex) {
-      const SDL_FPoint lUv = aPicture != nullptr ? aPicture->Uv(lU[lIndex], lV[lIndex]) : SDL_FPoint{lU[lIndex], lV[lIndex]};
-      lVertices[lIndex] = {lQuad.mPoints[lIndex], aColor, lUv};
+      const SDL_FPoint lUv = lPicture != nullptr ? lPicture->Uv(lU[lIndex], lV[lIndex]) : SDL_FPoint{lU[lIndex], lV[lIndex]};
+      lVertices[lIndex] = {aDrawing.mQuad.mPoints[lIndex], lColor, lUv};
     }
     if (mBatch) {
-      mBatch->AddQuad(lTexture, aBlend, lVertices);
-      return true;
+      mBatch->AddQuad(lTexture, aDrawing.mBlend, lVertices);
+      return;
     }
-    if (lTexture != nullptr) SDL_SetTextureBlendMode(lTexture, aBlend);
+    if (lTexture != nullptr) SDL_SetTextureBlendMode(lTexture, aDrawing.mBlend);
     const int lIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(mRenderer, lTexture, lVertices, 4, lIndices, 6);
-    return true;
   }
 
   // The clockwise sector from the top of aLocal that aFill (0..1) covers, as a fan from the centre.
-  void DrawSector(const Placement& aPlace, const Rect& aLocal, const AtlasPlace* aPicture, float aFill, SDL_Color aColor, SDL_BlendMode aBlend) {
+  void EmitSector(const Drawing& aDrawing) {
+    const Placement& lPlace = aDrawing.mPlace;
+    const Rect& lLocal = aDrawing.mLocal;
+    const AtlasPlace* lPicture = aDrawing.mPicture;
+    const SDL_Color lColor = aDrawing.mColor;
+    const SDL_BlendMode lBlend = aDrawing.mBlend;
+    const float lFill = aDrawing.mSector;
     constexpr float kTurn = 6.28318530718f;
-    const Vector2 lCentre = aLocal.Center();
-    const float lEnd = aFill * kTurn;
+    const Vector2 lCentre = lLocal.Center();
+    const float lEnd = lFill * kTurn;
     auto lAngleOf = [&](Vector2 aPoint) {
       float lAngle = std::atan2(aPoint.x - lCentre.x, aPoint.y - lCentre.y);
       return lAngle < 0.0f ? lAngle + kTurn : lAngle;
     };
-    std::vector<Vector2> lOutline{lCentre, {lCentre.x, aLocal.YMax()}};
-    const Vector2 lCorners[4] = {{aLocal.XMax(), aLocal.YMax()}, {aLocal.XMax(), aLocal.YMin()},
-                                 {aLocal.XMin(), aLocal.YMin()}, {aLocal.XMin(), aLocal.YMax()}};
+    std::vector<Vector2> lOutline{lCentre, {lCentre.x, lLocal.YMax()}};
+    const Vector2 lCorners[4] = {{lLocal.XMax(), lLocal.YMax()}, {lLocal.XMax(), lLocal.YMin()},
+                                 {lLocal.XMin(), lLocal.YMin()}, {lLocal.XMin(), lLocal.YMax()}};
     for (const Vector2& lCorner : lCorners) {
       if (lAngleOf(lCorner) < lEnd) lOutline.push_back(lCorner);
     }
     // Where the sector's last edge meets the rectangle's border.
     const Vector2 lDirection{std::sin(lEnd), std::cos(lEnd)};
-    const float lHalfWidth = aLocal.Width() * 0.5f;
-    const float lHalfHeight = aLocal.Height() * 0.5f;
+    const float lHalfWidth = lLocal.Width() * 0.5f;
+    const float lHalfHeight = lLocal.Height() * 0.5f;
     const float lReachX = std::abs(lDirection.x) > 1e-6f ? lHalfWidth / std::abs(lDirection.x) : 1e30f;
     const float lReachY = std::abs(lDirection.y) > 1e-6f ? lHalfHeight / std::abs(lDirection.y) : 1e30f;
     lOutline.push_back(lCentre + lDirection * std::min(lReachX, lReachY));
@@ -699,19 +848,19 @@ struct CanvasRenderer::State {
     std::vector<SDL_Vertex> lVertices;
     lVertices.reserve(lOutline.size());
     for (const Vector2& lPoint : lOutline) {
-      const float lU = aLocal.Width() > 0.0f ? (lPoint.x - aLocal.XMin()) / aLocal.Width() : 0.0f;
-      const float lV = aLocal.Height() > 0.0f ? 1.0f - (lPoint.y - aLocal.YMin()) / aLocal.Height() : 0.0f;
-      lVertices.push_back({aPlace(lPoint), aColor, aPicture != nullptr ? aPicture->Uv(lU, lV) : SDL_FPoint{lU, lV}});
+      const float lU = lLocal.Width() > 0.0f ? (lPoint.x - lLocal.XMin()) / lLocal.Width() : 0.0f;
+      const float lV = lLocal.Height() > 0.0f ? 1.0f - (lPoint.y - lLocal.YMin()) / lLocal.Height() : 0.0f;
+      lVertices.push_back({lPlace(lPoint), lColor, lPicture != nullptr ? lPicture->Uv(lU, lV) : SDL_FPoint{lU, lV}});
     }
     std::vector<int> lIndices;
     for (std::size_t lIndex = 1; lIndex + 1 < lVertices.size(); ++lIndex) {
       lIndices.insert(lIndices.end(), {0, static_cast<int>(lIndex), static_cast<int>(lIndex + 1)});
     }
-    SDL_Texture* lTexture = aPicture != nullptr ? aPicture->mTexture : nullptr;
+    SDL_Texture* lTexture = lPicture != nullptr ? lPicture->mTexture : nullptr;
     if (mBatch) {
-      mBatch->Add(lTexture, aBlend, lVertices, lIndices);
+      mBatch->Add(lTexture, lBlend, lVertices, lIndices);
     } else if (!lIndices.empty()) {
-      if (lTexture != nullptr) SDL_SetTextureBlendMode(lTexture, aBlend);
+      if (lTexture != nullptr) SDL_SetTextureBlendMode(lTexture, lBlend);
       SDL_RenderGeometry(mRenderer, lTexture, lVertices.data(), static_cast<int>(lVertices.size()), lIndices.data(),
                          static_cast<int>(lIndices.size()));
     }
@@ -724,7 +873,7 @@ struct CanvasRenderer::State {
 
   // Everything the draw functions below read, so that an unchanged signature means an unchanged
   // picture.
-  std::uint64_t SignatureOf(const Color& aClear) const {
+  std::uint64_t SignatureOf(const Color& aClear) {
     Signature lSignature;
     int lWidth = 0;
     int lHeight = 0;
@@ -732,14 +881,19 @@ struct CanvasRenderer::State {
     lSignature.Add(lWidth);
     lSignature.Add(lHeight);
     lSignature.Add(aClear);
-    for (const Graphic* lGraphic : mGraphics) {
+    mReads.assign(mGraphics.size(), Read{});
+    for (std::size_t lIndex = 0; lIndex < mGraphics.size(); ++lIndex) {
+      const Graphic* lGraphic = mGraphics[lIndex];
+      Read& lRead = mReads[lIndex];
       lSignature.Add(lGraphic);
       const RectTransform* lRect = lGraphic->GetRectTransform();
       if (lRect == nullptr) continue;
-      lSignature.Add(lGraphic->EffectiveColor());
+      lRead.mColor = lGraphic->EffectiveColor();
+      lSignature.Add(lRead.mColor);
       lSignature.Add(lRect->LocalToWorld());
       lSignature.Add(lRect->GetRect());
       if (const auto* lImage = dynamic_cast<const Image*>(lGraphic)) {
+        lRead.mImage = lImage;
         lSignature.Add(lImage->FillAmount());
         lSignature.Add(lImage->mFillDirection);
         lSignature.Add(lImage->mPreserveAspect);
@@ -747,6 +901,7 @@ struct CanvasRenderer::State {
         lSignature.Add(lImage->mSprite.get());
         lSignature.Add(lImage->IsGreyed());
         const auto* lPlayer = lImage->GetObject().GetComponent<VideoPlayer>();
+        lRead.mPlayer = lPlayer;
         if (lPlayer != nullptr && lPlayer->TargetTexture()) {
           const RenderTexture& lTexture = *lPlayer->TargetTexture();
           lSignature.Add(&lTexture);
@@ -754,6 +909,7 @@ struct CanvasRenderer::State {
           lSignature.Add(lTexture.Serial());
         }
       } else if (const auto* lText = dynamic_cast<const Text*>(lGraphic)) {
+        lRead.mText = lText;
         lSignature.AddText(lText->mText);
         lSignature.Add(lText->mFontSize);
         lSignature.Add(lText->mAlignment);
@@ -779,28 +935,36 @@ struct CanvasRenderer::State {
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     // What an opaque fill of the whole target covers is never seen (screens stacked on one another).
     std::size_t lFirst = mGraphics.size();
-    while (lFirst > 0 && !CoversTarget(*mGraphics[lFirst - 1])) --lFirst;
+    while (lFirst > 0 && !CoversTarget(mReads[lFirst - 1])) --lFirst;
     lFirst = lFirst > 0 ? lFirst - 1 : 0;
+    mDrawings.clear();
     for (std::size_t lIndex = lFirst; lIndex < mGraphics.size(); ++lIndex) {
-      const Graphic* lGraphic = mGraphics[lIndex];
-      bool lDrawn = false;
-      if (const auto* lImage = dynamic_cast<const Image*>(lGraphic)) {
-        lDrawn = DrawImage(*lImage);
-      } else if (const auto* lText = dynamic_cast<const Text*>(lGraphic)) {
-        lDrawn = DrawText(*lText);
+      const Read& lRead = mReads[lIndex];
+      Drawing lDrawing;
+      bool lShows = false;
+      if (lRead.mImage != nullptr) {
+        lShows = PrepareImage(lRead, lDrawing);
+      } else if (lRead.mText != nullptr) {
+        lShows = PrepareText(lRead, lDrawing);
       }
-      if (lDrawn) ++mDrawn;
+      if (lShows) mDrawings.push_back(lDrawing);
+    }
+    HideCovered();
+    for (const Drawing& lDrawing : mDrawings) {
+      if (lDrawing.mHidden) continue;
+      Emit(lDrawing);
+      ++mDrawn;
     }
     if (mBatch) mBatch->Flush();
     Evict();
   }
 
   // An image drawn as one opaque colour over every pixel of the target.
-  bool CoversTarget(const Graphic& aGraphic) const {
-    const auto* lImage = dynamic_cast<const Image*>(&aGraphic);
+  bool CoversTarget(const Read& aRead) const {
+    const Image* lImage = aRead.mImage;
     const RectTransform* lRect = lImage != nullptr ? lImage->GetRectTransform() : nullptr;
-    if (lRect == nullptr || lImage->mSprite || lImage->FillAmount() < 1.0f || Channel(lImage->EffectiveColor().a) != 255) return false;
-    const auto* lPlayer = lImage->GetObject().GetComponent<VideoPlayer>();
+    if (lRect == nullptr || lImage->mSprite || lImage->FillAmount() < 1.0f || Channel(aRead.mColor.a) != 255) return false;
+    const VideoPlayer* lPlayer = aRead.mPlayer;
     if (lPlayer != nullptr && lPlayer->TargetTexture() && lPlayer->TargetTexture()->HasContents()) return false;
     const Rect lLocal = lImage->DrawnRect();
     if (lLocal.Width() == 0.0f || lLocal.Height() == 0.0f) return false;
@@ -809,36 +973,46 @@ struct CanvasRenderer::State {
            lQuad.mTarget.y + lQuad.mTarget.h >= mHeight;
   }
 
-  bool DrawImage(const Image& aImage) {
-    const RectTransform* lRect = aImage.GetRectTransform();
+  bool PrepareImage(const Read& aRead, Drawing& aDrawing) {
+    const Image& lImage = *aRead.mImage;
+    const RectTransform* lRect = lImage.GetRectTransform();
     if (lRect == nullptr) return false;
-    const Color lColor = aImage.EffectiveColor();
-    const float lFill = aImage.FillAmount();
+    const Color lColor = aRead.mColor;
+    const float lFill = lImage.FillAmount();
     if (lColor.a <= 0.0f || lFill <= 0.0f) return false;
     const AtlasPlace* lPicture = nullptr;
     SDL_BlendMode lBlend = SDL_BLENDMODE_BLEND;
-    const auto* lPlayer = aImage.GetObject().GetComponent<VideoPlayer>();
+    const VideoPlayer* lPlayer = aRead.mPlayer;
     if (lPlayer != nullptr && lPlayer->TargetTexture() && lPlayer->TargetTexture()->HasContents()) {
       lPicture = VideoTexture(lPlayer->TargetTexture());
       // A video's pictures are opaque: blending them only costs (much, with the software renderer).
       if (lColor.a >= 1.0f) lBlend = SDL_BLENDMODE_NONE;
-    } else if (aImage.mSprite) {
-      lPicture = SpriteTexture(aImage.mSprite);
-      if (lPicture != nullptr && aImage.IsGreyed()) {
-        if (const AtlasPlace* lGrey = GreySpriteTexture(aImage.mSprite)) lPicture = lGrey;
+    } else if (lImage.mSprite) {
+      lPicture = SpriteTexture(lImage.mSprite);
+      if (lPicture != nullptr && lImage.IsGreyed()) {
+        if (const AtlasPlace* lGrey = GreySpriteTexture(lImage.mSprite)) lPicture = lGrey;
       }
     }
     const Placement lPlace{lRect->LocalToWorld(), mHeight};
-    const Rect lLocal = aImage.DrawnRect();
+    const Rect lLocal = lImage.DrawnRect();
     if (lLocal.Width() == 0.0f || lLocal.Height() == 0.0f) return false;
     const SDL_Color lTint = ToSdl(lColor);
     // A plain opaque colour replaces what is below it whether blended or not; unblended costs less.
     if (lPicture == nullptr && lTint.a == 255) lBlend = SDL_BLENDMODE_NONE;
-    if (lFill < 1.0f && aImage.mFillDirection == FillDirection::RadialClockwise) {
-      DrawSector(lPlace, lLocal, lPicture, lFill, lTint, lBlend);
+    aDrawing.mPicture = lPicture;
+    aDrawing.mColor = lTint;
+    aDrawing.mBlend = lBlend;
+    aDrawing.mPlace = lPlace;
+    if (lFill < 1.0f && lImage.mFillDirection == FillDirection::RadialClockwise) {
+      aDrawing.mSector = lFill;
+      aDrawing.mLocal = lLocal;
+      aDrawing.mQuad = PlaceQuad(lPlace, lLocal, false);
+      if (Outside(aDrawing.mQuad)) return false;
+      aDrawing.mQuad.mSquare = false;  // its bounds: the box of its rectangle's corners
+      aDrawing.mBounds = BoundsOf(aDrawing.mQuad);
       return true;
     }
-    const Rect lFilled = lFill < 1.0f ? aImage.FilledRect() : lLocal;
+    const Rect lFilled = lFill < 1.0f ? lImage.FilledRect() : lLocal;
     UvRect lUv;
     if (lFill < 1.0f) {
       lUv.mU0 = (lFilled.XMin() - lLocal.XMin()) / lLocal.Width();
@@ -846,13 +1020,16 @@ struct CanvasRenderer::State {
       lUv.mV0 = 1.0f - (lFilled.YMax() - lLocal.YMin()) / lLocal.Height();
       lUv.mV1 = 1.0f - (lFilled.YMin() - lLocal.YMin()) / lLocal.Height();
     }
-    return DrawQuad(lPlace, lFilled, lPicture, lUv, lTint, lBlend, false);
+    aDrawing.mLocal = lFilled;
+    aDrawing.mUv = lUv;
+    return PrepareQuad(aDrawing, false);
   }
 
-  bool DrawText(const Text& aText) {
-    const RectTransform* lRect = aText.GetRectTransform();
-    if (lRect == nullptr || aText.mText.empty() || aText.mFontSize <= 0) return false;
-    const Color lColor = aText.EffectiveColor();
+  bool PrepareText(const Read& aRead, Drawing& aDrawing) {
+    const Text& lText = *aRead.mText;
+    const RectTransform* lRect = lText.GetRectTransform();
+    if (lRect == nullptr || lText.mText.empty() || lText.mFontSize <= 0) return false;
+    const Color lColor = aRead.mColor;
     if (lColor.a <= 0.0f) return false;
     const glm::mat4 lSpace = lRect->LocalToWorld();
     // Screen pixels per unit of the rectangle's space, along its own axes.
@@ -860,13 +1037,13 @@ struct CanvasRenderer::State {
     const float lScaleY = glm::length(glm::vec3(lSpace[1]));
     if (!(lScaleX > 1e-6f) || !(lScaleY > 1e-6f)) return false;
     const Rect lLocal = lRect->GetRect();
-    int lPixels = std::clamp(static_cast<int>(std::lround(static_cast<float>(aText.mFontSize) * lScaleY)), 1, kMaxFontPixels);
+    int lPixels = std::clamp(static_cast<int>(std::lround(static_cast<float>(lText.mFontSize) * lScaleY)), 1, kMaxFontPixels);
     const int lWrap = std::max(1, static_cast<int>(std::floor(lLocal.Width() * lScaleX + 1e-3f)));
-    if (aText.mBestFit) lPixels = FittingPixels(aText.mText, lPixels, lWrap, static_cast<int>(std::floor(lLocal.Height() * lScaleY + 1e-3f)));
-    const int lAlignment = static_cast<int>(aText.mAlignment);
+    if (lText.mBestFit) lPixels = FittingPixels(lText.mText, lPixels, lWrap, static_cast<int>(std::floor(lLocal.Height() * lScaleY + 1e-3f)));
+    const int lAlignment = static_cast<int>(lText.mAlignment);
     const int lColumn = lAlignment % 3;  // left, centre, right
     const int lRow = lAlignment / 3;     // upper, middle, lower
-    const TextEntry* lEntry = TextTexture(aText.mText, lPixels, lWrap, lColumn, lColor);
+    const TextEntry* lEntry = TextTexture(lText.mText, lPixels, lWrap, lColumn, lColor);
     const AtlasPlace* lPicture = lEntry != nullptr ? mAtlas->Find(lEntry->mPicture) : nullptr;
     if (lPicture == nullptr) return false;
     const float lWidth = static_cast<float>(lEntry->mWidth) / lScaleX;
@@ -874,7 +1051,11 @@ struct CanvasRenderer::State {
     const float lX = lColumn == 0 ? lLocal.XMin() : lColumn == 1 ? lLocal.XMin() + (lLocal.Width() - lWidth) * 0.5f : lLocal.XMax() - lWidth;
     const float lY = lRow == 0 ? lLocal.YMax() - lHeight : lRow == 1 ? lLocal.YMin() + (lLocal.Height() - lHeight) * 0.5f : lLocal.YMin();
     const SDL_Color lTint = lEntry->mColoured ? SDL_Color{255, 255, 255, Channel(lColor.a)} : ToSdl(lColor);
-    return DrawQuad(Placement{lSpace, mHeight}, Rect{lX, lY, lWidth, lHeight}, lPicture, UvRect{}, lTint, SDL_BLENDMODE_BLEND, true);
+    aDrawing.mPicture = lPicture;
+    aDrawing.mColor = lTint;
+    aDrawing.mPlace = Placement{lSpace, mHeight};
+    aDrawing.mLocal = Rect{lX, lY, lWidth, lHeight};
+    return PrepareQuad(aDrawing, true);
   }
 };
 
@@ -936,6 +1117,9 @@ SDL_Surface* CanvasRenderer::EmojiPicture(const std::string& aEmoji, int aSize) 
 void CanvasRenderer::Draw(const Engine& aEngine) {
   const RectTransform::ReadingScope lReading;
   State& lState = *mState;
+  lState.mDrawnChanges = DrawnChanges::Count();
+  SDL_GetRendererOutputSize(lState.mRenderer, &lState.mDrawnWidth, &lState.mDrawnHeight);
+  lState.mDrawnClear = mClearColor;
   lState.Collect(aEngine);
   lState.mDrawnSignature = lState.SignatureOf(mClearColor);
   lState.mHasDrawn = true;
@@ -943,14 +1127,21 @@ void CanvasRenderer::Draw(const Engine& aEngine) {
 }
 
 bool CanvasRenderer::DrawChanges(const Engine& aEngine) {
-  const RectTransform::ReadingScope lReading;
   State& lState = *mState;
-  lState.Collect(aEngine);
-  const std::uint64_t lSignature = lState.SignatureOf(mClearColor);
-  if (lState.mHasDrawn && lSignature == lState.mDrawnSignature) return false;
-  lState.mDrawnSignature = lSignature;
-  lState.mHasDrawn = true;
-  lState.DrawCollected(mClearColor);
+  int lWidth = 0;
+  int lHeight = 0;
+  SDL_GetRendererOutputSize(lState.mRenderer, &lWidth, &lHeight);
+  const bool lStill = lState.mHasDrawn && DrawnChanges::Count() == lState.mDrawnChanges && lWidth == lState.mDrawnWidth &&
+                      lHeight == lState.mDrawnHeight && mClearColor == lState.mDrawnClear;
+  if (lStill && ++lState.mStillFrames % kSignatureCheckEvery != 0) return false;
+  if (lStill) {
+    const RectTransform::ReadingScope lReading;
+    lState.Collect(aEngine);
+    if (lState.SignatureOf(mClearColor) == lState.mDrawnSignature) return false;
+    Log::Error("CanvasRenderer.DrawChanges(): the picture changed without a counted change (a drawn field written "
+               "without its setter?); drawn again");
+  }
+  Draw(aEngine);
   return true;
 }
 

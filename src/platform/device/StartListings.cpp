@@ -17,12 +17,14 @@ std::filesystem::path KeyOf(const std::filesystem::path& aFolder) {
 }  // namespace
 
 StartListings::~StartListings() {
+  mStop = true;
   for (std::thread& lThread : mThreads) lThread.join();
 }
 
-std::shared_ptr<const FolderListing> StartListings::Take(const std::filesystem::path& aFolder, std::vector<std::string>& aErrors) {
-  auto lListing = std::make_shared<FolderListing>(FolderListing::Of(aFolder));
-  lListing->RemoveStrayTemporaries(aErrors);
+std::shared_ptr<const FolderListing> StartListings::Take(const std::filesystem::path& aFolder, std::vector<std::string>& aErrors,
+                                                        const std::atomic<bool>* aStop) {
+  auto lListing = std::make_shared<FolderListing>(FolderListing::Of(aFolder, aStop));
+  if (lListing->Listed()) lListing->RemoveStrayTemporaries(aErrors);
   return lListing;
 }
 
@@ -33,8 +35,8 @@ void StartListings::Begin(const std::filesystem::path& aFolder) {
   Listing& lListing = mListings[lFolder];
   lListing.mListing = lPromise.get_future().share();
   lListing.mErrors = std::make_shared<std::vector<std::string>>();
-  mThreads.emplace_back([lFolder, lErrors = lListing.mErrors, lPromise = std::move(lPromise)]() mutable {
-    lPromise.set_value(Take(lFolder, *lErrors));
+  mThreads.emplace_back([this, lFolder, lErrors = lListing.mErrors, lPromise = std::move(lPromise)]() mutable {
+    lPromise.set_value(Take(lFolder, *lErrors, &mStop));
   });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -24,7 +25,7 @@ public:
   using Shared = std::shared_future<std::shared_ptr<const FolderListing>>;
 
   StartListings() = default;
-  // Waits for the listings under way.
+  // Stops the listings under way (nobody needs them any more) and waits for them.
   ~StartListings() override;
   StartListings(const StartListings&) = delete;
   StartListings& operator=(const StartListings&) = delete;
@@ -44,10 +45,12 @@ private:
     std::shared_ptr<std::vector<std::string>> mErrors;  // written by the thread before the listing is ready
     bool mErrorsLogged = false;
   };
-  static std::shared_ptr<const FolderListing> Take(const std::filesystem::path& aFolder, std::vector<std::string>& aErrors);
+  static std::shared_ptr<const FolderListing> Take(const std::filesystem::path& aFolder, std::vector<std::string>& aErrors,
+                                                   const std::atomic<bool>* aStop = nullptr);
 
   std::map<std::filesystem::path, Listing> mListings;
   std::vector<std::thread> mThreads;
+  std::atomic<bool> mStop{false};
 };
 
 }  // namespace platform
