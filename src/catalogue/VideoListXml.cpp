@@ -198,8 +198,9 @@ public:
 
 private:
   void Expect(std::size_t aDocumentSize) {
-    // About one entry a hundred bytes as written: a hint, not a bound.
-    mList.videos.reserve(std::min<std::size_t>(aDocumentSize / 128, 1u << 16));
+    // About one entry a hundred bytes as written: a hint, not a bound (and no more than the largest
+    // file read would hold).
+    mList.videos.reserve(std::min<std::size_t>(aDocumentSize, VideoListXml::kMaxFileBytes) / 128);
   }
 
   std::string Parsed(std::string_view aDocument, XML_Status aStatus) {

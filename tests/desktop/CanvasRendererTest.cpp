@@ -8,9 +8,11 @@
 #include "platform/device/Device.h"
 #include "platform/media/RenderTexture.h"
 #include "platform/media/VideoPlayer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "support/Harness.h"
 
@@ -302,37 +304,89 @@ TEST_F(CanvasRendererTest, AnImageShowsTheVideoPicturesOfThePlayerOnItsObject) {
 TEST_F(CanvasRendererTest, OnlyAChangedPictureIsDrawnAgain) {
   Load(R"({"name": "Group", "components": [{"type": "CanvasGroup"}], "children": [
             {"name": "Box", "components": [{"type": "RectTransform", "mSizeDelta": [100, 50]},
-               {"type": "Image", "mColor": "#ff0000"}, {"type": "VideoPlayer"}]},
+               {"type": "Image", "mColor": "#ff0000"}, {"type": "VideoPlayer"}, {"type": "Button"}]},
             {"name": "Label", "components": [{"type": "RectTransform", "mSizeDelta": [160, 80]},
-               {"type": "Text", "mText": "Hi", "mFontSize": 20, "mColor": "#000000"}]}]})");
+               {"type": "Text", "mText": "Hi", "mFontSize": 20, "mColor": "#000000"}]},
+            {"name": "Aside", "components": [{"type": "RectTransform", "mSizeDelta": [10, 10]}]}]})");
   auto* lBox = mHarness.Find("/Canvas/Group/Box");
+  auto* lRect = lBox->GetComponent<platform::RectTransform>();
   auto* lImage = lBox->GetComponent<platform::Image>();
-  auto* lText = mHarness.Find("/Canvas/Group/Label")->GetComponent<platform::Text>();
+  auto* lButton = lBox->GetComponent<platform::Button>();
+  auto* lLabel = mHarness.Find("/Canvas/Group/Label");
+  auto* lText = lLabel->GetComponent<platform::Text>();
+  auto* lGroup = mHarness.Find("/Canvas/Group")->GetComponent<platform::CanvasGroup>();
   auto lVideo = std::make_shared<platform::RenderTexture>(2, 2);
   lBox->GetComponent<platform::VideoPlayer>()->SetTargetTexture(lVideo);
+  std::string lError;
+  const auto lCoin = platform::Sprite::FromEmoji("🪙", lError);
+  platform::SceneObject* lAdded = nullptr;
   const std::pair<const char*, std::function<void()>> lChanges[] = {
-      {"colour", [&] { lImage->mColor = {0.0f, 1.0f, 0.0f, 1.0f}; }},
-      {"place", [&] { lBox->GetComponent<platform::RectTransform>()->SetAnchoredPosition({5.0f, 0.0f}); }},
-      {"size", [&] { lBox->GetComponent<platform::RectTransform>()->SetSizeDelta({90.0f, 50.0f}); }},
-      {"turn", [&] { lBox->GetComponent<platform::RectTransform>()->SetLocalEulerAngles({0.0f, 0.0f, 10.0f}); }},
+      {"colour", [&] { lImage->SetColor({0.0f, 1.0f, 0.0f, 1.0f}); }},
+      {"place", [&] { lRect->SetAnchoredPosition({5.0f, 0.0f}); }},
+      {"size", [&] { lRect->SetSizeDelta({90.0f, 50.0f}); }},
+      {"anchors", [&] { lRect->SetAnchorMax({0.6f, 0.5f}); }},
+      {"pivot", [&] { lRect->SetPivot({0.4f, 0.5f}); }},
+      {"turn", [&] { lRect->SetLocalEulerAngles({0.0f, 0.0f, 10.0f}); }},
+      {"scale", [&] { lRect->SetLocalScale({0.9f, 0.9f, 1.0f}); }},
+      {"position on the screen", [&] { lRect->SetPosition({90.0f, 50.0f, 0.0f}); }},
       {"fill", [&] { lImage->SetFillAmount(0.5f); }},
+      {"sprite", [&] { lImage->SetSprite(lCoin); }},
       {"text", [&] { lText->SetText("Ho"); }},
       {"font size", [&] { lText->SetFontSize(22); }},
       {"a video picture", [&] { lVideo->MarkWritten(); }},
-      {"group alpha", [&] { mHarness.Find("/Canvas/Group")->GetComponent<platform::CanvasGroup>()->SetAlpha(0.5f); }},
+      {"no video picture", [&] { lVideo->DiscardContents(); }},
+      {"group alpha", [&] { lGroup->SetAlpha(0.5f); }},
+      {"not interactable", [&] { lButton->SetInteractable(false); }},
+      {"control disabled", [&] { lButton->SetEnabled(false); }},
+      {"graphic disabled", [&] { lText->SetEnabled(false); }},
+      {"graphic enabled", [&] { lText->SetEnabled(true); }},
+      {"moved to another parent", [&] { lLabel->SetParent(mHarness.Find("/Canvas/Group/Aside")); }},
+      {"an object added", [&] { lAdded = mHarness.Engine().CreateObject("Added", mHarness.Find("/Canvas")); }},
+      {"a graphic added", [&] { lAdded->AddComponent<platform::Image>(); }},
+      {"destroyed", [&] {
+         mHarness.Engine().Destroy(lAdded);
+         mHarness.Step();
+       }},
+      {"screen size", [&] { mHarness.Service<platform::Device>().SetScreenSize(kWidth, kHeight - 10); }},
       {"hidden", [&] { lBox->SetActive(false); }},
   };
   platform::OffscreenRenderer lRenderer(kWidth, kHeight);
   platform::CanvasRenderer& lCanvas = *lRenderer.Renderer();
   EXPECT_TRUE(lCanvas.DrawChanges(mHarness.Engine())) << "the first picture";
   EXPECT_FALSE(lCanvas.DrawChanges(mHarness.Engine()));
+  mHarness.Step(3);
+  EXPECT_FALSE(lCanvas.DrawChanges(mHarness.Engine())) << "frames that change nothing";
   for (const auto& [lName, lChange] : lChanges) {
     SCOPED_TRACE(lName);
     lChange();
     EXPECT_TRUE(lCanvas.DrawChanges(mHarness.Engine()));
     EXPECT_FALSE(lCanvas.DrawChanges(mHarness.Engine()));
   }
+  // Setting what is already there changes nothing.
+  lImage->SetColor(lImage->GetColor());
+  lText->SetText(lText->GetText());
+  lGroup->SetAlpha(lGroup->Alpha());
+  EXPECT_FALSE(lCanvas.DrawChanges(mHarness.Engine()));
+  lCanvas.mClearColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  EXPECT_TRUE(lCanvas.DrawChanges(mHarness.Engine())) << "clear colour";
   EXPECT_TRUE(Near(At(lRenderer.Read(), 100, 50), kGrey)) << "the last change was drawn";
+  EXPECT_EQ(mHarness.ErrorCount(), 0u);
+}
+
+// A drawn field written past its setter is not counted; the signature that still frames compare now
+// and then finds it, says so and draws it.
+TEST_F(CanvasRendererTest, AnUncountedWriteIsFoundAndDrawn) {
+  Load(Box100x50(R"({"type": "Image", "mColor": "#ff0000"})"));
+  auto* lImage = mHarness.Find("/Canvas/Box")->GetComponent<platform::Image>();
+  platform::OffscreenRenderer lRenderer(kWidth, kHeight);
+  platform::CanvasRenderer& lCanvas = *lRenderer.Renderer();
+  EXPECT_TRUE(lCanvas.DrawChanges(mHarness.Engine()));
+  lImage->mColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  int lStill = 0;
+  while (lStill < 120 && !lCanvas.DrawChanges(mHarness.Engine())) ++lStill;
+  EXPECT_LT(lStill, 60) << "found within a second of still frames";
+  EXPECT_TRUE(Near(At(lRenderer.Read(), 100, 50), {0, 0, 255}));
+  EXPECT_TRUE(mHarness.LogHasError("CanvasRenderer.DrawChanges(): the picture changed without a counted change"));
 }
 
 TEST_F(CanvasRendererTest, TheHeadlessScreenshotIsWrittenAtItsFrame) {

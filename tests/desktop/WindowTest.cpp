@@ -243,7 +243,7 @@ TEST_F(WindowTest, AStillScreenIsNotDrawnAgainUntilItChangesOrTheWindowLosesIt) 
   EXPECT_EQ(mBackend->PresentedFrames(), lPresented) << "nothing changed";
 
   auto* lMarker = mBackend->GetEngine().FindObject("/Canvas/Marker")->GetComponent<platform::Image>();
-  lMarker->mColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  lMarker->SetColor({0.0f, 0.0f, 1.0f, 1.0f});
   mBackend->RunFrame();
   EXPECT_EQ(mBackend->PresentedFrames(), ++lPresented);
   mBackend->RunFrame();

@@ -182,11 +182,11 @@ void Animation::Apply(State& aState) {
           break;
         }
         if (lTrack.mProperty == AnimatedProperty::AnchoredPosition) {
-          lRect->mAnchoredPosition = Vector2(lValue[0], lValue[1]);
+          lRect->SetAnchoredPosition(Vector2(lValue[0], lValue[1]));
         } else if (lTrack.mProperty == AnimatedProperty::Rotation) {
-          lRect->mLocalRotation = Vector3(lValue[0], lValue[1], lValue[2]);
+          lRect->SetLocalEulerAngles(Vector3(lValue[0], lValue[1], lValue[2]));
         } else {
-          lRect->mLocalScale = Vector3(lValue[0], lValue[1], lValue[2]);
+          lRect->SetLocalScale(Vector3(lValue[0], lValue[1], lValue[2]));
         }
         break;
       }
@@ -196,7 +196,7 @@ void Animation::Apply(State& aState) {
           lReport(lObject->Path() + " has no Image or Text");
           break;
         }
-        lGraphic->mColor = Color{lValue[0], lValue[1], lValue[2], lValue[3]};
+        lGraphic->SetColor(Color{lValue[0], lValue[1], lValue[2], lValue[3]});
         break;
       }
       case AnimatedProperty::Alpha: {
@@ -205,7 +205,7 @@ void Animation::Apply(State& aState) {
           lReport(lObject->Path() + " has no CanvasGroup");
           break;
         }
-        lGroup->mAlpha = lValue[0];
+        lGroup->SetAlpha(lValue[0]);
         break;
       }
       case AnimatedProperty::Active:

@@ -1,5 +1,6 @@
 #include "platform/core/Component.h"
 
+#include "platform/core/DrawnChanges.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeInfo.h"
@@ -13,6 +14,7 @@ const std::string& Component::TypeName() const { return mType->Name(); }
 void Component::SetEnabled(bool aEnabled) {
   if (mEnabled == aEnabled) return;
   mEnabled = aEnabled;
+  DrawnChanges::Note();
   if (mOwner != nullptr && mOwner->mEngine != nullptr) mOwner->mEngine->Refresh(*this);
 }
 

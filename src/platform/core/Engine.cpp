@@ -4,6 +4,7 @@
 #include <random>
 #include <utility>
 
+#include "platform/core/DrawnChanges.h"
 #include "platform/core/LoadedScene.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
@@ -197,6 +198,7 @@ SceneObject* Engine::Attach(std::unique_ptr<SceneObject> aRoot, SceneObject* aPa
   }
   SceneObject* lRoot = aRoot.get();
   lRoot->mParent = aParent;
+  DrawnChanges::Note();
   if (aParent != nullptr) {
     aParent->mChildren.push_back(std::move(aRoot));
   } else {
@@ -246,6 +248,7 @@ void Engine::Refresh(Component& aComponent) {
   const bool lWant = lActive() && aComponent.mEnabled && aComponent.mCreated;
   if (lWant && !aComponent.mShown) {
     aComponent.mShown = true;
+    DrawnChanges::Note();
     if (!aComponent.mFirstFrameDone && !aComponent.mFirstFramePending) {
       aComponent.mFirstFramePending = true;
       mFirstFramePending.push_back(&aComponent);
@@ -254,6 +257,7 @@ void Engine::Refresh(Component& aComponent) {
     aComponent.OnShown();
   } else if (!lWant && aComponent.mShown) {
     aComponent.mShown = false;
+    DrawnChanges::Note();
     UpdateRunsFrame(aComponent);
     aComponent.OnHidden();
   }
@@ -262,6 +266,7 @@ void Engine::Refresh(Component& aComponent) {
 void Engine::RefreshSubtree(SceneObject& aObject) {
   CurrentScope lScope(this);
   const std::vector<SceneObject*> lObjects = SubtreeOf(aObject);
+  DrawnChanges::Note();
   for (SceneObject* lObject : lObjects) {
     const bool lParentActive = lObject->mParent == nullptr || lObject->mParent->mActiveInHierarchy;
     lObject->mActiveInHierarchy = lObject->mEngine == this && lObject->mActiveSelf && lParentActive;
@@ -274,6 +279,7 @@ void Engine::RefreshSubtree(SceneObject& aObject) {
 void Engine::NotifyParentChanged(SceneObject& aObject, SceneObject* aOldParent) {
   CurrentScope lScope(this);
   HookScope lHooks(mHookDepth);
+  DrawnChanges::Note();
   for (std::size_t lIndex = 0; lIndex < aObject.mComponents.size(); ++lIndex) {
     aObject.mComponents[lIndex]->OnParentChanged(aOldParent);
   }
@@ -361,6 +367,7 @@ void Engine::HideForDestroy(SceneObject& aObject) {
 void Engine::RunDestroys() {
   if (mDestroyQueue.empty()) return;
   HookScope lHooks(mHookDepth);
+  DrawnChanges::Note();
   // OnHidden may destroy more; keep going until nothing new is queued.
   std::vector<Ref<Object>> lDoomed;
   while (!mDestroyQueue.empty()) {
@@ -403,6 +410,7 @@ void Engine::DeleteObject(SceneObject& aObject) {
   if (lIt == lList.end()) return;
   std::unique_ptr<SceneObject> lOwned = std::move(*lIt);
   lList.erase(lIt);
+  DrawnChanges::Note();
   lOwned.reset();
 }
 

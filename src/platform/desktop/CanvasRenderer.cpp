@@ -16,6 +16,7 @@
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 
+#include "platform/core/DrawnChanges.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/EmojiRuns.h"
@@ -37,6 +38,13 @@ constexpr int kMaxFontPixels = 512;
 constexpr int kEmojiFontPixels = 109;
 constexpr int kMinFitPixels = 8;          // a text of best fit is never drawn smaller
 constexpr std::size_t kMaxFits = 4096;    // sizes of best fit remembered (then forgotten all at once)
+// A still frame trusts the count of changes; every this many still frames (every one in a debug
+// build) it also compares the picture's signature, so that a write that was not counted shows up.
+#ifdef NDEBUG
+constexpr std::int64_t kSignatureCheckEvery = 60;
+#else
+constexpr std::int64_t kSignatureCheckEvery = 1;
+#endif
 // Pictures and texts share textures that start at 4 MiB and grow to 16 MiB as needed, so that
 // everything a screen shows is on one: the app's emoji at the picture font's size and the texts of
 // a screen fill about 1.3 times the smaller one.
@@ -176,8 +184,21 @@ struct CanvasRenderer::State {
   float mWidth = 0.0f;
   float mHeight = 0.0f;
   std::vector<Graphic*> mGraphics;  // in draw order, every root canvas's after the one below
+  // What the signature read of each of mGraphics, read once a draw.
+  struct Read {
+    const Image* mImage = nullptr;
+    const Text* mText = nullptr;
+    Color mColor{};
+    const VideoPlayer* mPlayer = nullptr;
+  };
+  std::vector<Read> mReads;
   std::uint64_t mDrawnSignature = 0;
   bool mHasDrawn = false;
+  // What the last picture was drawn at: the count of changes, the target's size and the clear colour.
+  std::uint64_t mDrawnChanges = 0;
+  int mDrawnWidth = 0, mDrawnHeight = 0;
+  Color mDrawnClear;
+  std::int64_t mStillFrames = 0;
   std::unique_ptr<TextureAtlas> mAtlas;
   // Null where quads are drawn one by one: SDL's software renderer copies a square quad with its own
   // scaling, which its triangles do not have, and a call costs it nothing.
@@ -797,29 +818,29 @@ struct CanvasRenderer::State {
 
   // The clockwise sector from the top of aLocal that aFill (0..1) covers, as a fan from the centre.
   void EmitSector(const Drawing& aDrawing) {
-    const Placement& aPlace = aDrawing.mPlace;
-    const Rect& aLocal = aDrawing.mLocal;
-    const AtlasPlace* aPicture = aDrawing.mPicture;
-    const SDL_Color aColor = aDrawing.mColor;
-    const SDL_BlendMode aBlend = aDrawing.mBlend;
-    const float aFill = aDrawing.mSector;
+    const Placement& lPlace = aDrawing.mPlace;
+    const Rect& lLocal = aDrawing.mLocal;
+    const AtlasPlace* lPicture = aDrawing.mPicture;
+    const SDL_Color lColor = aDrawing.mColor;
+    const SDL_BlendMode lBlend = aDrawing.mBlend;
+    const float lFill = aDrawing.mSector;
     constexpr float kTurn = 6.28318530718f;
-    const Vector2 lCentre = aLocal.Center();
-    const float lEnd = aFill * kTurn;
+    const Vector2 lCentre = lLocal.Center();
+    const float lEnd = lFill * kTurn;
     auto lAngleOf = [&](Vector2 aPoint) {
       float lAngle = std::atan2(aPoint.x - lCentre.x, aPoint.y - lCentre.y);
       return lAngle < 0.0f ? lAngle + kTurn : lAngle;
     };
-    std::vector<Vector2> lOutline{lCentre, {lCentre.x, aLocal.YMax()}};
-    const Vector2 lCorners[4] = {{aLocal.XMax(), aLocal.YMax()}, {aLocal.XMax(), aLocal.YMin()},
-                                 {aLocal.XMin(), aLocal.YMin()}, {aLocal.XMin(), aLocal.YMax()}};
+    std::vector<Vector2> lOutline{lCentre, {lCentre.x, lLocal.YMax()}};
+    const Vector2 lCorners[4] = {{lLocal.XMax(), lLocal.YMax()}, {lLocal.XMax(), lLocal.YMin()},
+                                 {lLocal.XMin(), lLocal.YMin()}, {lLocal.XMin(), lLocal.YMax()}};
     for (const Vector2& lCorner : lCorners) {
       if (lAngleOf(lCorner) < lEnd) lOutline.push_back(lCorner);
     }
     // Where the sector's last edge meets the rectangle's border.
     const Vector2 lDirection{std::sin(lEnd), std::cos(lEnd)};
-    const float lHalfWidth = aLocal.Width() * 0.5f;
-    const float lHalfHeight = aLocal.Height() * 0.5f;
+    const float lHalfWidth = lLocal.Width() * 0.5f;
+    const float lHalfHeight = lLocal.Height() * 0.5f;
     const float lReachX = std::abs(lDirection.x) > 1e-6f ? lHalfWidth / std::abs(lDirection.x) : 1e30f;
     const float lReachY = std::abs(lDirection.y) > 1e-6f ? lHalfHeight / std::abs(lDirection.y) : 1e30f;
     lOutline.push_back(lCentre + lDirection * std::min(lReachX, lReachY));
@@ -827,19 +848,19 @@ struct CanvasRenderer::State {
     std::vector<SDL_Vertex> lVertices;
     lVertices.reserve(lOutline.size());
     for (const Vector2& lPoint : lOutline) {
-      const float lU = aLocal.Width() > 0.0f ? (lPoint.x - aLocal.XMin()) / aLocal.Width() : 0.0f;
-      const float lV = aLocal.Height() > 0.0f ? 1.0f - (lPoint.y - aLocal.YMin()) / aLocal.Height() : 0.0f;
-      lVertices.push_back({aPlace(lPoint), aColor, aPicture != nullptr ? aPicture->Uv(lU, lV) : SDL_FPoint{lU, lV}});
+      const float lU = lLocal.Width() > 0.0f ? (lPoint.x - lLocal.XMin()) / lLocal.Width() : 0.0f;
+      const float lV = lLocal.Height() > 0.0f ? 1.0f - (lPoint.y - lLocal.YMin()) / lLocal.Height() : 0.0f;
+      lVertices.push_back({lPlace(lPoint), lColor, lPicture != nullptr ? lPicture->Uv(lU, lV) : SDL_FPoint{lU, lV}});
     }
     std::vector<int> lIndices;
     for (std::size_t lIndex = 1; lIndex + 1 < lVertices.size(); ++lIndex) {
       lIndices.insert(lIndices.end(), {0, static_cast<int>(lIndex), static_cast<int>(lIndex + 1)});
     }
-    SDL_Texture* lTexture = aPicture != nullptr ? aPicture->mTexture : nullptr;
+    SDL_Texture* lTexture = lPicture != nullptr ? lPicture->mTexture : nullptr;
     if (mBatch) {
-      mBatch->Add(lTexture, aBlend, lVertices, lIndices);
+      mBatch->Add(lTexture, lBlend, lVertices, lIndices);
     } else if (!lIndices.empty()) {
-      if (lTexture != nullptr) SDL_SetTextureBlendMode(lTexture, aBlend);
+      if (lTexture != nullptr) SDL_SetTextureBlendMode(lTexture, lBlend);
       SDL_RenderGeometry(mRenderer, lTexture, lVertices.data(), static_cast<int>(lVertices.size()), lIndices.data(),
                          static_cast<int>(lIndices.size()));
     }
@@ -852,7 +873,7 @@ struct CanvasRenderer::State {
 
   // Everything the draw functions below read, so that an unchanged signature means an unchanged
   // picture.
-  std::uint64_t SignatureOf(const Color& aClear) const {
+  std::uint64_t SignatureOf(const Color& aClear) {
     Signature lSignature;
     int lWidth = 0;
     int lHeight = 0;
@@ -860,14 +881,19 @@ struct CanvasRenderer::State {
     lSignature.Add(lWidth);
     lSignature.Add(lHeight);
     lSignature.Add(aClear);
-    for (const Graphic* lGraphic : mGraphics) {
+    mReads.assign(mGraphics.size(), Read{});
+    for (std::size_t lIndex = 0; lIndex < mGraphics.size(); ++lIndex) {
+      const Graphic* lGraphic = mGraphics[lIndex];
+      Read& lRead = mReads[lIndex];
       lSignature.Add(lGraphic);
       const RectTransform* lRect = lGraphic->GetRectTransform();
       if (lRect == nullptr) continue;
-      lSignature.Add(lGraphic->EffectiveColor());
+      lRead.mColor = lGraphic->EffectiveColor();
+      lSignature.Add(lRead.mColor);
       lSignature.Add(lRect->LocalToWorld());
       lSignature.Add(lRect->GetRect());
       if (const auto* lImage = dynamic_cast<const Image*>(lGraphic)) {
+        lRead.mImage = lImage;
         lSignature.Add(lImage->FillAmount());
         lSignature.Add(lImage->mFillDirection);
         lSignature.Add(lImage->mPreserveAspect);
@@ -875,6 +901,7 @@ struct CanvasRenderer::State {
         lSignature.Add(lImage->mSprite.get());
         lSignature.Add(lImage->IsGreyed());
         const auto* lPlayer = lImage->GetObject().GetComponent<VideoPlayer>();
+        lRead.mPlayer = lPlayer;
         if (lPlayer != nullptr && lPlayer->TargetTexture()) {
           const RenderTexture& lTexture = *lPlayer->TargetTexture();
           lSignature.Add(&lTexture);
@@ -882,6 +909,7 @@ struct CanvasRenderer::State {
           lSignature.Add(lTexture.Serial());
         }
       } else if (const auto* lText = dynamic_cast<const Text*>(lGraphic)) {
+        lRead.mText = lText;
         lSignature.AddText(lText->mText);
         lSignature.Add(lText->mFontSize);
         lSignature.Add(lText->mAlignment);
@@ -907,17 +935,17 @@ struct CanvasRenderer::State {
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     // What an opaque fill of the whole target covers is never seen (screens stacked on one another).
     std::size_t lFirst = mGraphics.size();
-    while (lFirst > 0 && !CoversTarget(*mGraphics[lFirst - 1])) --lFirst;
+    while (lFirst > 0 && !CoversTarget(mReads[lFirst - 1])) --lFirst;
     lFirst = lFirst > 0 ? lFirst - 1 : 0;
     mDrawings.clear();
     for (std::size_t lIndex = lFirst; lIndex < mGraphics.size(); ++lIndex) {
-      const Graphic* lGraphic = mGraphics[lIndex];
+      const Read& lRead = mReads[lIndex];
       Drawing lDrawing;
       bool lShows = false;
-      if (const auto* lImage = dynamic_cast<const Image*>(lGraphic)) {
-        lShows = PrepareImage(*lImage, lDrawing);
-      } else if (const auto* lText = dynamic_cast<const Text*>(lGraphic)) {
-        lShows = PrepareText(*lText, lDrawing);
+      if (lRead.mImage != nullptr) {
+        lShows = PrepareImage(lRead, lDrawing);
+      } else if (lRead.mText != nullptr) {
+        lShows = PrepareText(lRead, lDrawing);
       }
       if (lShows) mDrawings.push_back(lDrawing);
     }
@@ -932,11 +960,11 @@ struct CanvasRenderer::State {
   }
 
   // An image drawn as one opaque colour over every pixel of the target.
-  bool CoversTarget(const Graphic& aGraphic) const {
-    const auto* lImage = dynamic_cast<const Image*>(&aGraphic);
+  bool CoversTarget(const Read& aRead) const {
+    const Image* lImage = aRead.mImage;
     const RectTransform* lRect = lImage != nullptr ? lImage->GetRectTransform() : nullptr;
-    if (lRect == nullptr || lImage->mSprite || lImage->FillAmount() < 1.0f || Channel(lImage->EffectiveColor().a) != 255) return false;
-    const auto* lPlayer = lImage->GetObject().GetComponent<VideoPlayer>();
+    if (lRect == nullptr || lImage->mSprite || lImage->FillAmount() < 1.0f || Channel(aRead.mColor.a) != 255) return false;
+    const VideoPlayer* lPlayer = aRead.mPlayer;
     if (lPlayer != nullptr && lPlayer->TargetTexture() && lPlayer->TargetTexture()->HasContents()) return false;
     const Rect lLocal = lImage->DrawnRect();
     if (lLocal.Width() == 0.0f || lLocal.Height() == 0.0f) return false;
@@ -945,27 +973,28 @@ struct CanvasRenderer::State {
            lQuad.mTarget.y + lQuad.mTarget.h >= mHeight;
   }
 
-  bool PrepareImage(const Image& aImage, Drawing& aDrawing) {
-    const RectTransform* lRect = aImage.GetRectTransform();
+  bool PrepareImage(const Read& aRead, Drawing& aDrawing) {
+    const Image& lImage = *aRead.mImage;
+    const RectTransform* lRect = lImage.GetRectTransform();
     if (lRect == nullptr) return false;
-    const Color lColor = aImage.EffectiveColor();
-    const float lFill = aImage.FillAmount();
+    const Color lColor = aRead.mColor;
+    const float lFill = lImage.FillAmount();
     if (lColor.a <= 0.0f || lFill <= 0.0f) return false;
     const AtlasPlace* lPicture = nullptr;
     SDL_BlendMode lBlend = SDL_BLENDMODE_BLEND;
-    const auto* lPlayer = aImage.GetObject().GetComponent<VideoPlayer>();
+    const VideoPlayer* lPlayer = aRead.mPlayer;
     if (lPlayer != nullptr && lPlayer->TargetTexture() && lPlayer->TargetTexture()->HasContents()) {
       lPicture = VideoTexture(lPlayer->TargetTexture());
       // A video's pictures are opaque: blending them only costs (much, with the software renderer).
       if (lColor.a >= 1.0f) lBlend = SDL_BLENDMODE_NONE;
-    } else if (aImage.mSprite) {
-      lPicture = SpriteTexture(aImage.mSprite);
-      if (lPicture != nullptr && aImage.IsGreyed()) {
-        if (const AtlasPlace* lGrey = GreySpriteTexture(aImage.mSprite)) lPicture = lGrey;
+    } else if (lImage.mSprite) {
+      lPicture = SpriteTexture(lImage.mSprite);
+      if (lPicture != nullptr && lImage.IsGreyed()) {
+        if (const AtlasPlace* lGrey = GreySpriteTexture(lImage.mSprite)) lPicture = lGrey;
       }
     }
     const Placement lPlace{lRect->LocalToWorld(), mHeight};
-    const Rect lLocal = aImage.DrawnRect();
+    const Rect lLocal = lImage.DrawnRect();
     if (lLocal.Width() == 0.0f || lLocal.Height() == 0.0f) return false;
     const SDL_Color lTint = ToSdl(lColor);
     // A plain opaque colour replaces what is below it whether blended or not; unblended costs less.
@@ -974,7 +1003,7 @@ struct CanvasRenderer::State {
     aDrawing.mColor = lTint;
     aDrawing.mBlend = lBlend;
     aDrawing.mPlace = lPlace;
-    if (lFill < 1.0f && aImage.mFillDirection == FillDirection::RadialClockwise) {
+    if (lFill < 1.0f && lImage.mFillDirection == FillDirection::RadialClockwise) {
       aDrawing.mSector = lFill;
       aDrawing.mLocal = lLocal;
       aDrawing.mQuad = PlaceQuad(lPlace, lLocal, false);
@@ -983,7 +1012,7 @@ struct CanvasRenderer::State {
       aDrawing.mBounds = BoundsOf(aDrawing.mQuad);
       return true;
     }
-    const Rect lFilled = lFill < 1.0f ? aImage.FilledRect() : lLocal;
+    const Rect lFilled = lFill < 1.0f ? lImage.FilledRect() : lLocal;
     UvRect lUv;
     if (lFill < 1.0f) {
       lUv.mU0 = (lFilled.XMin() - lLocal.XMin()) / lLocal.Width();
@@ -996,10 +1025,11 @@ struct CanvasRenderer::State {
     return PrepareQuad(aDrawing, false);
   }
 
-  bool PrepareText(const Text& aText, Drawing& aDrawing) {
-    const RectTransform* lRect = aText.GetRectTransform();
-    if (lRect == nullptr || aText.mText.empty() || aText.mFontSize <= 0) return false;
-    const Color lColor = aText.EffectiveColor();
+  bool PrepareText(const Read& aRead, Drawing& aDrawing) {
+    const Text& lText = *aRead.mText;
+    const RectTransform* lRect = lText.GetRectTransform();
+    if (lRect == nullptr || lText.mText.empty() || lText.mFontSize <= 0) return false;
+    const Color lColor = aRead.mColor;
     if (lColor.a <= 0.0f) return false;
     const glm::mat4 lSpace = lRect->LocalToWorld();
     // Screen pixels per unit of the rectangle's space, along its own axes.
@@ -1007,13 +1037,13 @@ struct CanvasRenderer::State {
     const float lScaleY = glm::length(glm::vec3(lSpace[1]));
     if (!(lScaleX > 1e-6f) || !(lScaleY > 1e-6f)) return false;
     const Rect lLocal = lRect->GetRect();
-    int lPixels = std::clamp(static_cast<int>(std::lround(static_cast<float>(aText.mFontSize) * lScaleY)), 1, kMaxFontPixels);
+    int lPixels = std::clamp(static_cast<int>(std::lround(static_cast<float>(lText.mFontSize) * lScaleY)), 1, kMaxFontPixels);
     const int lWrap = std::max(1, static_cast<int>(std::floor(lLocal.Width() * lScaleX + 1e-3f)));
-    if (aText.mBestFit) lPixels = FittingPixels(aText.mText, lPixels, lWrap, static_cast<int>(std::floor(lLocal.Height() * lScaleY + 1e-3f)));
-    const int lAlignment = static_cast<int>(aText.mAlignment);
+    if (lText.mBestFit) lPixels = FittingPixels(lText.mText, lPixels, lWrap, static_cast<int>(std::floor(lLocal.Height() * lScaleY + 1e-3f)));
+    const int lAlignment = static_cast<int>(lText.mAlignment);
     const int lColumn = lAlignment % 3;  // left, centre, right
     const int lRow = lAlignment / 3;     // upper, middle, lower
-    const TextEntry* lEntry = TextTexture(aText.mText, lPixels, lWrap, lColumn, lColor);
+    const TextEntry* lEntry = TextTexture(lText.mText, lPixels, lWrap, lColumn, lColor);
     const AtlasPlace* lPicture = lEntry != nullptr ? mAtlas->Find(lEntry->mPicture) : nullptr;
     if (lPicture == nullptr) return false;
     const float lWidth = static_cast<float>(lEntry->mWidth) / lScaleX;
@@ -1087,6 +1117,9 @@ SDL_Surface* CanvasRenderer::EmojiPicture(const std::string& aEmoji, int aSize) 
 void CanvasRenderer::Draw(const Engine& aEngine) {
   const RectTransform::ReadingScope lReading;
   State& lState = *mState;
+  lState.mDrawnChanges = DrawnChanges::Count();
+  SDL_GetRendererOutputSize(lState.mRenderer, &lState.mDrawnWidth, &lState.mDrawnHeight);
+  lState.mDrawnClear = mClearColor;
   lState.Collect(aEngine);
   lState.mDrawnSignature = lState.SignatureOf(mClearColor);
   lState.mHasDrawn = true;
@@ -1094,14 +1127,21 @@ void CanvasRenderer::Draw(const Engine& aEngine) {
 }
 
 bool CanvasRenderer::DrawChanges(const Engine& aEngine) {
-  const RectTransform::ReadingScope lReading;
   State& lState = *mState;
-  lState.Collect(aEngine);
-  const std::uint64_t lSignature = lState.SignatureOf(mClearColor);
-  if (lState.mHasDrawn && lSignature == lState.mDrawnSignature) return false;
-  lState.mDrawnSignature = lSignature;
-  lState.mHasDrawn = true;
-  lState.DrawCollected(mClearColor);
+  int lWidth = 0;
+  int lHeight = 0;
+  SDL_GetRendererOutputSize(lState.mRenderer, &lWidth, &lHeight);
+  const bool lStill = lState.mHasDrawn && DrawnChanges::Count() == lState.mDrawnChanges && lWidth == lState.mDrawnWidth &&
+                      lHeight == lState.mDrawnHeight && mClearColor == lState.mDrawnClear;
+  if (lStill && ++lState.mStillFrames % kSignatureCheckEvery != 0) return false;
+  if (lStill) {
+    const RectTransform::ReadingScope lReading;
+    lState.Collect(aEngine);
+    if (lState.SignatureOf(mClearColor) == lState.mDrawnSignature) return false;
+    Log::Error("CanvasRenderer.DrawChanges(): the picture changed without a counted change (a drawn field written "
+               "without its setter?); drawn again");
+  }
+  Draw(aEngine);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/core/DrawnChanges.h"
 #include "platform/core/Log.h"
 #include "platform/device/WebAddress.h"
 
@@ -208,6 +209,7 @@ void Device::SetSleepTimeout(int aTimeout) {
 }
 
 void Device::SetScreenSize(int aWidth, int aHeight) {
+  if (mScreenWidth != aWidth || mScreenHeight != aHeight) DrawnChanges::Note();
   mScreenWidth = aWidth;
   mScreenHeight = aHeight;
 }

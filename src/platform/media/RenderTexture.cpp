@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/core/DrawnChanges.h"
+
 namespace platform {
 namespace {
 constexpr std::size_t kAlignment = 64;
@@ -39,17 +41,20 @@ void RenderTexture::Resize(int aWidth, int aHeight) {
   mPixels.Clear();
   mHasContents = false;
   ++mSerial;
+  DrawnChanges::Note();
 }
 
 void RenderTexture::DiscardContents() {
   mPixels.Clear();
   mHasContents = false;
   ++mSerial;
+  DrawnChanges::Note();
 }
 
 void RenderTexture::MarkWritten() {
   mHasContents = true;
   ++mSerial;
+  DrawnChanges::Note();
 }
 
 void RenderTexture::Swap(PixelBuffer& aPixels) {

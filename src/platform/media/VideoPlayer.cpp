@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/DrawnChanges.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
 #include "platform/scene/Describe.h"
@@ -195,6 +196,7 @@ void VideoPlayer::SetLoop(bool aLoop) {
 void VideoPlayer::SetTargetTexture(std::shared_ptr<RenderTexture> aTexture) {
   mTexture = aTexture ? std::move(aTexture) : std::make_shared<RenderTexture>();
   mCopiedSerial = kNoSerial;
+  DrawnChanges::Note();
 }
 
 void VideoPlayer::CopyPicture() {

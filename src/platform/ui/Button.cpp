@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/DrawnChanges.h"
 #include "platform/scene/Describe.h"
 
 namespace platform {
@@ -11,13 +12,19 @@ void Button::Describe(TypeBuilder<Button>& aType) {
 }
 MT_COMPONENT(Button)
 
-void Button::OnPointerDown(const PointerEventData&) { mPressed = IsInteractable(); }
+void Button::OnPointerDown(const PointerEventData&) { SetPressed(IsInteractable()); }
 
-void Button::OnPointerUp(const PointerEventData&) { mPressed = false; }
+void Button::OnPointerUp(const PointerEventData&) { SetPressed(false); }
 
 void Button::OnPointerClick(const PointerEventData&) { Click(); }
 
-void Button::OnHidden() { mPressed = false; }
+void Button::OnHidden() { SetPressed(false); }
+
+void Button::SetPressed(bool aPressed) {
+  if (mPressed == aPressed) return;
+  mPressed = aPressed;
+  DrawnChanges::Note();
+}
 
 void Button::Click() {
   if (!IsInteractable()) return;

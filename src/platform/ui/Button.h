@@ -25,6 +25,8 @@ public:
   bool IsPressed() const { return mPressed; }
 
 private:
+  void SetPressed(bool aPressed);
+
   bool mPressed = false;
 };
 

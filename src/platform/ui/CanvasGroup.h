@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/DrawnChanges.h"
 
 namespace platform {
 
@@ -17,7 +18,11 @@ public:
   static void Describe(TypeBuilder<CanvasGroup>& aType);
 
   float Alpha() const { return mAlpha; }
-  void SetAlpha(float aAlpha) { mAlpha = aAlpha; }
+  void SetAlpha(float aAlpha) {
+    if (mAlpha == aAlpha) return;
+    mAlpha = aAlpha;
+    DrawnChanges::Note();
+  }
 
   // The product of the alphas of the groups on aObject and above it.
   static float AlphaAt(const SceneObject& aObject);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/DrawnChanges.h"
 #include "platform/core/Math.h"
 
 namespace platform {
@@ -19,7 +20,11 @@ public:
   void OnCreate() override;
 
   const Color& GetColor() const { return mColor; }
-  void SetColor(const Color& aColor) { mColor = aColor; }
+  void SetColor(const Color& aColor) {
+    if (mColor == aColor) return;
+    mColor = aColor;
+    DrawnChanges::Note();
+  }
   bool IsRaycastTarget() const { return mRaycastTarget; }
   void SetRaycastTarget(bool aTarget) { mRaycastTarget = aTarget; }
 

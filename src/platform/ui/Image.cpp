@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/scene/Describe.h"
+#include "platform/core/DrawnChanges.h"
 #include "platform/core/SceneObject.h"
+#include "platform/scene/Describe.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Sprite.h"
@@ -22,7 +23,12 @@ MT_COMPONENT(Image)
 
 float Image::FillAmount() const { return std::clamp(mFillAmount, 0.0f, 1.0f); }
 
-void Image::SetFillAmount(float aAmount) { mFillAmount = std::clamp(aAmount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float aAmount) {
+  const float lAmount = std::clamp(aAmount, 0.0f, 1.0f);
+  if (mFillAmount == lAmount) return;
+  mFillAmount = lAmount;
+  DrawnChanges::Note();
+}
 
 void Image::SetNativeSize() {
   RectTransform* lRect = GetRectTransform();

@@ -34,7 +34,11 @@ public:
   static void Describe(TypeBuilder<Image>& aType);
 
   const std::shared_ptr<Sprite>& GetSprite() const { return mSprite; }
-  void SetSprite(std::shared_ptr<Sprite> aSprite) { mSprite = std::move(aSprite); }
+  void SetSprite(std::shared_ptr<Sprite> aSprite) {
+    if (mSprite == aSprite) return;
+    mSprite = std::move(aSprite);
+    DrawnChanges::Note();
+  }
   // Clamped to 0..1.
   float FillAmount() const;
   void SetFillAmount(float aAmount);

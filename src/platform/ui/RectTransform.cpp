@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 
+#include "platform/core/DrawnChanges.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/Describe.h"
@@ -185,6 +186,7 @@ RectTransform& RectTransform::Of(SceneObject& aObject) {
 Rect RectTransform::GetRect() const { return FrameOf(&GetObject()).mRect; }
 
 void RectTransform::SetSize(Vector2 aSize) {
+  DrawnChanges::Note();
   if (IsDrivenByCanvas(*this)) return;
   const Rect lParent = FrameOf(GetObject().GetParent()).mRect;
   mSizeDelta = aSize - lParent.Size() * (mAnchorMax - mAnchorMin);
@@ -196,6 +198,7 @@ Vector3 RectTransform::LocalPosition() const {
 }
 
 void RectTransform::SetLocalPosition(Vector3 aPosition) {
+  DrawnChanges::Note();
   if (IsDrivenByCanvas(*this)) return;
   const Vector2 lAnchor = AnchorPoint(*this, FrameOf(GetObject().GetParent()).mRect);
   mAnchoredPosition = Vector2(aPosition.x - lAnchor.x, aPosition.y - lAnchor.y);
@@ -205,6 +208,7 @@ void RectTransform::SetLocalPosition(Vector3 aPosition) {
 Vector3 RectTransform::Position() const { return Vector3(FrameOf(&GetObject()).mSpace * Vec4d(0.0, 0.0, 0.0, 1.0)); }
 
 void RectTransform::SetPosition(Vector3 aPosition) {
+  DrawnChanges::Note();
   if (IsDrivenByCanvas(*this)) return;
   const Frame lParent = FrameOf(GetObject().GetParent());
   Mat lInverse;
@@ -226,6 +230,7 @@ Vector3 RectTransform::EulerAngles() const {
 }
 
 void RectTransform::SetEulerAngles(Vector3 aDegrees) {
+  DrawnChanges::Note();
   if (IsDrivenByCanvas(*this)) return;
   Vec3d lParentScale;
   const Mat lParentRotation = RotationOf(FrameOf(GetObject().GetParent()).mSpace, lParentScale);
@@ -235,6 +240,7 @@ void RectTransform::SetEulerAngles(Vector3 aDegrees) {
 }
 
 void RectTransform::Rotate(Vector3 aDegrees) {
+  DrawnChanges::Note();
   if (mLocalRotation.x == 0.0f && mLocalRotation.y == 0.0f && aDegrees.x == 0.0f && aDegrees.y == 0.0f) {
     mLocalRotation.z = NormalizeDegrees(static_cast<double>(mLocalRotation.z) + aDegrees.z);
     return;

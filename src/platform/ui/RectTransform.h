@@ -5,6 +5,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/DrawnChanges.h"
 #include "platform/core/Math.h"
 #include "platform/core/Rect.h"
 
@@ -56,15 +57,35 @@ public:
   };
 
   Vector2 AnchorMin() const { return mAnchorMin; }
-  void SetAnchorMin(Vector2 aValue) { mAnchorMin = aValue; }
+  void SetAnchorMin(Vector2 aValue) {
+    if (mAnchorMin == aValue) return;
+    mAnchorMin = aValue;
+    DrawnChanges::Note();
+  }
   Vector2 AnchorMax() const { return mAnchorMax; }
-  void SetAnchorMax(Vector2 aValue) { mAnchorMax = aValue; }
+  void SetAnchorMax(Vector2 aValue) {
+    if (mAnchorMax == aValue) return;
+    mAnchorMax = aValue;
+    DrawnChanges::Note();
+  }
   Vector2 Pivot() const { return mPivot; }
-  void SetPivot(Vector2 aValue) { mPivot = aValue; }
+  void SetPivot(Vector2 aValue) {
+    if (mPivot == aValue) return;
+    mPivot = aValue;
+    DrawnChanges::Note();
+  }
   Vector2 AnchoredPosition() const { return mAnchoredPosition; }
-  void SetAnchoredPosition(Vector2 aValue) { mAnchoredPosition = aValue; }
+  void SetAnchoredPosition(Vector2 aValue) {
+    if (mAnchoredPosition == aValue) return;
+    mAnchoredPosition = aValue;
+    DrawnChanges::Note();
+  }
   Vector2 SizeDelta() const { return mSizeDelta; }
-  void SetSizeDelta(Vector2 aValue) { mSizeDelta = aValue; }
+  void SetSizeDelta(Vector2 aValue) {
+    if (mSizeDelta == aValue) return;
+    mSizeDelta = aValue;
+    DrawnChanges::Note();
+  }
 
   // The rectangle in its own space: the pivot is the origin.
   Rect GetRect() const;
@@ -80,7 +101,11 @@ public:
   void SetPosition(Vector3 aPosition);
 
   Vector3 LocalEulerAngles() const { return mLocalRotation; }
-  void SetLocalEulerAngles(Vector3 aDegrees) { mLocalRotation = aDegrees; }
+  void SetLocalEulerAngles(Vector3 aDegrees) {
+    if (mLocalRotation == aDegrees) return;
+    mLocalRotation = aDegrees;
+    DrawnChanges::Note();
+  }
   // Turns by aDegrees about the rectangle's own x, y and z axes; the angles read back in 0..360.
   void Rotate(Vector3 aDegrees);
   // The rotation on the screen (its parents' and its own), as Euler degrees in 0..360.
@@ -89,7 +114,11 @@ public:
   // that (0, 0, 0) keeps the rectangle level however its parents turn.
   void SetEulerAngles(Vector3 aDegrees);
   Vector3 LocalScale() const { return mLocalScale; }
-  void SetLocalScale(Vector3 aScale) { mLocalScale = aScale; }
+  void SetLocalScale(Vector3 aScale) {
+    if (mLocalScale == aScale) return;
+    mLocalScale = aScale;
+    DrawnChanges::Note();
+  }
 
   // From the rectangle's own space (pivot at the origin) to the screen, and back.
   glm::mat4 LocalToWorld() const;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/core/Component.h"
+#include "platform/core/DrawnChanges.h"
 
 namespace platform {
 
@@ -27,7 +28,11 @@ public:
   void OnCreate() override;
 
   bool Interactable() const { return mInteractable; }
-  void SetInteractable(bool aInteractable) { mInteractable = aInteractable; }
+  void SetInteractable(bool aInteractable) {
+    if (mInteractable == aInteractable) return;
+    mInteractable = aInteractable;
+    DrawnChanges::Note();
+  }
   bool IsInteractable() const;
   RectTransform* GetRectTransform() const;
 };

@@ -90,13 +90,21 @@ void Slider::UpdateVisuals() {
   const int lAxis = IsVertical(mDirection) ? 1 : 0;
   const bool lReversed = IsReversed(mDirection);
   if (RectTransform* lFill = mFillRect.Get()) {
-    lFill->mAnchorMin[lAxis] = lReversed ? 1.0f - mValue : 0.0f;
-    lFill->mAnchorMax[lAxis] = lReversed ? 1.0f : mValue;
+    Vector2 lMin = lFill->AnchorMin();
+    Vector2 lMax = lFill->AnchorMax();
+    lMin[lAxis] = lReversed ? 1.0f - mValue : 0.0f;
+    lMax[lAxis] = lReversed ? 1.0f : mValue;
+    lFill->SetAnchorMin(lMin);
+    lFill->SetAnchorMax(lMax);
   }
   if (RectTransform* lHandle = mHandleRect.Get()) {
     const float lAt = lReversed ? 1.0f - mValue : mValue;
-    lHandle->mAnchorMin[lAxis] = lAt;
-    lHandle->mAnchorMax[lAxis] = lAt;
+    Vector2 lMin = lHandle->AnchorMin();
+    Vector2 lMax = lHandle->AnchorMax();
+    lMin[lAxis] = lAt;
+    lMax[lAxis] = lAt;
+    lHandle->SetAnchorMin(lMin);
+    lHandle->SetAnchorMax(lMax);
   }
 }
 

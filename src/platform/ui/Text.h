@@ -27,9 +27,17 @@ public:
   static void Describe(TypeBuilder<Text>& aType);
 
   const std::string& GetText() const { return mText; }
-  void SetText(std::string aText) { mText = std::move(aText); }
+  void SetText(std::string aText) {
+    if (mText == aText) return;
+    mText = std::move(aText);
+    DrawnChanges::Note();
+  }
   int FontSize() const { return mFontSize; }
-  void SetFontSize(int aSize) { mFontSize = aSize; }
+  void SetFontSize(int aSize) {
+    if (mFontSize == aSize) return;
+    mFontSize = aSize;
+    DrawnChanges::Note();
+  }
 };
 
 }  // namespace platform
