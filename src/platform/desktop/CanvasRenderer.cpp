@@ -928,11 +928,6 @@ struct CanvasRenderer::State {
     SDL_GetRendererOutputSize(mRenderer, &lWidth, &lHeight);
     mWidth = static_cast<float>(lWidth);
     mHeight = static_cast<float>(lHeight);
-    const SDL_Color lClear = ToSdl(aClear);
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(mRenderer, lClear.r, lClear.g, lClear.b, lClear.a);
-    SDL_RenderClear(mRenderer);
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     // What an opaque fill of the whole target covers is never seen (screens stacked on one another).
     std::size_t lFirst = mGraphics.size();
     while (lFirst > 0 && !CoversTarget(mReads[lFirst - 1])) --lFirst;
@@ -950,6 +945,14 @@ struct CanvasRenderer::State {
       if (lShows) mDrawings.push_back(lDrawing);
     }
     HideCovered();
+    // A target that an opaque quad replaces whole needs no clearing first.
+    if (!Covered(SDL_Rect{0, 0, lWidth, lHeight})) {
+      const SDL_Color lClear = ToSdl(aClear);
+      SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(mRenderer, lClear.r, lClear.g, lClear.b, lClear.a);
+      SDL_RenderClear(mRenderer);
+    }
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     for (const Drawing& lDrawing : mDrawings) {
       if (lDrawing.mHidden) continue;
       Emit(lDrawing);
