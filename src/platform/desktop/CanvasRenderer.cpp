@@ -41,7 +41,7 @@ constexpr std::size_t kMaxFits = 4096;    // sizes of best fit remembered (then 
 // A still frame trusts the count of changes; every this many still frames (every one in a debug
 // build) it also compares the picture's signature, so that a write that was not counted shows up.
 #ifdef NDEBUG
-constexpr std::int64_t kSignatureCheckEvery = 60;
+constexpr std::int64_t kSignatureCheckEvery = 120;
 #else
 constexpr std::int64_t kSignatureCheckEvery = 1;
 #endif
@@ -972,10 +972,9 @@ struct CanvasRenderer::State {
       // A video's pictures are opaque: blending them only costs (much, with the software renderer).
       if (lColor.a >= 1.0f) lBlend = SDL_BLENDMODE_NONE;
     } else if (aImage.mSprite) {
-      lPicture = SpriteTexture(aImage.mSprite);
-      if (lPicture != nullptr && aImage.IsGreyed()) {
-        if (const AtlasPlace* lGrey = GreySpriteTexture(aImage.mSprite)) lPicture = lGrey;
-      }
+      // A greyed picture needs only its greys: its colours are made when it is first shown in them.
+      if (aImage.IsGreyed()) lPicture = GreySpriteTexture(aImage.mSprite);
+      if (lPicture == nullptr) lPicture = SpriteTexture(aImage.mSprite);
     }
     const Placement lPlace{lRect->LocalToWorld(), mHeight};
     const Rect lLocal = aImage.DrawnRect();
