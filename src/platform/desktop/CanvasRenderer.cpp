@@ -20,6 +20,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/EmojiRuns.h"
+#include "platform/desktop/FontFile.h"
 #include "platform/desktop/QuadBatch.h"
 #include "platform/desktop/TextureAtlas.h"
 #include "platform/media/RenderTexture.h"
@@ -168,7 +169,9 @@ struct CanvasRenderer::State {
   };
 
   SDL_Renderer* mRenderer = nullptr;
-  std::filesystem::path mFontFile;
+  // Every size of a font is opened from its one mapping (the fonts are closed before these go).
+  std::unique_ptr<FontFile> mFontFile;
+  FontFile mEmojiFontFile{CanvasRenderer::kEmojiFont};
   bool mTtf = false;
   bool mFontFailed = false;
   std::map<int, TTF_Font*> mFonts;
@@ -206,10 +209,11 @@ struct CanvasRenderer::State {
   TTF_Font* Font(int aPixels) {
     if (auto lIt = mFonts.find(aPixels); lIt != mFonts.end()) return lIt->second;
     if (mFontFailed) return nullptr;
-    TTF_Font* lFont = TTF_OpenFont(mFontFile.string().c_str(), aPixels);
+    std::string lError;
+    TTF_Font* lFont = mFontFile->Open(aPixels, lError);
     if (lFont == nullptr) {
       mFontFailed = true;
-      Log::Error("CanvasRenderer.Draw(): cannot open the font " + mFontFile.string() + ": " + TTF_GetError());
+      Log::Error("CanvasRenderer.Draw(): cannot open the font " + mFontFile->Path().string() + ": " + lError);
       return nullptr;
     }
     mFonts[aPixels] = lFont;
@@ -219,10 +223,11 @@ struct CanvasRenderer::State {
   // The colour emoji font has one bitmap size; its glyphs are drawn at that size and scaled.
   TTF_Font* EmojiFont() {
     if (mEmojiFont != nullptr || mEmojiFontFailed) return mEmojiFont;
-    mEmojiFont = TTF_OpenFont(CanvasRenderer::kEmojiFont, kEmojiFontPixels);
+    std::string lError;
+    mEmojiFont = mEmojiFontFile.Open(kEmojiFontPixels, lError);
     if (mEmojiFont == nullptr) {
       mEmojiFontFailed = true;
-      Log::Error(std::string("CanvasRenderer.Draw(): cannot open the emoji font ") + CanvasRenderer::kEmojiFont + ": " + TTF_GetError());
+      Log::Error(std::string("CanvasRenderer.Draw(): cannot open the emoji font ") + CanvasRenderer::kEmojiFont + ": " + lError);
     }
     return mEmojiFont;
   }
@@ -1043,7 +1048,7 @@ struct CanvasRenderer::State {
 
 CanvasRenderer::CanvasRenderer(SDL_Renderer* aRenderer, std::filesystem::path aFontFile) : mState(std::make_unique<State>()) {
   mState->mRenderer = aRenderer;
-  mState->mFontFile = std::move(aFontFile);
+  mState->mFontFile = std::make_unique<FontFile>(std::move(aFontFile));
   mState->mAtlas = std::make_unique<TextureAtlas>(aRenderer, kAtlasPage, kAtlasMaxPage);
   SDL_RendererInfo lInfo{};
   if (SDL_GetRendererInfo(aRenderer, &lInfo) == 0 && (lInfo.flags & SDL_RENDERER_SOFTWARE) == 0) {
