@@ -635,9 +635,12 @@ struct CanvasRenderer::State {
     SDL_Rect mSource{};
     SDL_Rect mBounds{};  // the target's pixels it may touch
     bool mHidden = false;
+    std::size_t mFirstPiece = 0, mPieces = 0;  // a plain colour filled in parts: mPieces of them in mPieces
   };
   std::vector<Drawing> mDrawings;  // this draw's, in draw order
   std::vector<SDL_Rect> mCovers;   // the opaque quads drawn after the one looked at
+  std::vector<SDL_Rect> mPieces;   // the parts of plain colours that show
+  std::vector<SDL_Rect> mCut;
 
   // Where a quad lands and what it shows; false when it lies outside the target (nothing to draw).
   bool PrepareQuad(Drawing& aDrawing, bool aKeepSize) {
@@ -699,60 +702,80 @@ struct CanvasRenderer::State {
     return false;
   }
 
-  // aRect less what a cover hides across its whole height (or width) from one of its sides.
-  SDL_Rect Uncovered(SDL_Rect aRect) const {
-    for (auto lIt = mCovers.rbegin(); lIt != mCovers.rend() && aRect.w > 0 && aRect.h > 0; ++lIt) {
-      const SDL_Rect& lCover = *lIt;
-      const int lRight = aRect.x + aRect.w;
-      const int lBottom = aRect.y + aRect.h;
-      if (lCover.y <= aRect.y && lCover.y + lCover.h >= lBottom) {
-        if (lCover.x <= aRect.x && lCover.x + lCover.w > aRect.x) {
-          aRect.x = std::min(lRight, lCover.x + lCover.w);
-          aRect.w = lRight - aRect.x;
-        } else if (lCover.x < lRight && lCover.x + lCover.w >= lRight) {
-          aRect.w = std::max(aRect.x, lCover.x) - aRect.x;
+  // The parts of aRect that none of the nearest covers hides, appended to mPieces. At most about
+  // kMaxPieces: where more would be needed, the parts found so far stay, which hold what shows (the
+  // rest is drawn over later). Only the nearest covers are looked at, which bounds the cost: in a
+  // pile, what hides a graphic is mostly what was drawn just after it.
+  void Uncover(const SDL_Rect& aRect) {
+    constexpr std::size_t kMaxPieces = 8;
+    constexpr std::size_t kNearCovers = 32;
+    const std::size_t lFirst = mPieces.size();
+    mPieces.push_back(aRect);
+    const std::size_t lCovers = std::min(mCovers.size(), kNearCovers);
+    for (std::size_t lIndex = 0; lIndex < lCovers && mPieces.size() > lFirst; ++lIndex) {
+      const SDL_Rect& lCover = mCovers[mCovers.size() - 1 - lIndex];
+      mCut.clear();
+      bool lTouched = false;
+      for (std::size_t lPiece = lFirst; lPiece < mPieces.size(); ++lPiece) {
+        const SDL_Rect lRect = mPieces[lPiece];
+        const int lTop = std::max(lRect.y, lCover.y), lBottom = std::min(lRect.y + lRect.h, lCover.y + lCover.h);
+        const int lLeft = std::max(lRect.x, lCover.x), lRight = std::min(lRect.x + lRect.w, lCover.x + lCover.w);
+        if (lTop >= lBottom || lLeft >= lRight) {
+          mCut.push_back(lRect);
+          continue;
         }
-      } else if (lCover.x <= aRect.x && lCover.x + lCover.w >= lRight) {
-        if (lCover.y <= aRect.y && lCover.y + lCover.h > aRect.y) {
-          aRect.y = std::min(lBottom, lCover.y + lCover.h);
-          aRect.h = lBottom - aRect.y;
-        } else if (lCover.y < lBottom && lCover.y + lCover.h >= lBottom) {
-          aRect.h = std::max(aRect.y, lCover.y) - aRect.y;
-        }
+        lTouched = true;
+        if (lRect.y < lTop) mCut.push_back({lRect.x, lRect.y, lRect.w, lTop - lRect.y});
+        if (lBottom < lRect.y + lRect.h) mCut.push_back({lRect.x, lBottom, lRect.w, lRect.y + lRect.h - lBottom});
+        if (lRect.x < lLeft) mCut.push_back({lRect.x, lTop, lLeft - lRect.x, lBottom - lTop});
+        if (lRight < lRect.x + lRect.w) mCut.push_back({lRight, lTop, lRect.x + lRect.w - lRight, lBottom - lTop});
       }
+      if (!lTouched) continue;
+      if (mCut.size() > kMaxPieces) break;
+      mPieces.resize(lFirst);
+      mPieces.insert(mPieces.end(), mCut.begin(), mCut.end());
     }
-    return aRect;
   }
 
-  // Leaves out what lies wholly under an opaque quad drawn later, and fills of a plain opaque colour
-  // only where no later one covers them (back to front): those pixels would be drawn over whole, so
-  // the picture stays the same and the pixels filled are fewer.
+  // Back to front: what lies wholly under the opaque quads drawn after it is left out, and a plain
+  // colour is filled only in the parts that none of them covers. Those pixels would be drawn over
+  // whole, so the picture stays the same and fewer pixels are filled.
   void HideCovered() {
     mCovers.clear();
+    mPieces.clear();
     for (auto lIt = mDrawings.rbegin(); lIt != mDrawings.rend(); ++lIt) {
       Drawing& lDrawing = *lIt;
       if (Covered(lDrawing.mBounds)) {
         lDrawing.mHidden = true;
         continue;
       }
-      if (!Hides(lDrawing)) continue;
-      const SDL_Rect lWhole = lDrawing.mBounds;
-      if (lDrawing.mPicture == nullptr) {
-        const SDL_Rect lSeen = Uncovered(lWhole);
-        if (lSeen.w <= 0 || lSeen.h <= 0) {
-          lDrawing.mHidden = true;
-        } else {
-          lDrawing.mQuad.mTarget = {static_cast<float>(lSeen.x), static_cast<float>(lSeen.y), static_cast<float>(lSeen.w),
-                                    static_cast<float>(lSeen.h)};
-        }
+      const std::size_t lFirst = mPieces.size();
+      Uncover(lDrawing.mBounds);
+      if (mPieces.size() == lFirst) {
+        lDrawing.mHidden = true;
+        continue;
       }
-      mCovers.push_back(lWhole);
+      // A plain colour on whole pixels can be filled in parts; a picture is drawn whole.
+      if (lDrawing.mPicture == nullptr && lDrawing.mSector == 0.0f && lDrawing.mQuad.mSquare) {
+        lDrawing.mFirstPiece = lFirst;
+        lDrawing.mPieces = mPieces.size() - lFirst;
+      } else {
+        mPieces.resize(lFirst);
+      }
+      if (Hides(lDrawing)) mCovers.push_back(lDrawing.mBounds);
     }
   }
 
   void Emit(const Drawing& aDrawing) {
     if (aDrawing.mSector > 0.0f) {
       EmitSector(aDrawing);
+    } else if (aDrawing.mPieces > 0) {
+      Drawing lPiece = aDrawing;
+      for (std::size_t lIndex = 0; lIndex < aDrawing.mPieces; ++lIndex) {
+        const SDL_Rect& lRect = mPieces[aDrawing.mFirstPiece + lIndex];
+        lPiece.mQuad.mTarget = {static_cast<float>(lRect.x), static_cast<float>(lRect.y), static_cast<float>(lRect.w), static_cast<float>(lRect.h)};
+        EmitQuad(lPiece);
+      }
     } else {
       EmitQuad(aDrawing);
     }
@@ -928,11 +951,6 @@ struct CanvasRenderer::State {
     SDL_GetRendererOutputSize(mRenderer, &lWidth, &lHeight);
     mWidth = static_cast<float>(lWidth);
     mHeight = static_cast<float>(lHeight);
-    const SDL_Color lClear = ToSdl(aClear);
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(mRenderer, lClear.r, lClear.g, lClear.b, lClear.a);
-    SDL_RenderClear(mRenderer);
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     // What an opaque fill of the whole target covers is never seen (screens stacked on one another).
     std::size_t lFirst = mGraphics.size();
     while (lFirst > 0 && !CoversTarget(mReads[lFirst - 1])) --lFirst;
@@ -950,6 +968,14 @@ struct CanvasRenderer::State {
       if (lShows) mDrawings.push_back(lDrawing);
     }
     HideCovered();
+    // A target that an opaque quad replaces whole needs no clearing first.
+    if (!Covered(SDL_Rect{0, 0, lWidth, lHeight})) {
+      const SDL_Color lClear = ToSdl(aClear);
+      SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(mRenderer, lClear.r, lClear.g, lClear.b, lClear.a);
+      SDL_RenderClear(mRenderer);
+    }
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     for (const Drawing& lDrawing : mDrawings) {
       if (lDrawing.mHidden) continue;
       Emit(lDrawing);
