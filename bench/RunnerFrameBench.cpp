@@ -137,12 +137,19 @@ void Window(benchmark::State& aState) {
   }
   std::vector<double> lTimes;
   lTimes.reserve(bench::Frames(kFrames));
+  std::vector<double> lPresents;
+  lPresents.reserve(bench::Frames(kFrames));
   for (auto lUnused : aState) {
     lBackend.RunFrame();
     lTimes.push_back(lBackend.LastFrameWork());
+    lPresents.push_back(lBackend.LastPresentWork());
     aState.SetIterationTime(lBackend.LastFrameWork());
   }
   Report(aState, lTimes, ("a window, " + lBackend.RendererName() + " renderer").c_str());
+  std::sort(lPresents.begin(), lPresents.end());
+  aState.counters["present_median_ms"] = lPresents[lPresents.size() / 2] * 1000.0;
+  std::printf("runner, %d objects, a window: presenting (the GPU's drawing, then the picture to the display) %.3f ms median, %.3f ms p95\n",
+              kObjects, lPresents[lPresents.size() / 2] * 1000.0, lPresents[lPresents.size() * 95 / 100] * 1000.0);
   const platform::CanvasRenderer& lCanvas = *lBackend.Renderer();
   aState.counters["geometry_calls"] = static_cast<double>(lCanvas.GeometryCalls());
   std::printf("runner, %d objects, a window: %zu graphics drawn in %zu geometry calls, from %zu textures\n", kObjects, lCanvas.DrawnCount(),

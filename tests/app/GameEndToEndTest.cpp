@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EndToEnd.h"
@@ -67,6 +68,15 @@ protected:
     const auto lCharacters = std::count_if(lText.begin(), lText.end(), [](char aByte) { return (aByte & 0xC0) != 0x80; });
     return aAt + 0.15 * static_cast<double>(lCharacters) + 0.6;
   }
+  using Said = std::vector<std::pair<double, std::vector<std::string>>>;
+  // Taps a field and waits until its value is typed and heard through (a second a part is ample); notes
+  // that from the tap on it says its name, then aValueSaid.
+  double TypeAndHear(Steps& aSteps, double aAt, const std::string& aField, std::vector<std::string> aValueSaid, Said& aCases) {
+    const double lHeard = TypeIn(aSteps, aAt, aField) + 2.0 + 1.0 * static_cast<double>(aValueSaid.size());
+    aValueSaid.insert(aValueSaid.begin(), LabelSaid(aField + "/Label"));
+    aCases.emplace_back(aAt, std::move(aValueSaid));
+    return lHeard;
+  }
 };
 
 TEST_F(GameEndToEnd, E09LogsInWithTheCodeFromThePhoneSendsMoneyAndIsWon) {
@@ -122,24 +132,31 @@ TEST_F(GameEndToEnd, E09SaysEachStepItsFieldsThePhonesCodesDigitByDigitAndTheAdd
   const std::string lBrowser = lGame + "/Browser";
   // The card and the first screen behind it are heard through before Start.
   lSteps.mSteps.back()["at"] = kStartAt + 20.0;
-  double lAt = kStartAt + 21.0;
-  const double lName = lAt;
-  lAt = TypeIn(lSteps, lAt, lBrowser + "/Login/Username") + 1.0;
-  lAt = TypeIn(lSteps, lAt, lBrowser + "/Login/Password") + 1.0;
-  const double lLogIn = lSteps.Tap(lAt, lBrowser + "/Login/LogIn");
-  const double lLoginCode = lAt += 25.0;
-  lAt = TypeIn(lSteps, lAt, lBrowser + "/LoginSms/Code") + 1.0;
-  const double lMenu = lSteps.Tap(lAt, lBrowser + "/LoginSms/Confirm");
-  lAt = lSteps.Tap(lAt + 12.0, lBrowser + "/Menu/Transfer") + 3.0;
-  for (const char* lField : {"Amount", "Name", "Account", "Comment"}) lAt = TypeIn(lSteps, lAt, lBrowser + "/Transfer/" + lField) + 1.0;
-  const double lSend = lSteps.Tap(lAt, lBrowser + "/Transfer/Send");
-  const Trace lTrace = Run(lSteps, lSend + 35.0, kRunArgs);
-
   const auto lDigits = [this](const std::string& aField) {
     std::vector<std::string> lSaid;
     for (const char lDigit : TypedText(aField)) lSaid.emplace_back(1, lDigit);
     return lSaid;
   };
+  // Each field's value as it is typed: the name as the name, the password never, the codes and the
+  // account digit by digit, the amount as money.
+  Said lFields;
+  double lAt = kStartAt + 21.0;
+  lAt = TypeAndHear(lSteps, lAt, lBrowser + "/Login/Username", {"Sam Saver"}, lFields);
+  lAt = TypeAndHear(lSteps, lAt, lBrowser + "/Login/Password", {"The secret code"}, lFields);
+  const double lLogIn = lSteps.Tap(lAt, lBrowser + "/Login/LogIn");
+  lAt = TypeAndHear(lSteps, lAt + 25.0, lBrowser + "/LoginSms/Code", lDigits(lBrowser + "/LoginSms/Code"), lFields);
+  const double lMenu = lSteps.Tap(lAt, lBrowser + "/LoginSms/Confirm");
+  lAt = lSteps.Tap(lAt + 12.0, lBrowser + "/Menu/Transfer") + 3.0;
+  const std::string lTransfer = lBrowser + "/Transfer/";
+  lAt = TypeAndHear(lSteps, lAt, lTransfer + "Amount", {"20"}, lFields);
+  lAt = TypeAndHear(lSteps, lAt, lTransfer + "Name", {"Alex Example"}, lFields);
+  lAt = TypeAndHear(lSteps, lAt, lTransfer + "Account", {"M", "T", "0", "0", "0", "0", "0", "0", "1", "2", "3", "4", "5", "6", "7", "8"}, lFields);
+  lAt = TypeAndHear(lSteps, lAt, lTransfer + "Comment", {"For the bike"}, lFields);
+  const double lSend = lSteps.Tap(lAt, lBrowser + "/Transfer/Send");
+  lAt = TypeAndHear(lSteps, lSend + 35.0, lBrowser + "/TransferSms/Code", lDigits(lBrowser + "/TransferSms/Code"), lFields);
+  const double lConfirm = lSteps.Tap(lAt, lBrowser + "/TransferSms/Confirm");
+  const Trace lTrace = Run(lSteps, lConfirm + 10.0, kRunArgs);
+
   const auto lThen = [](std::vector<std::string> aFirst, const std::vector<std::string>& aMore) {
     aFirst.insert(aFirst.end(), aMore.begin(), aMore.end());
     return aFirst;
@@ -150,16 +167,16 @@ TEST_F(GameEndToEnd, E09SaysEachStepItsFieldsThePhonesCodesDigitByDigitAndTheAdd
   const std::vector<std::string> lBefore = lTrace.SpokenBetween(kTileAt, kStartAt + 20.0);
   EXPECT_NE(std::search(lBefore.begin(), lBefore.end(), lSaysAddress.begin(), lSaysAddress.end()), lBefore.end())
       << "the job, then the address it asks to check: " << SaidFrom(lTrace, kTileAt, 12);
-  const std::pair<double, std::vector<std::string>> lCases[] = {
-      {lName, {"Mum's name"}},
+  Said lCases = {
       {lLogIn, lThen({"Log in", LabelSaid(lBrowser + "/LoginSms/Title"), LabelSaid(lBrowser + "/LoginSms/Tip"), lFrom, "Your login code is"},
                      lThen(lDigits(lBrowser + "/LoginSms/Code"), {". Never tell it to anyone!"}))},
-      {lLoginCode, {"Code"}},
       {lMenu, {"Confirm", "Hello, Sam Saver!", "In the account:", "2", "hundred", "50"}},
       {lSend, lThen({"Send", LabelSaid(lBrowser + "/TransferSms/Title"), "Your job: check it says", "20", "to Alex Example.",
                      LabelSaid(lBrowser + "/TransferSms/Tip"), lFrom, "Send", "20", "to Alex Example? Your code is"},
                     lThen(lDigits(lBrowser + "/TransferSms/Code"), {". Never tell it to anyone!"}))},
+      {lConfirm, {"Confirm", LabelSaid(lBrowser + "/Success/Title")}},
   };
+  lCases.insert(lCases.end(), lFields.begin(), lFields.end());
   for (const auto& [lTapped, lSaid] : lCases) {
     EXPECT_TRUE(SaysFirst(lTrace, lTapped, lSaid)) << "at " << lTapped << ": " << SaidFrom(lTrace, lTapped, lSaid.size());
   }
@@ -173,27 +190,35 @@ TEST_F(GameEndToEnd, E13SaysTheCartWithItsPricesTheCardAsItComesAndThePrice) {
   const std::string lBrowser = lGame + "/Browser";
   double lAt = kStartAt + 16.0;
   const double lCheckout = lSteps.Tap(lAt, lBrowser + "/Cart/Checkout");
-  const double lNumber = lAt += 14.0;
-  for (const char* lField : {"Number", "Name", "Expiry"}) lAt = TypeIn(lSteps, lAt, lBrowser + "/CardDetails/" + lField) + 1.0;
-  const double lFlip = lSteps.Tap(lAt, lBrowser + "/CardDetails/Flip");
-  lAt = TypeIn(lSteps, lAt + 6.0, lBrowser + "/CardDetails/Code") + 1.0;
-  const double lPay = lSteps.Tap(lAt, lBrowser + "/CardDetails/Pay");
+  // The card's long number by what it is and its last four digits, the name as the name, the date as
+  // month and year, and the code on the back never.
+  const std::string lDetails = lBrowser + "/CardDetails/";
+  Said lFields;
+  lAt = TypeAndHear(lSteps, lAt + 14.0, lDetails + "Number", {"The card's long number, ending in", "3", "4", "5", "6"}, lFields);
+  lAt = TypeAndHear(lSteps, lAt, lDetails + "Name", {"Sam Saver"}, lFields);
+  lAt = TypeAndHear(lSteps, lAt, lDetails + "Expiry", {"12", "30"}, lFields);
+  const double lFlip = lSteps.Tap(lAt, lDetails + "Flip");
+  const double lCode = lAt + 6.0;
+  lAt = TypeAndHear(lSteps, lCode, lDetails + "Code", {"The secret code"}, lFields);
+  const double lPay = lSteps.Tap(lAt, lDetails + "Pay");
   const Trace lTrace = Run(lSteps, lPay + 10.0, kRunArgs);
 
   const std::string lCart = lBrowser + "/Cart/";
   ASSERT_EQ(LabelSaid(lCart + "Total/Price"), "15.00");
-  const std::pair<double, std::vector<std::string>> lCases[] = {
+  Said lCases = {
       {kStartAt, {"The cart", LabelSaid(lCart + "Ball/Item"), "12", LabelSaid(lCart + "Socks/Item"), "3", LabelSaid(lCart + "Total/Item"), "15",
                   LabelSaid(lCart + "Tip"), "shop.moneytales.example"}},
       {lCheckout, {"Pay by card", LabelSaid(lBrowser + "/CardDetails/Title"),
                    FieldOf(ComponentsAt(mTree, lGame + "/Card/Front"), "SpeakText", "mText").get<std::string>()}},
-      {lNumber, {"Number"}},
       {lFlip, {"Turn the card over", LabelSaid(lGame + "/Card/Back/Hint")}},
       {lPay, {"Pay", "15", LabelSaid(lBrowser + "/Success/Title")}},
   };
+  lCases.insert(lCases.end(), lFields.begin(), lFields.end());
   for (const auto& [lTapped, lSaid] : lCases) {
     EXPECT_TRUE(SaysFirst(lTrace, lTapped, lSaid)) << "at " << lTapped << ": " << SaidFrom(lTrace, lTapped, lSaid.size());
   }
+  // Nothing but the field's name and what the code is, not one of its digits.
+  EXPECT_EQ(lTrace.SpokenBetween(lCode, lPay - 0.01), (std::vector<std::string>{"Code", "The secret code"}));
   EXPECT_EQ(StepsOf(lTrace).back(), "Success");
 }
 

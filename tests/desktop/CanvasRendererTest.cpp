@@ -221,6 +221,11 @@ TEST_F(CanvasRendererTest, WhatCannotShowIsNotDrawn) {
        {{{82, 50}, kRed}, {{100, 50}, kBlue}, {{78, 50}, kGrey}}},
       {"a fill half under a later tile and a tile under both", lTile("-20", R"("#00ff00")") + ", " + lAt("-30") + ", " + lTile("20", R"("#0000ff")"),
        4, {{{60, 25}, {0, 255, 0}}, {{88, 75}, {0, 255, 0}}, {{60, 50}, kRed}, {{100, 50}, kBlue}, {{100, 78}, kBlue}, {{48, 50}, kGrey}}},
+      {"under two later tiles together", lAt("0") + ", " + lTile("-25", R"("#0000ff")") + ", " + lTile("25", R"("#0000ff")"), 3,
+       {{{100, 50}, kBlue}, {{82, 32}, kBlue}, {{118, 68}, kBlue}}},
+      {"a colour over the whole target with a later tile in its middle", lCovered(R"("#00ff00")") + ", " + lTile("0", R"("#0000ff")"), 2,
+       {{{100, 50}, kBlue}, {{10, 10}, {0, 255, 0}}, {{65, 50}, {0, 255, 0}}, {{135, 50}, {0, 255, 0}}, {{100, 85}, {0, 255, 0}},
+        {{100, 15}, {0, 255, 0}}, {{71, 21}, kBlue}, {{129, 79}, kBlue}}},
       {"under a later see-through tile", lAt("0") + ", " + lTile("0", "[0, 0, 1, 0.5]"), 3, {{{100, 50}, {128, 0, 128}}, {{75, 50}, {64, 64, 191}}}},
       {"under a later turned tile", lAt("0") + ", " + lTile("0", R"("#0000ff")", R"(, "mLocalRotation": [0, 0, 45])"), 3, {{{100, 50}, kBlue}}},
   };

@@ -10,6 +10,7 @@
 #include "platform/scene/Describe.h"
 #include "platform/ui/Text.h"
 #include "shell/Main.h"
+#include "speech/Speech.h"
 
 namespace app {
 
@@ -68,6 +69,10 @@ void GameFakeType::Finished() {
   mIsActive = false;
   mIsTyping = false;
   mIsFinished = true;
+  // Said first, so that a screen the listeners open is read after the value instead of being cut.
+  if (platform::Engine* lEngine = GetEngine()) {
+    if (std::vector<std::string> lParts = SpokenParts(); !lParts.empty()) Speech::Get(*lEngine).SpeakInTurn(std::move(lParts));
+  }
   OnFinished.Invoke();
 }
 
@@ -79,11 +84,16 @@ void GameFakeType::Reset() {
   mCharCount = 0;
 }
 
+void GameFakeType::ListSpokenTexts(std::vector<std::string>& aOut) const {
+  for (std::string& lPart : SpokenParts()) aOut.push_back(std::move(lPart));
+}
+
 void GameFakeType::Describe(platform::TypeBuilder<GameFakeType>& aType) {
   MT_FIELD(aType, mText);
   MT_FIELD(aType, mString);
   MT_FIELD(aType, mTypeSpeed);
   MT_FIELD(aType, mSoundType);
+  MT_FIELD(aType, mSpokenAs);
   MT_FIELD(aType, mIsActive);
   MT_FIELD(aType, mIsTyping);
   MT_FIELD(aType, mIsFinished);

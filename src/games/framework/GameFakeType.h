@@ -2,10 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/scene/SceneEvent.h"
+#include "speech/Speaker.h"
+#include "speech/TypedValue.h"
 
 namespace platform {
 class AudioClip;
@@ -20,9 +23,12 @@ class GameLogic;
 // mTypeSpeed seconds with a key sound, and raises OnFinished once when the whole text shows. The
 // walkthrough games chain their steps through the fields' OnFinished listeners in the scene.
 //
+// When the typing ends the value is said once, as its kind is said (mSpokenAs, TypedValue: a name
+// as the name, an amount as money, a secret never), before OnFinished moves the walkthrough on.
+//
 // Characters are UTF-8 code points, so an accented letter or a password dot is never cut in half.
 // Inside a game that is not running, or is paused, taps are ignored and typing holds.
-class GameFakeType : public platform::Component {
+class GameFakeType : public platform::Component, public SpokenTextSource {
 public:
   using SimpleEvent = platform::SceneEvent;
 
@@ -30,6 +36,7 @@ public:
   std::string mString;
   float mTypeSpeed = 0.5f;
   std::shared_ptr<platform::AudioClip> mSoundType;
+  TypedKind mSpokenAs = TypedKind::Words;
   bool mIsActive = false;
   bool mIsTyping = false;
   bool mIsFinished = false;
@@ -45,6 +52,9 @@ public:
   // Back to idle: not enabled, empty label, nothing typed.
   void Reset();
   int CharCount() const { return mCharCount; }
+  // What is said when the typing ends.
+  std::vector<std::string> SpokenParts() const { return TypedValue::Parts(mSpokenAs, mString); }
+  void ListSpokenTexts(std::vector<std::string>& aOut) const override;
 
   // The first aCount characters (code points) of aText, and the number of characters in it.
   static std::string FirstCharacters(const std::string& aText, int aCount);

@@ -187,6 +187,14 @@ struct CanvasRenderer::State {
   float mWidth = 0.0f;
   float mHeight = 0.0f;
   std::vector<Graphic*> mGraphics;  // in draw order, every root canvas's after the one below
+  // What the signature read of each of mGraphics, read once a draw.
+  struct Read {
+    const Image* mImage = nullptr;
+    const Text* mText = nullptr;
+    Color mColor{};
+    const VideoPlayer* mPlayer = nullptr;
+  };
+  std::vector<Read> mReads;
   std::uint64_t mDrawnSignature = 0;
   bool mHasDrawn = false;
   // What the last picture was drawn at: the count of changes, the target's size and the clear colour.
@@ -632,9 +640,12 @@ struct CanvasRenderer::State {
     SDL_Rect mSource{};
     SDL_Rect mBounds{};  // the target's pixels it may touch
     bool mHidden = false;
+    std::size_t mFirstPiece = 0, mPieces = 0;  // a plain colour filled in parts: mPieces of them in mPieces
   };
   std::vector<Drawing> mDrawings;  // this draw's, in draw order
   std::vector<SDL_Rect> mCovers;   // the opaque quads drawn after the one looked at
+  std::vector<SDL_Rect> mPieces;   // the parts of plain colours that show
+  std::vector<SDL_Rect> mCut;
 
   // Where a quad lands and what it shows; false when it lies outside the target (nothing to draw).
   bool PrepareQuad(Drawing& aDrawing, bool aKeepSize) {
@@ -696,60 +707,80 @@ struct CanvasRenderer::State {
     return false;
   }
 
-  // aRect less what a cover hides across its whole height (or width) from one of its sides.
-  SDL_Rect Uncovered(SDL_Rect aRect) const {
-    for (auto lIt = mCovers.rbegin(); lIt != mCovers.rend() && aRect.w > 0 && aRect.h > 0; ++lIt) {
-      const SDL_Rect& lCover = *lIt;
-      const int lRight = aRect.x + aRect.w;
-      const int lBottom = aRect.y + aRect.h;
-      if (lCover.y <= aRect.y && lCover.y + lCover.h >= lBottom) {
-        if (lCover.x <= aRect.x && lCover.x + lCover.w > aRect.x) {
-          aRect.x = std::min(lRight, lCover.x + lCover.w);
-          aRect.w = lRight - aRect.x;
-        } else if (lCover.x < lRight && lCover.x + lCover.w >= lRight) {
-          aRect.w = std::max(aRect.x, lCover.x) - aRect.x;
+  // The parts of aRect that none of the nearest covers hides, appended to mPieces. At most about
+  // kMaxPieces: where more would be needed, the parts found so far stay, which hold what shows (the
+  // rest is drawn over later). Only the nearest covers are looked at, which bounds the cost: in a
+  // pile, what hides a graphic is mostly what was drawn just after it.
+  void Uncover(const SDL_Rect& aRect) {
+    constexpr std::size_t kMaxPieces = 8;
+    constexpr std::size_t kNearCovers = 32;
+    const std::size_t lFirst = mPieces.size();
+    mPieces.push_back(aRect);
+    const std::size_t lCovers = std::min(mCovers.size(), kNearCovers);
+    for (std::size_t lIndex = 0; lIndex < lCovers && mPieces.size() > lFirst; ++lIndex) {
+      const SDL_Rect& lCover = mCovers[mCovers.size() - 1 - lIndex];
+      mCut.clear();
+      bool lTouched = false;
+      for (std::size_t lPiece = lFirst; lPiece < mPieces.size(); ++lPiece) {
+        const SDL_Rect lRect = mPieces[lPiece];
+        const int lTop = std::max(lRect.y, lCover.y), lBottom = std::min(lRect.y + lRect.h, lCover.y + lCover.h);
+        const int lLeft = std::max(lRect.x, lCover.x), lRight = std::min(lRect.x + lRect.w, lCover.x + lCover.w);
+        if (lTop >= lBottom || lLeft >= lRight) {
+          mCut.push_back(lRect);
+          continue;
         }
-      } else if (lCover.x <= aRect.x && lCover.x + lCover.w >= lRight) {
-        if (lCover.y <= aRect.y && lCover.y + lCover.h > aRect.y) {
-          aRect.y = std::min(lBottom, lCover.y + lCover.h);
-          aRect.h = lBottom - aRect.y;
-        } else if (lCover.y < lBottom && lCover.y + lCover.h >= lBottom) {
-          aRect.h = std::max(aRect.y, lCover.y) - aRect.y;
-        }
+        lTouched = true;
+        if (lRect.y < lTop) mCut.push_back({lRect.x, lRect.y, lRect.w, lTop - lRect.y});
+        if (lBottom < lRect.y + lRect.h) mCut.push_back({lRect.x, lBottom, lRect.w, lRect.y + lRect.h - lBottom});
+        if (lRect.x < lLeft) mCut.push_back({lRect.x, lTop, lLeft - lRect.x, lBottom - lTop});
+        if (lRight < lRect.x + lRect.w) mCut.push_back({lRight, lTop, lRect.x + lRect.w - lRight, lBottom - lTop});
       }
+      if (!lTouched) continue;
+      if (mCut.size() > kMaxPieces) break;
+      mPieces.resize(lFirst);
+      mPieces.insert(mPieces.end(), mCut.begin(), mCut.end());
     }
-    return aRect;
   }
 
-  // Leaves out what lies wholly under an opaque quad drawn later, and fills of a plain opaque colour
-  // only where no later one covers them (back to front): those pixels would be drawn over whole, so
-  // the picture stays the same and the pixels filled are fewer.
+  // Back to front: what lies wholly under the opaque quads drawn after it is left out, and a plain
+  // colour is filled only in the parts that none of them covers. Those pixels would be drawn over
+  // whole, so the picture stays the same and fewer pixels are filled.
   void HideCovered() {
     mCovers.clear();
+    mPieces.clear();
     for (auto lIt = mDrawings.rbegin(); lIt != mDrawings.rend(); ++lIt) {
       Drawing& lDrawing = *lIt;
       if (Covered(lDrawing.mBounds)) {
         lDrawing.mHidden = true;
         continue;
       }
-      if (!Hides(lDrawing)) continue;
-      const SDL_Rect lWhole = lDrawing.mBounds;
-      if (lDrawing.mPicture == nullptr) {
-        const SDL_Rect lSeen = Uncovered(lWhole);
-        if (lSeen.w <= 0 || lSeen.h <= 0) {
-          lDrawing.mHidden = true;
-        } else {
-          lDrawing.mQuad.mTarget = {static_cast<float>(lSeen.x), static_cast<float>(lSeen.y), static_cast<float>(lSeen.w),
-                                    static_cast<float>(lSeen.h)};
-        }
+      const std::size_t lFirst = mPieces.size();
+      Uncover(lDrawing.mBounds);
+      if (mPieces.size() == lFirst) {
+        lDrawing.mHidden = true;
+        continue;
       }
-      mCovers.push_back(lWhole);
+      // A plain colour on whole pixels can be filled in parts; a picture is drawn whole.
+      if (lDrawing.mPicture == nullptr && lDrawing.mSector == 0.0f && lDrawing.mQuad.mSquare) {
+        lDrawing.mFirstPiece = lFirst;
+        lDrawing.mPieces = mPieces.size() - lFirst;
+      } else {
+        mPieces.resize(lFirst);
+      }
+      if (Hides(lDrawing)) mCovers.push_back(lDrawing.mBounds);
     }
   }
 
   void Emit(const Drawing& aDrawing) {
     if (aDrawing.mSector > 0.0f) {
       EmitSector(aDrawing);
+    } else if (aDrawing.mPieces > 0) {
+      Drawing lPiece = aDrawing;
+      for (std::size_t lIndex = 0; lIndex < aDrawing.mPieces; ++lIndex) {
+        const SDL_Rect& lRect = mPieces[aDrawing.mFirstPiece + lIndex];
+        lPiece.mQuad.mTarget = {static_cast<float>(lRect.x), static_cast<float>(lRect.y), static_cast<float>(lRect.w), static_cast<float>(lRect.h)};
+        EmitQuad(lPiece);
+      }
     } else {
       EmitQuad(aDrawing);
     }
@@ -815,29 +846,29 @@ struct CanvasRenderer::State {
 
   // The clockwise sector from the top of aLocal that aFill (0..1) covers, as a fan from the centre.
   void EmitSector(const Drawing& aDrawing) {
-    const Placement& aPlace = aDrawing.mPlace;
-    const Rect& aLocal = aDrawing.mLocal;
-    const AtlasPlace* aPicture = aDrawing.mPicture;
-    const SDL_Color aColor = aDrawing.mColor;
-    const SDL_BlendMode aBlend = aDrawing.mBlend;
-    const float aFill = aDrawing.mSector;
+    const Placement& lPlace = aDrawing.mPlace;
+    const Rect& lLocal = aDrawing.mLocal;
+    const AtlasPlace* lPicture = aDrawing.mPicture;
+    const SDL_Color lColor = aDrawing.mColor;
+    const SDL_BlendMode lBlend = aDrawing.mBlend;
+    const float lFill = aDrawing.mSector;
     constexpr float kTurn = 6.28318530718f;
-    const Vector2 lCentre = aLocal.Center();
-    const float lEnd = aFill * kTurn;
+    const Vector2 lCentre = lLocal.Center();
+    const float lEnd = lFill * kTurn;
     auto lAngleOf = [&](Vector2 aPoint) {
       float lAngle = std::atan2(aPoint.x - lCentre.x, aPoint.y - lCentre.y);
       return lAngle < 0.0f ? lAngle + kTurn : lAngle;
     };
-    std::vector<Vector2> lOutline{lCentre, {lCentre.x, aLocal.YMax()}};
-    const Vector2 lCorners[4] = {{aLocal.XMax(), aLocal.YMax()}, {aLocal.XMax(), aLocal.YMin()},
-                                 {aLocal.XMin(), aLocal.YMin()}, {aLocal.XMin(), aLocal.YMax()}};
+    std::vector<Vector2> lOutline{lCentre, {lCentre.x, lLocal.YMax()}};
+    const Vector2 lCorners[4] = {{lLocal.XMax(), lLocal.YMax()}, {lLocal.XMax(), lLocal.YMin()},
+                                 {lLocal.XMin(), lLocal.YMin()}, {lLocal.XMin(), lLocal.YMax()}};
     for (const Vector2& lCorner : lCorners) {
       if (lAngleOf(lCorner) < lEnd) lOutline.push_back(lCorner);
     }
     // Where the sector's last edge meets the rectangle's border.
     const Vector2 lDirection{std::sin(lEnd), std::cos(lEnd)};
-    const float lHalfWidth = aLocal.Width() * 0.5f;
-    const float lHalfHeight = aLocal.Height() * 0.5f;
+    const float lHalfWidth = lLocal.Width() * 0.5f;
+    const float lHalfHeight = lLocal.Height() * 0.5f;
     const float lReachX = std::abs(lDirection.x) > 1e-6f ? lHalfWidth / std::abs(lDirection.x) : 1e30f;
     const float lReachY = std::abs(lDirection.y) > 1e-6f ? lHalfHeight / std::abs(lDirection.y) : 1e30f;
     lOutline.push_back(lCentre + lDirection * std::min(lReachX, lReachY));
@@ -845,19 +876,19 @@ struct CanvasRenderer::State {
     std::vector<SDL_Vertex> lVertices;
     lVertices.reserve(lOutline.size());
     for (const Vector2& lPoint : lOutline) {
-      const float lU = aLocal.Width() > 0.0f ? (lPoint.x - aLocal.XMin()) / aLocal.Width() : 0.0f;
-      const float lV = aLocal.Height() > 0.0f ? 1.0f - (lPoint.y - aLocal.YMin()) / aLocal.Height() : 0.0f;
-      lVertices.push_back({aPlace(lPoint), aColor, aPicture != nullptr ? aPicture->Uv(lU, lV) : SDL_FPoint{lU, lV}});
+      const float lU = lLocal.Width() > 0.0f ? (lPoint.x - lLocal.XMin()) / lLocal.Width() : 0.0f;
+      const float lV = lLocal.Height() > 0.0f ? 1.0f - (lPoint.y - lLocal.YMin()) / lLocal.Height() : 0.0f;
+      lVertices.push_back({lPlace(lPoint), lColor, lPicture != nullptr ? lPicture->Uv(lU, lV) : SDL_FPoint{lU, lV}});
     }
     std::vector<int> lIndices;
     for (std::size_t lIndex = 1; lIndex + 1 < lVertices.size(); ++lIndex) {
       lIndices.insert(lIndices.end(), {0, static_cast<int>(lIndex), static_cast<int>(lIndex + 1)});
     }
-    SDL_Texture* lTexture = aPicture != nullptr ? aPicture->mTexture : nullptr;
+    SDL_Texture* lTexture = lPicture != nullptr ? lPicture->mTexture : nullptr;
     if (mBatch) {
-      mBatch->Add(lTexture, aBlend, lVertices, lIndices);
+      mBatch->Add(lTexture, lBlend, lVertices, lIndices);
     } else if (!lIndices.empty()) {
-      if (lTexture != nullptr) SDL_SetTextureBlendMode(lTexture, aBlend);
+      if (lTexture != nullptr) SDL_SetTextureBlendMode(lTexture, lBlend);
       SDL_RenderGeometry(mRenderer, lTexture, lVertices.data(), static_cast<int>(lVertices.size()), lIndices.data(),
                          static_cast<int>(lIndices.size()));
     }
@@ -870,7 +901,7 @@ struct CanvasRenderer::State {
 
   // Everything the draw functions below read, so that an unchanged signature means an unchanged
   // picture.
-  std::uint64_t SignatureOf(const Color& aClear) const {
+  std::uint64_t SignatureOf(const Color& aClear) {
     Signature lSignature;
     int lWidth = 0;
     int lHeight = 0;
@@ -878,14 +909,19 @@ struct CanvasRenderer::State {
     lSignature.Add(lWidth);
     lSignature.Add(lHeight);
     lSignature.Add(aClear);
-    for (const Graphic* lGraphic : mGraphics) {
+    mReads.assign(mGraphics.size(), Read{});
+    for (std::size_t lIndex = 0; lIndex < mGraphics.size(); ++lIndex) {
+      const Graphic* lGraphic = mGraphics[lIndex];
+      Read& lRead = mReads[lIndex];
       lSignature.Add(lGraphic);
       const RectTransform* lRect = lGraphic->GetRectTransform();
       if (lRect == nullptr) continue;
-      lSignature.Add(lGraphic->EffectiveColor());
+      lRead.mColor = lGraphic->EffectiveColor();
+      lSignature.Add(lRead.mColor);
       lSignature.Add(lRect->LocalToWorld());
       lSignature.Add(lRect->GetRect());
       if (const auto* lImage = dynamic_cast<const Image*>(lGraphic)) {
+        lRead.mImage = lImage;
         lSignature.Add(lImage->FillAmount());
         lSignature.Add(lImage->mFillDirection);
         lSignature.Add(lImage->mPreserveAspect);
@@ -893,6 +929,7 @@ struct CanvasRenderer::State {
         lSignature.Add(lImage->mSprite.get());
         lSignature.Add(lImage->IsGreyed());
         const auto* lPlayer = lImage->GetObject().GetComponent<VideoPlayer>();
+        lRead.mPlayer = lPlayer;
         if (lPlayer != nullptr && lPlayer->TargetTexture()) {
           const RenderTexture& lTexture = *lPlayer->TargetTexture();
           lSignature.Add(&lTexture);
@@ -900,6 +937,7 @@ struct CanvasRenderer::State {
           lSignature.Add(lTexture.Serial());
         }
       } else if (const auto* lText = dynamic_cast<const Text*>(lGraphic)) {
+        lRead.mText = lText;
         lSignature.AddText(lText->mText);
         lSignature.Add(lText->mFontSize);
         lSignature.Add(lText->mAlignment);
@@ -918,28 +956,31 @@ struct CanvasRenderer::State {
     SDL_GetRendererOutputSize(mRenderer, &lWidth, &lHeight);
     mWidth = static_cast<float>(lWidth);
     mHeight = static_cast<float>(lHeight);
-    const SDL_Color lClear = ToSdl(aClear);
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(mRenderer, lClear.r, lClear.g, lClear.b, lClear.a);
-    SDL_RenderClear(mRenderer);
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     // What an opaque fill of the whole target covers is never seen (screens stacked on one another).
     std::size_t lFirst = mGraphics.size();
-    while (lFirst > 0 && !CoversTarget(*mGraphics[lFirst - 1])) --lFirst;
+    while (lFirst > 0 && !CoversTarget(mReads[lFirst - 1])) --lFirst;
     lFirst = lFirst > 0 ? lFirst - 1 : 0;
     mDrawings.clear();
     for (std::size_t lIndex = lFirst; lIndex < mGraphics.size(); ++lIndex) {
-      const Graphic* lGraphic = mGraphics[lIndex];
+      const Read& lRead = mReads[lIndex];
       Drawing lDrawing;
       bool lShows = false;
-      if (const auto* lImage = dynamic_cast<const Image*>(lGraphic)) {
-        lShows = PrepareImage(*lImage, lDrawing);
-      } else if (const auto* lText = dynamic_cast<const Text*>(lGraphic)) {
-        lShows = PrepareText(*lText, lDrawing);
+      if (lRead.mImage != nullptr) {
+        lShows = PrepareImage(lRead, lDrawing);
+      } else if (lRead.mText != nullptr) {
+        lShows = PrepareText(lRead, lDrawing);
       }
       if (lShows) mDrawings.push_back(lDrawing);
     }
     HideCovered();
+    // A target that an opaque quad replaces whole needs no clearing first.
+    if (!Covered(SDL_Rect{0, 0, lWidth, lHeight})) {
+      const SDL_Color lClear = ToSdl(aClear);
+      SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(mRenderer, lClear.r, lClear.g, lClear.b, lClear.a);
+      SDL_RenderClear(mRenderer);
+    }
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     for (const Drawing& lDrawing : mDrawings) {
       if (lDrawing.mHidden) continue;
       Emit(lDrawing);
@@ -950,11 +991,11 @@ struct CanvasRenderer::State {
   }
 
   // An image drawn as one opaque colour over every pixel of the target.
-  bool CoversTarget(const Graphic& aGraphic) const {
-    const auto* lImage = dynamic_cast<const Image*>(&aGraphic);
+  bool CoversTarget(const Read& aRead) const {
+    const Image* lImage = aRead.mImage;
     const RectTransform* lRect = lImage != nullptr ? lImage->GetRectTransform() : nullptr;
-    if (lRect == nullptr || lImage->mSprite || lImage->FillAmount() < 1.0f || Channel(lImage->EffectiveColor().a) != 255) return false;
-    const auto* lPlayer = lImage->GetObject().GetComponent<VideoPlayer>();
+    if (lRect == nullptr || lImage->mSprite || lImage->FillAmount() < 1.0f || Channel(aRead.mColor.a) != 255) return false;
+    const VideoPlayer* lPlayer = aRead.mPlayer;
     if (lPlayer != nullptr && lPlayer->TargetTexture() && lPlayer->TargetTexture()->HasContents()) return false;
     const Rect lLocal = lImage->DrawnRect();
     if (lLocal.Width() == 0.0f || lLocal.Height() == 0.0f) return false;
@@ -963,26 +1004,27 @@ struct CanvasRenderer::State {
            lQuad.mTarget.y + lQuad.mTarget.h >= mHeight;
   }
 
-  bool PrepareImage(const Image& aImage, Drawing& aDrawing) {
-    const RectTransform* lRect = aImage.GetRectTransform();
+  bool PrepareImage(const Read& aRead, Drawing& aDrawing) {
+    const Image& lImage = *aRead.mImage;
+    const RectTransform* lRect = lImage.GetRectTransform();
     if (lRect == nullptr) return false;
-    const Color lColor = aImage.EffectiveColor();
-    const float lFill = aImage.FillAmount();
+    const Color lColor = aRead.mColor;
+    const float lFill = lImage.FillAmount();
     if (lColor.a <= 0.0f || lFill <= 0.0f) return false;
     const AtlasPlace* lPicture = nullptr;
     SDL_BlendMode lBlend = SDL_BLENDMODE_BLEND;
-    const auto* lPlayer = aImage.GetObject().GetComponent<VideoPlayer>();
+    const VideoPlayer* lPlayer = aRead.mPlayer;
     if (lPlayer != nullptr && lPlayer->TargetTexture() && lPlayer->TargetTexture()->HasContents()) {
       lPicture = VideoTexture(lPlayer->TargetTexture());
       // A video's pictures are opaque: blending them only costs (much, with the software renderer).
       if (lColor.a >= 1.0f) lBlend = SDL_BLENDMODE_NONE;
-    } else if (aImage.mSprite) {
+    } else if (lImage.mSprite) {
       // A greyed picture needs only its greys: its colours are made when it is first shown in them.
-      if (aImage.IsGreyed()) lPicture = GreySpriteTexture(aImage.mSprite);
-      if (lPicture == nullptr) lPicture = SpriteTexture(aImage.mSprite);
+      if (lImage.IsGreyed()) lPicture = GreySpriteTexture(lImage.mSprite);
+      if (lPicture == nullptr) lPicture = SpriteTexture(lImage.mSprite);
     }
     const Placement lPlace{lRect->LocalToWorld(), mHeight};
-    const Rect lLocal = aImage.DrawnRect();
+    const Rect lLocal = lImage.DrawnRect();
     if (lLocal.Width() == 0.0f || lLocal.Height() == 0.0f) return false;
     const SDL_Color lTint = ToSdl(lColor);
     // A plain opaque colour replaces what is below it whether blended or not; unblended costs less.
@@ -991,7 +1033,7 @@ struct CanvasRenderer::State {
     aDrawing.mColor = lTint;
     aDrawing.mBlend = lBlend;
     aDrawing.mPlace = lPlace;
-    if (lFill < 1.0f && aImage.mFillDirection == FillDirection::RadialClockwise) {
+    if (lFill < 1.0f && lImage.mFillDirection == FillDirection::RadialClockwise) {
       aDrawing.mSector = lFill;
       aDrawing.mLocal = lLocal;
       aDrawing.mQuad = PlaceQuad(lPlace, lLocal, false);
@@ -1000,7 +1042,7 @@ struct CanvasRenderer::State {
       aDrawing.mBounds = BoundsOf(aDrawing.mQuad);
       return true;
     }
-    const Rect lFilled = lFill < 1.0f ? aImage.FilledRect() : lLocal;
+    const Rect lFilled = lFill < 1.0f ? lImage.FilledRect() : lLocal;
     UvRect lUv;
     if (lFill < 1.0f) {
       lUv.mU0 = (lFilled.XMin() - lLocal.XMin()) / lLocal.Width();
@@ -1013,10 +1055,11 @@ struct CanvasRenderer::State {
     return PrepareQuad(aDrawing, false);
   }
 
-  bool PrepareText(const Text& aText, Drawing& aDrawing) {
-    const RectTransform* lRect = aText.GetRectTransform();
-    if (lRect == nullptr || aText.mText.empty() || aText.mFontSize <= 0) return false;
-    const Color lColor = aText.EffectiveColor();
+  bool PrepareText(const Read& aRead, Drawing& aDrawing) {
+    const Text& lText = *aRead.mText;
+    const RectTransform* lRect = lText.GetRectTransform();
+    if (lRect == nullptr || lText.mText.empty() || lText.mFontSize <= 0) return false;
+    const Color lColor = aRead.mColor;
     if (lColor.a <= 0.0f) return false;
     const glm::mat4 lSpace = lRect->LocalToWorld();
     // Screen pixels per unit of the rectangle's space, along its own axes.
@@ -1024,13 +1067,13 @@ struct CanvasRenderer::State {
     const float lScaleY = glm::length(glm::vec3(lSpace[1]));
     if (!(lScaleX > 1e-6f) || !(lScaleY > 1e-6f)) return false;
     const Rect lLocal = lRect->GetRect();
-    int lPixels = std::clamp(static_cast<int>(std::lround(static_cast<float>(aText.mFontSize) * lScaleY)), 1, kMaxFontPixels);
+    int lPixels = std::clamp(static_cast<int>(std::lround(static_cast<float>(lText.mFontSize) * lScaleY)), 1, kMaxFontPixels);
     const int lWrap = std::max(1, static_cast<int>(std::floor(lLocal.Width() * lScaleX + 1e-3f)));
-    if (aText.mBestFit) lPixels = FittingPixels(aText.mText, lPixels, lWrap, static_cast<int>(std::floor(lLocal.Height() * lScaleY + 1e-3f)));
-    const int lAlignment = static_cast<int>(aText.mAlignment);
+    if (lText.mBestFit) lPixels = FittingPixels(lText.mText, lPixels, lWrap, static_cast<int>(std::floor(lLocal.Height() * lScaleY + 1e-3f)));
+    const int lAlignment = static_cast<int>(lText.mAlignment);
     const int lColumn = lAlignment % 3;  // left, centre, right
     const int lRow = lAlignment / 3;     // upper, middle, lower
-    const TextEntry* lEntry = TextTexture(aText.mText, lPixels, lWrap, lColumn, lColor);
+    const TextEntry* lEntry = TextTexture(lText.mText, lPixels, lWrap, lColumn, lColor);
     const AtlasPlace* lPicture = lEntry != nullptr ? mAtlas->Find(lEntry->mPicture) : nullptr;
     if (lPicture == nullptr) return false;
     const float lWidth = static_cast<float>(lEntry->mWidth) / lScaleX;
