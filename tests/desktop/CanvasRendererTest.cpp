@@ -388,8 +388,8 @@ TEST_F(CanvasRendererTest, AnUncountedWriteIsFoundAndDrawn) {
   EXPECT_TRUE(lCanvas.DrawChanges(mHarness.Engine()));
   lImage->mColor = {0.0f, 0.0f, 1.0f, 1.0f};
   int lStill = 0;
-  while (lStill < 120 && !lCanvas.DrawChanges(mHarness.Engine())) ++lStill;
-  EXPECT_LT(lStill, 60) << "found within a second of still frames";
+  while (lStill < 240 && !lCanvas.DrawChanges(mHarness.Engine())) ++lStill;
+  EXPECT_LT(lStill, 120) << "found within two seconds of still frames";
   EXPECT_TRUE(Near(At(lRenderer.Read(), 100, 50), {0, 0, 255}));
   EXPECT_TRUE(mHarness.LogHasError("CanvasRenderer.DrawChanges(): the picture changed without a counted change"));
 }

@@ -20,6 +20,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/EmojiRuns.h"
+#include "platform/desktop/FontFile.h"
 #include "platform/desktop/QuadBatch.h"
 #include "platform/desktop/TextureAtlas.h"
 #include "platform/media/RenderTexture.h"
@@ -41,7 +42,7 @@ constexpr std::size_t kMaxFits = 4096;    // sizes of best fit remembered (then 
 // A still frame trusts the count of changes; every this many still frames (every one in a debug
 // build) it also compares the picture's signature, so that a write that was not counted shows up.
 #ifdef NDEBUG
-constexpr std::int64_t kSignatureCheckEvery = 60;
+constexpr std::int64_t kSignatureCheckEvery = 120;
 #else
 constexpr std::int64_t kSignatureCheckEvery = 1;
 #endif
@@ -168,7 +169,9 @@ struct CanvasRenderer::State {
   };
 
   SDL_Renderer* mRenderer = nullptr;
-  std::filesystem::path mFontFile;
+  // Every size of a font is opened from its one mapping (the fonts are closed before these go).
+  std::unique_ptr<FontFile> mFontFile;
+  FontFile mEmojiFontFile{CanvasRenderer::kEmojiFont};
   bool mTtf = false;
   bool mFontFailed = false;
   std::map<int, TTF_Font*> mFonts;
@@ -214,10 +217,11 @@ struct CanvasRenderer::State {
   TTF_Font* Font(int aPixels) {
     if (auto lIt = mFonts.find(aPixels); lIt != mFonts.end()) return lIt->second;
     if (mFontFailed) return nullptr;
-    TTF_Font* lFont = TTF_OpenFont(mFontFile.string().c_str(), aPixels);
+    std::string lError;
+    TTF_Font* lFont = mFontFile->Open(aPixels, lError);
     if (lFont == nullptr) {
       mFontFailed = true;
-      Log::Error("CanvasRenderer.Draw(): cannot open the font " + mFontFile.string() + ": " + TTF_GetError());
+      Log::Error("CanvasRenderer.Draw(): cannot open the font " + mFontFile->Path().string() + ": " + lError);
       return nullptr;
     }
     mFonts[aPixels] = lFont;
@@ -227,10 +231,11 @@ struct CanvasRenderer::State {
   // The colour emoji font has one bitmap size; its glyphs are drawn at that size and scaled.
   TTF_Font* EmojiFont() {
     if (mEmojiFont != nullptr || mEmojiFontFailed) return mEmojiFont;
-    mEmojiFont = TTF_OpenFont(CanvasRenderer::kEmojiFont, kEmojiFontPixels);
+    std::string lError;
+    mEmojiFont = mEmojiFontFile.Open(kEmojiFontPixels, lError);
     if (mEmojiFont == nullptr) {
       mEmojiFontFailed = true;
-      Log::Error(std::string("CanvasRenderer.Draw(): cannot open the emoji font ") + CanvasRenderer::kEmojiFont + ": " + TTF_GetError());
+      Log::Error(std::string("CanvasRenderer.Draw(): cannot open the emoji font ") + CanvasRenderer::kEmojiFont + ": " + lError);
     }
     return mEmojiFont;
   }
@@ -1014,10 +1019,9 @@ struct CanvasRenderer::State {
       // A video's pictures are opaque: blending them only costs (much, with the software renderer).
       if (lColor.a >= 1.0f) lBlend = SDL_BLENDMODE_NONE;
     } else if (lImage.mSprite) {
-      lPicture = SpriteTexture(lImage.mSprite);
-      if (lPicture != nullptr && lImage.IsGreyed()) {
-        if (const AtlasPlace* lGrey = GreySpriteTexture(lImage.mSprite)) lPicture = lGrey;
-      }
+      // A greyed picture needs only its greys: its colours are made when it is first shown in them.
+      if (lImage.IsGreyed()) lPicture = GreySpriteTexture(lImage.mSprite);
+      if (lPicture == nullptr) lPicture = SpriteTexture(lImage.mSprite);
     }
     const Placement lPlace{lRect->LocalToWorld(), mHeight};
     const Rect lLocal = lImage.DrawnRect();
@@ -1087,7 +1091,7 @@ struct CanvasRenderer::State {
 
 CanvasRenderer::CanvasRenderer(SDL_Renderer* aRenderer, std::filesystem::path aFontFile) : mState(std::make_unique<State>()) {
   mState->mRenderer = aRenderer;
-  mState->mFontFile = std::move(aFontFile);
+  mState->mFontFile = std::make_unique<FontFile>(std::move(aFontFile));
   mState->mAtlas = std::make_unique<TextureAtlas>(aRenderer, kAtlasPage, kAtlasMaxPage);
   SDL_RendererInfo lInfo{};
   if (SDL_GetRendererInfo(aRenderer, &lInfo) == 0 && (lInfo.flags & SDL_RENDERER_SOFTWARE) == 0) {
