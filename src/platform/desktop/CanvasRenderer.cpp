@@ -1121,6 +1121,17 @@ std::size_t CanvasRenderer::DrawnCount() const { return mState->mDrawn; }
 
 std::size_t CanvasRenderer::GeometryCalls() const { return mState->mBatch ? mState->mBatch->Calls() : 0; }
 
+void CanvasRenderer::ForgetTextures() {
+  State& lState = *mState;
+  if (lState.mBatch) lState.mBatch->Flush();
+  lState.mSprites.clear();
+  lState.mGreySprites.clear();
+  lState.mTexts.clear();
+  for (auto& [lKey, lEntry] : lState.mVideos) SDL_DestroyTexture(lEntry.mPlace.mTexture);
+  lState.mVideos.clear();
+  lState.mAtlas = std::make_unique<TextureAtlas>(lState.mRenderer, kAtlasPage, kAtlasMaxPage);
+}
+
 std::size_t CanvasRenderer::TextureCount() const { return mState->mAtlas->TextureCount() + mState->mVideos.size(); }
 
 SDL_Surface* CanvasRenderer::EmojiPicture(const std::string& aEmoji, int aSize) {

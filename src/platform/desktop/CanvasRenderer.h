@@ -55,6 +55,10 @@ public:
   std::size_t GeometryCalls() const;
   // The textures the renderer holds for pictures, texts and videos.
   std::size_t TextureCount() const;
+  // Drops every texture it made (pictures, texts, videos), to be made again as they are drawn: what
+  // a renderer that reset its targets or its device holds in them is gone (the shared textures are
+  // drawn into when they grow, which makes them targets).
+  void ForgetTextures();
 
   // aEmoji from the picture font on a new aSize × aSize surface (in proportion, centred), which the
   // caller frees; null when it cannot be drawn (logged).
