@@ -29,7 +29,9 @@ class Engine;
 //
 // Pictures and drawn texts are kept on a few shared textures (TextureAtlas.h), a text until it has
 // not been shown for 300 draws; on a GPU renderer the quads that follow one another on the same
-// texture with the same blending go out as one geometry call (QuadBatch.h).
+// texture with the same blending go out as one geometry call (QuadBatch.h). What cannot show is
+// not drawn: a graphic outside the target or wholly under opaque quads drawn after it, and the
+// parts of a plain colour that they cover; the picture is the same, with fewer pixels filled.
 class CanvasRenderer {
 public:
   static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
