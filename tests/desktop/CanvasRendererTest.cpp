@@ -221,6 +221,11 @@ TEST_F(CanvasRendererTest, WhatCannotShowIsNotDrawn) {
        {{{82, 50}, kRed}, {{100, 50}, kBlue}, {{78, 50}, kGrey}}},
       {"a fill half under a later tile and a tile under both", lTile("-20", R"("#00ff00")") + ", " + lAt("-30") + ", " + lTile("20", R"("#0000ff")"),
        4, {{{60, 25}, {0, 255, 0}}, {{88, 75}, {0, 255, 0}}, {{60, 50}, kRed}, {{100, 50}, kBlue}, {{100, 78}, kBlue}, {{48, 50}, kGrey}}},
+      {"under two later tiles together", lAt("0") + ", " + lTile("-25", R"("#0000ff")") + ", " + lTile("25", R"("#0000ff")"), 3,
+       {{{100, 50}, kBlue}, {{82, 32}, kBlue}, {{118, 68}, kBlue}}},
+      {"a colour over the whole target with a later tile in its middle", lCovered(R"("#00ff00")") + ", " + lTile("0", R"("#0000ff")"), 2,
+       {{{100, 50}, kBlue}, {{10, 10}, {0, 255, 0}}, {{65, 50}, {0, 255, 0}}, {{135, 50}, {0, 255, 0}}, {{100, 85}, {0, 255, 0}},
+        {{100, 15}, {0, 255, 0}}, {{71, 21}, kBlue}, {{129, 79}, kBlue}}},
       {"under a later see-through tile", lAt("0") + ", " + lTile("0", "[0, 0, 1, 0.5]"), 3, {{{100, 50}, {128, 0, 128}}, {{75, 50}, {64, 64, 191}}}},
       {"under a later turned tile", lAt("0") + ", " + lTile("0", R"("#0000ff")", R"(, "mLocalRotation": [0, 0, 45])"), 3, {{{100, 50}, kBlue}}},
   };
@@ -383,8 +388,8 @@ TEST_F(CanvasRendererTest, AnUncountedWriteIsFoundAndDrawn) {
   EXPECT_TRUE(lCanvas.DrawChanges(mHarness.Engine()));
   lImage->mColor = {0.0f, 0.0f, 1.0f, 1.0f};
   int lStill = 0;
-  while (lStill < 120 && !lCanvas.DrawChanges(mHarness.Engine())) ++lStill;
-  EXPECT_LT(lStill, 60) << "found within a second of still frames";
+  while (lStill < 240 && !lCanvas.DrawChanges(mHarness.Engine())) ++lStill;
+  EXPECT_LT(lStill, 120) << "found within two seconds of still frames";
   EXPECT_TRUE(Near(At(lRenderer.Read(), 100, 50), {0, 0, 255}));
   EXPECT_TRUE(mHarness.LogHasError("CanvasRenderer.DrawChanges(): the picture changed without a counted change"));
 }
@@ -572,6 +577,12 @@ TEST_F(CanvasRendererTest, PicturesAndTextsShareATextureThatIsFreedOnceTheyAreGo
   EXPECT_EQ(lRenderer.Renderer()->DrawnCount(), 5u);
   EXPECT_EQ(lRenderer.Renderer()->TextureCount(), 2u) << "one page, and the text larger than a page on its own";
   EXPECT_TRUE(IsGold(At(lRenderer.Read(), 100, 50))) << "the coin drawn from its place on the page: " << Name(At(lRenderer.Read(), 100, 50));
+  // A renderer that lost its textures' contents: they are made again as they are drawn.
+  lRenderer.Renderer()->ForgetTextures();
+  EXPECT_EQ(lRenderer.Renderer()->TextureCount(), 0u);
+  lRenderer.Draw(mHarness.Engine());
+  EXPECT_EQ(lRenderer.Renderer()->TextureCount(), 2u);
+  EXPECT_TRUE(IsGold(At(lRenderer.Read(), 100, 50))) << "drawn again: " << Name(At(lRenderer.Read(), 100, 50));
   mHarness.Engine().ClearScene();
   Load("");
   for (int lDraw = 0; lDraw < 302; ++lDraw) lRenderer.Draw(mHarness.Engine());

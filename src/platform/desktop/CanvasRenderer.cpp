@@ -20,6 +20,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/EmojiRuns.h"
+#include "platform/desktop/FontFile.h"
 #include "platform/desktop/QuadBatch.h"
 #include "platform/desktop/TextureAtlas.h"
 #include "platform/media/RenderTexture.h"
@@ -41,7 +42,7 @@ constexpr std::size_t kMaxFits = 4096;    // sizes of best fit remembered (then 
 // A still frame trusts the count of changes; every this many still frames (every one in a debug
 // build) it also compares the picture's signature, so that a write that was not counted shows up.
 #ifdef NDEBUG
-constexpr std::int64_t kSignatureCheckEvery = 60;
+constexpr std::int64_t kSignatureCheckEvery = 120;
 #else
 constexpr std::int64_t kSignatureCheckEvery = 1;
 #endif
@@ -168,7 +169,9 @@ struct CanvasRenderer::State {
   };
 
   SDL_Renderer* mRenderer = nullptr;
-  std::filesystem::path mFontFile;
+  // Every size of a font is opened from its one mapping (the fonts are closed before these go).
+  std::unique_ptr<FontFile> mFontFile;
+  FontFile mEmojiFontFile{CanvasRenderer::kEmojiFont};
   bool mTtf = false;
   bool mFontFailed = false;
   std::map<int, TTF_Font*> mFonts;
@@ -214,10 +217,11 @@ struct CanvasRenderer::State {
   TTF_Font* Font(int aPixels) {
     if (auto lIt = mFonts.find(aPixels); lIt != mFonts.end()) return lIt->second;
     if (mFontFailed) return nullptr;
-    TTF_Font* lFont = TTF_OpenFont(mFontFile.string().c_str(), aPixels);
+    std::string lError;
+    TTF_Font* lFont = mFontFile->Open(aPixels, lError);
     if (lFont == nullptr) {
       mFontFailed = true;
-      Log::Error("CanvasRenderer.Draw(): cannot open the font " + mFontFile.string() + ": " + TTF_GetError());
+      Log::Error("CanvasRenderer.Draw(): cannot open the font " + mFontFile->Path().string() + ": " + lError);
       return nullptr;
     }
     mFonts[aPixels] = lFont;
@@ -227,10 +231,11 @@ struct CanvasRenderer::State {
   // The colour emoji font has one bitmap size; its glyphs are drawn at that size and scaled.
   TTF_Font* EmojiFont() {
     if (mEmojiFont != nullptr || mEmojiFontFailed) return mEmojiFont;
-    mEmojiFont = TTF_OpenFont(CanvasRenderer::kEmojiFont, kEmojiFontPixels);
+    std::string lError;
+    mEmojiFont = mEmojiFontFile.Open(kEmojiFontPixels, lError);
     if (mEmojiFont == nullptr) {
       mEmojiFontFailed = true;
-      Log::Error(std::string("CanvasRenderer.Draw(): cannot open the emoji font ") + CanvasRenderer::kEmojiFont + ": " + TTF_GetError());
+      Log::Error(std::string("CanvasRenderer.Draw(): cannot open the emoji font ") + CanvasRenderer::kEmojiFont + ": " + lError);
     }
     return mEmojiFont;
   }
@@ -635,9 +640,12 @@ struct CanvasRenderer::State {
     SDL_Rect mSource{};
     SDL_Rect mBounds{};  // the target's pixels it may touch
     bool mHidden = false;
+    std::size_t mFirstPiece = 0, mPieces = 0;  // a plain colour filled in parts: mPieces of them in mPieces
   };
   std::vector<Drawing> mDrawings;  // this draw's, in draw order
   std::vector<SDL_Rect> mCovers;   // the opaque quads drawn after the one looked at
+  std::vector<SDL_Rect> mPieces;   // the parts of plain colours that show
+  std::vector<SDL_Rect> mCut;
 
   // Where a quad lands and what it shows; false when it lies outside the target (nothing to draw).
   bool PrepareQuad(Drawing& aDrawing, bool aKeepSize) {
@@ -699,60 +707,80 @@ struct CanvasRenderer::State {
     return false;
   }
 
-  // aRect less what a cover hides across its whole height (or width) from one of its sides.
-  SDL_Rect Uncovered(SDL_Rect aRect) const {
-    for (auto lIt = mCovers.rbegin(); lIt != mCovers.rend() && aRect.w > 0 && aRect.h > 0; ++lIt) {
-      const SDL_Rect& lCover = *lIt;
-      const int lRight = aRect.x + aRect.w;
-      const int lBottom = aRect.y + aRect.h;
-      if (lCover.y <= aRect.y && lCover.y + lCover.h >= lBottom) {
-        if (lCover.x <= aRect.x && lCover.x + lCover.w > aRect.x) {
-          aRect.x = std::min(lRight, lCover.x + lCover.w);
-          aRect.w = lRight - aRect.x;
-        } else if (lCover.x < lRight && lCover.x + lCover.w >= lRight) {
-          aRect.w = std::max(aRect.x, lCover.x) - aRect.x;
+  // The parts of aRect that none of the nearest covers hides, appended to mPieces. At most about
+  // kMaxPieces: where more would be needed, the parts found so far stay, which hold what shows (the
+  // rest is drawn over later). Only the nearest covers are looked at, which bounds the cost: in a
+  // pile, what hides a graphic is mostly what was drawn just after it.
+  void Uncover(const SDL_Rect& aRect) {
+    constexpr std::size_t kMaxPieces = 8;
+    constexpr std::size_t kNearCovers = 32;
+    const std::size_t lFirst = mPieces.size();
+    mPieces.push_back(aRect);
+    const std::size_t lCovers = std::min(mCovers.size(), kNearCovers);
+    for (std::size_t lIndex = 0; lIndex < lCovers && mPieces.size() > lFirst; ++lIndex) {
+      const SDL_Rect& lCover = mCovers[mCovers.size() - 1 - lIndex];
+      mCut.clear();
+      bool lTouched = false;
+      for (std::size_t lPiece = lFirst; lPiece < mPieces.size(); ++lPiece) {
+        const SDL_Rect lRect = mPieces[lPiece];
+        const int lTop = std::max(lRect.y, lCover.y), lBottom = std::min(lRect.y + lRect.h, lCover.y + lCover.h);
+        const int lLeft = std::max(lRect.x, lCover.x), lRight = std::min(lRect.x + lRect.w, lCover.x + lCover.w);
+        if (lTop >= lBottom || lLeft >= lRight) {
+          mCut.push_back(lRect);
+          continue;
         }
-      } else if (lCover.x <= aRect.x && lCover.x + lCover.w >= lRight) {
-        if (lCover.y <= aRect.y && lCover.y + lCover.h > aRect.y) {
-          aRect.y = std::min(lBottom, lCover.y + lCover.h);
-          aRect.h = lBottom - aRect.y;
-        } else if (lCover.y < lBottom && lCover.y + lCover.h >= lBottom) {
-          aRect.h = std::max(aRect.y, lCover.y) - aRect.y;
-        }
+        lTouched = true;
+        if (lRect.y < lTop) mCut.push_back({lRect.x, lRect.y, lRect.w, lTop - lRect.y});
+        if (lBottom < lRect.y + lRect.h) mCut.push_back({lRect.x, lBottom, lRect.w, lRect.y + lRect.h - lBottom});
+        if (lRect.x < lLeft) mCut.push_back({lRect.x, lTop, lLeft - lRect.x, lBottom - lTop});
+        if (lRight < lRect.x + lRect.w) mCut.push_back({lRight, lTop, lRect.x + lRect.w - lRight, lBottom - lTop});
       }
+      if (!lTouched) continue;
+      if (mCut.size() > kMaxPieces) break;
+      mPieces.resize(lFirst);
+      mPieces.insert(mPieces.end(), mCut.begin(), mCut.end());
     }
-    return aRect;
   }
 
-  // Leaves out what lies wholly under an opaque quad drawn later, and fills of a plain opaque colour
-  // only where no later one covers them (back to front): those pixels would be drawn over whole, so
-  // the picture stays the same and the pixels filled are fewer.
+  // Back to front: what lies wholly under the opaque quads drawn after it is left out, and a plain
+  // colour is filled only in the parts that none of them covers. Those pixels would be drawn over
+  // whole, so the picture stays the same and fewer pixels are filled.
   void HideCovered() {
     mCovers.clear();
+    mPieces.clear();
     for (auto lIt = mDrawings.rbegin(); lIt != mDrawings.rend(); ++lIt) {
       Drawing& lDrawing = *lIt;
       if (Covered(lDrawing.mBounds)) {
         lDrawing.mHidden = true;
         continue;
       }
-      if (!Hides(lDrawing)) continue;
-      const SDL_Rect lWhole = lDrawing.mBounds;
-      if (lDrawing.mPicture == nullptr) {
-        const SDL_Rect lSeen = Uncovered(lWhole);
-        if (lSeen.w <= 0 || lSeen.h <= 0) {
-          lDrawing.mHidden = true;
-        } else {
-          lDrawing.mQuad.mTarget = {static_cast<float>(lSeen.x), static_cast<float>(lSeen.y), static_cast<float>(lSeen.w),
-                                    static_cast<float>(lSeen.h)};
-        }
+      const std::size_t lFirst = mPieces.size();
+      Uncover(lDrawing.mBounds);
+      if (mPieces.size() == lFirst) {
+        lDrawing.mHidden = true;
+        continue;
       }
-      mCovers.push_back(lWhole);
+      // A plain colour on whole pixels can be filled in parts; a picture is drawn whole.
+      if (lDrawing.mPicture == nullptr && lDrawing.mSector == 0.0f && lDrawing.mQuad.mSquare) {
+        lDrawing.mFirstPiece = lFirst;
+        lDrawing.mPieces = mPieces.size() - lFirst;
+      } else {
+        mPieces.resize(lFirst);
+      }
+      if (Hides(lDrawing)) mCovers.push_back(lDrawing.mBounds);
     }
   }
 
   void Emit(const Drawing& aDrawing) {
     if (aDrawing.mSector > 0.0f) {
       EmitSector(aDrawing);
+    } else if (aDrawing.mPieces > 0) {
+      Drawing lPiece = aDrawing;
+      for (std::size_t lIndex = 0; lIndex < aDrawing.mPieces; ++lIndex) {
+        const SDL_Rect& lRect = mPieces[aDrawing.mFirstPiece + lIndex];
+        lPiece.mQuad.mTarget = {static_cast<float>(lRect.x), static_cast<float>(lRect.y), static_cast<float>(lRect.w), static_cast<float>(lRect.h)};
+        EmitQuad(lPiece);
+      }
     } else {
       EmitQuad(aDrawing);
     }
@@ -928,11 +956,6 @@ struct CanvasRenderer::State {
     SDL_GetRendererOutputSize(mRenderer, &lWidth, &lHeight);
     mWidth = static_cast<float>(lWidth);
     mHeight = static_cast<float>(lHeight);
-    const SDL_Color lClear = ToSdl(aClear);
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(mRenderer, lClear.r, lClear.g, lClear.b, lClear.a);
-    SDL_RenderClear(mRenderer);
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     // What an opaque fill of the whole target covers is never seen (screens stacked on one another).
     std::size_t lFirst = mGraphics.size();
     while (lFirst > 0 && !CoversTarget(mReads[lFirst - 1])) --lFirst;
@@ -950,6 +973,14 @@ struct CanvasRenderer::State {
       if (lShows) mDrawings.push_back(lDrawing);
     }
     HideCovered();
+    // A target that an opaque quad replaces whole needs no clearing first.
+    if (!Covered(SDL_Rect{0, 0, lWidth, lHeight})) {
+      const SDL_Color lClear = ToSdl(aClear);
+      SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(mRenderer, lClear.r, lClear.g, lClear.b, lClear.a);
+      SDL_RenderClear(mRenderer);
+    }
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     for (const Drawing& lDrawing : mDrawings) {
       if (lDrawing.mHidden) continue;
       Emit(lDrawing);
@@ -988,10 +1019,9 @@ struct CanvasRenderer::State {
       // A video's pictures are opaque: blending them only costs (much, with the software renderer).
       if (lColor.a >= 1.0f) lBlend = SDL_BLENDMODE_NONE;
     } else if (lImage.mSprite) {
-      lPicture = SpriteTexture(lImage.mSprite);
-      if (lPicture != nullptr && lImage.IsGreyed()) {
-        if (const AtlasPlace* lGrey = GreySpriteTexture(lImage.mSprite)) lPicture = lGrey;
-      }
+      // A greyed picture needs only its greys: its colours are made when it is first shown in them.
+      if (lImage.IsGreyed()) lPicture = GreySpriteTexture(lImage.mSprite);
+      if (lPicture == nullptr) lPicture = SpriteTexture(lImage.mSprite);
     }
     const Placement lPlace{lRect->LocalToWorld(), mHeight};
     const Rect lLocal = lImage.DrawnRect();
@@ -1061,7 +1091,7 @@ struct CanvasRenderer::State {
 
 CanvasRenderer::CanvasRenderer(SDL_Renderer* aRenderer, std::filesystem::path aFontFile) : mState(std::make_unique<State>()) {
   mState->mRenderer = aRenderer;
-  mState->mFontFile = std::move(aFontFile);
+  mState->mFontFile = std::make_unique<FontFile>(std::move(aFontFile));
   mState->mAtlas = std::make_unique<TextureAtlas>(aRenderer, kAtlasPage, kAtlasMaxPage);
   SDL_RendererInfo lInfo{};
   if (SDL_GetRendererInfo(aRenderer, &lInfo) == 0 && (lInfo.flags & SDL_RENDERER_SOFTWARE) == 0) {
@@ -1090,6 +1120,17 @@ CanvasRenderer::~CanvasRenderer() = default;
 std::size_t CanvasRenderer::DrawnCount() const { return mState->mDrawn; }
 
 std::size_t CanvasRenderer::GeometryCalls() const { return mState->mBatch ? mState->mBatch->Calls() : 0; }
+
+void CanvasRenderer::ForgetTextures() {
+  State& lState = *mState;
+  if (lState.mBatch) lState.mBatch->Flush();
+  lState.mSprites.clear();
+  lState.mGreySprites.clear();
+  lState.mTexts.clear();
+  for (auto& [lKey, lEntry] : lState.mVideos) SDL_DestroyTexture(lEntry.mPlace.mTexture);
+  lState.mVideos.clear();
+  lState.mAtlas = std::make_unique<TextureAtlas>(lState.mRenderer, kAtlasPage, kAtlasMaxPage);
+}
 
 std::size_t CanvasRenderer::TextureCount() const { return mState->mAtlas->TextureCount() + mState->mVideos.size(); }
 

@@ -41,6 +41,7 @@ public:
   void DeferReference(const SceneValue& aAt, std::string aPath,
                       std::function<std::string(SceneObject&, LoadContext&)> aBind) override {
     mDeferred.push_back({mFile, aAt, std::move(aPath), mObject, mComponent, mField, std::move(aBind)});
+    mDeferredFields.insert({mComponent, mField});
   }
 
   std::shared_ptr<Asset> LoadAsset(const SceneValue& aAt, const std::string& aFile, std::type_index aType) override {
@@ -282,7 +283,10 @@ private:
       }
       // A value read again (a template's field overridden) replaces the first one whole: references
       // the first one left to resolve would point into what the new value replaced.
-      std::erase_if(mDeferred, [&](const Deferred& aItem) { return aItem.mComponent == &aComponent && aItem.mField == lField; });
+      // Looked up first: a scene of many references would otherwise scan them all for every field.
+      if (mDeferredFields.erase({&aComponent, lField}) > 0) {
+        std::erase_if(mDeferred, [&](const Deferred& aItem) { return aItem.mComponent == &aComponent && aItem.mField == lField; });
+      }
       const Component* lOuterComponent = std::exchange(mComponent, &aComponent);
       const FieldInfo* lOuterField = std::exchange(mField, lField);
       lField->mRead(static_cast<Component*>(&aComponent), lValue, *this);
@@ -490,6 +494,7 @@ private:
   std::map<std::string, std::shared_ptr<SceneObject>> mBuiltTemplates;
   std::map<std::string, std::shared_ptr<Asset>> mAssets;
   std::vector<Deferred> mDeferred;
+  std::set<std::pair<const Component*, const FieldInfo*>> mDeferredFields;  // the fields mDeferred holds references of
   std::vector<SceneObject*> mRootPointers;
 };
 
