@@ -204,7 +204,7 @@ struct CanvasRenderer::State {
   std::int64_t mStillFrames = 0;
   std::unique_ptr<TextureAtlas> mAtlas;
   // Null where quads are drawn one by one: SDL's software renderer copies a square quad with its own
-  // scaling, which its triangles do not have, and a call costs it nothing.
+  // scaling, which its triangles sample differently, and a call costs it nothing.
   std::unique_ptr<QuadBatch> mBatch;
 
   ~State() {
