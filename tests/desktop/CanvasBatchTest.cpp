@@ -3,6 +3,8 @@
 // and what they show is what quads drawn one by one show.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "DesktopSupport.h"
 #include "platform/desktop/CanvasRenderer.h"
 #include "platform/desktop/DesktopBackend.h"
@@ -94,6 +96,19 @@ TEST(CanvasBatch, QuadsThatShareATextureAndBlendingAreOneGeometryCall) {
       const auto lPixel = lPicture.At(lX, lY);
       EXPECT_TRUE(IsGold(lPixel)) << lPath << ": " << int(lPixel[0]) << ", " << int(lPixel[1]) << ", " << int(lPixel[2]);
     }
+    if (lCase.mGold.empty()) continue;
+    // A renderer that reset its targets lost what the shared texture held: it is made again.
+    SDL_Event lReset{};
+    lReset.type = SDL_RENDER_TARGETS_RESET;
+    SDL_PushEvent(&lReset);
+    lBackend.RequestCapture();
+    lBackend.RunFrame();
+    EXPECT_EQ(lBackend.Renderer()->GeometryCalls(), lCase.mCalls) << "after a reset";
+    const auto* lRect = lBackend.GetEngine().FindObject(lCase.mGold.front())->GetComponent<platform::RectTransform>();
+    const auto lCorners = lRect->WorldCorners();
+    const auto lPixel = lBackend.LastCapture().At(static_cast<int>((lCorners[0].x + lCorners[2].x) * 0.5f),
+                                                  kHeight - 1 - static_cast<int>((lCorners[0].y + lCorners[2].y) * 0.5f));
+    EXPECT_TRUE(IsGold(lPixel)) << "after a reset: " << int(lPixel[0]) << ", " << int(lPixel[1]) << ", " << int(lPixel[2]);
   }
 }
 

@@ -577,6 +577,12 @@ TEST_F(CanvasRendererTest, PicturesAndTextsShareATextureThatIsFreedOnceTheyAreGo
   EXPECT_EQ(lRenderer.Renderer()->DrawnCount(), 5u);
   EXPECT_EQ(lRenderer.Renderer()->TextureCount(), 2u) << "one page, and the text larger than a page on its own";
   EXPECT_TRUE(IsGold(At(lRenderer.Read(), 100, 50))) << "the coin drawn from its place on the page: " << Name(At(lRenderer.Read(), 100, 50));
+  // A renderer that lost its textures' contents: they are made again as they are drawn.
+  lRenderer.Renderer()->ForgetTextures();
+  EXPECT_EQ(lRenderer.Renderer()->TextureCount(), 0u);
+  lRenderer.Draw(mHarness.Engine());
+  EXPECT_EQ(lRenderer.Renderer()->TextureCount(), 2u);
+  EXPECT_TRUE(IsGold(At(lRenderer.Read(), 100, 50))) << "drawn again: " << Name(At(lRenderer.Read(), 100, 50));
   mHarness.Engine().ClearScene();
   Load("");
   for (int lDraw = 0; lDraw < 302; ++lDraw) lRenderer.Draw(mHarness.Engine());

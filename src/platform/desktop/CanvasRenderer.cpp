@@ -204,7 +204,7 @@ struct CanvasRenderer::State {
   std::int64_t mStillFrames = 0;
   std::unique_ptr<TextureAtlas> mAtlas;
   // Null where quads are drawn one by one: SDL's software renderer copies a square quad with its own
-  // scaling, which its triangles do not have, and a call costs it nothing.
+  // scaling, which its triangles sample differently, and a call costs it nothing.
   std::unique_ptr<QuadBatch> mBatch;
 
   ~State() {
@@ -1120,6 +1120,17 @@ CanvasRenderer::~CanvasRenderer() = default;
 std::size_t CanvasRenderer::DrawnCount() const { return mState->mDrawn; }
 
 std::size_t CanvasRenderer::GeometryCalls() const { return mState->mBatch ? mState->mBatch->Calls() : 0; }
+
+void CanvasRenderer::ForgetTextures() {
+  State& lState = *mState;
+  if (lState.mBatch) lState.mBatch->Flush();
+  lState.mSprites.clear();
+  lState.mGreySprites.clear();
+  lState.mTexts.clear();
+  for (auto& [lKey, lEntry] : lState.mVideos) SDL_DestroyTexture(lEntry.mPlace.mTexture);
+  lState.mVideos.clear();
+  lState.mAtlas = std::make_unique<TextureAtlas>(lState.mRenderer, kAtlasPage, kAtlasMaxPage);
+}
 
 std::size_t CanvasRenderer::TextureCount() const { return mState->mAtlas->TextureCount() + mState->mVideos.size(); }
 

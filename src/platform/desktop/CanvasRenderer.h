@@ -29,7 +29,9 @@ class Engine;
 //
 // Pictures and drawn texts are kept on a few shared textures (TextureAtlas.h), a text until it has
 // not been shown for 300 draws; on a GPU renderer the quads that follow one another on the same
-// texture with the same blending go out as one geometry call (QuadBatch.h).
+// texture with the same blending go out as one geometry call (QuadBatch.h). What cannot show is
+// not drawn: a graphic outside the target or wholly under opaque quads drawn after it, and the
+// parts of a plain colour that they cover; the picture is the same, with fewer pixels filled.
 class CanvasRenderer {
 public:
   static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -55,6 +57,10 @@ public:
   std::size_t GeometryCalls() const;
   // The textures the renderer holds for pictures, texts and videos.
   std::size_t TextureCount() const;
+  // Drops every texture it made (pictures, texts, videos), to be made again as they are drawn: what
+  // a renderer that reset its targets or its device holds in them is gone (the shared textures are
+  // drawn into when they grow, which makes them targets).
+  void ForgetTextures();
 
   // aEmoji from the picture font on a new aSize × aSize surface (in proportion, centred), which the
   // caller frees; null when it cannot be drawn (logged).

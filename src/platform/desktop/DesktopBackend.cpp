@@ -218,6 +218,7 @@ void DesktopBackend::HandleEvents() {
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
+        mCanvas->ForgetTextures();
         mRedraw = true;
         break;
       case SDL_WINDOWEVENT:
