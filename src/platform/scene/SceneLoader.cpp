@@ -3,6 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/core/Component.h"
@@ -452,6 +453,9 @@ private:
       Error(aAt, "\"" + aName + "\" is an absolute path; files are named relative to the content folder " + mContentFolder.string());
       return std::nullopt;
     }
+    // A scene names the same few files many times (a click's sound on every button): each is
+    // followed to its real place once, not with a system call for every part of its path each time.
+    if (auto lKnown = mInsidePaths.find(aName); lKnown != mInsidePaths.end()) return lKnown->second;
     std::error_code lError;
     if (mRealContentFolder.empty()) mRealContentFolder = RealPath(mContentFolder, lError);
     const std::filesystem::path lPath = mContentFolder / aName;
@@ -465,6 +469,7 @@ private:
       Error(aAt, "\"" + aName + "\" leads to " + lReal.string() + ", outside the content folder " + mContentFolder.string());
       return std::nullopt;
     }
+    mInsidePaths.emplace(aName, lPath);
     return lPath;
   }
 
@@ -494,6 +499,7 @@ private:
   std::map<std::string, std::shared_ptr<SceneObject>> mBuiltTemplates;
   std::map<std::string, std::shared_ptr<Asset>> mAssets;
   std::vector<Deferred> mDeferred;
+  std::unordered_map<std::string, std::filesystem::path> mInsidePaths;  // names that ContentPath found inside
   std::set<std::pair<const Component*, const FieldInfo*>> mDeferredFields;  // the fields mDeferred holds references of
   std::vector<SceneObject*> mRootPointers;
 };
