@@ -1,6 +1,7 @@
 // Sound through SDL_mixer, on SDL's dummy driver (silent, but it plays in real time).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "DesktopSupport.h"
@@ -33,15 +34,21 @@ protected:
 };
 
 TEST_F(MixerAudioTest, FallsBackToTheDummyDriverAndSaysSoOnce) {
-  EXPECT_TRUE(mMixer->IsDummy());
-  EXPECT_EQ(mMixer->DriverName(), "dummy");
-  EXPECT_TRUE(platform::Log::ContainsInfo("MixerAudio: no sound device"));
-  platform::Log::ClearCapture();
-  mMixer.reset();
-  mMixer = std::make_unique<MixerAudio>();
-  EXPECT_TRUE(mMixer->IsOpen());
-  EXPECT_FALSE(platform::Log::ContainsInfo("MixerAudio: no sound device"));
-  EXPECT_EQ(platform::Log::Captured().size(), 0u);
+  // The fall-back is said once a process, and an earlier test of this binary may already have said
+  // it here: it is checked in a process of this test alone (the binary run again for it).
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool lFellBack = mMixer->IsDummy() && mMixer->DriverName() == "dummy" &&
+                               platform::Log::ContainsInfo("MixerAudio: no sound device");
+        platform::Log::ClearCapture();
+        mMixer.reset();
+        mMixer = std::make_unique<MixerAudio>();
+        const bool lSaidOnce = mMixer->IsOpen() && platform::Log::Captured().empty();
+        std::fprintf(stderr, "fell back and said so: %d; said nothing the second time: %d\n", lFellBack, lSaidOnce);
+        std::_Exit(lFellBack && lSaidOnce ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MixerAudioTest, OneShotsSoundTogetherAndEndByThemselves) {
