@@ -53,7 +53,8 @@ std::vector<std::string> SpeechPattern::MoneyParts(int aWhole, int aHundredths) 
   return lParts;
 }
 
-SpeechPattern::SpeechPattern(std::string aText, int aMin, int aMax) : mText(std::move(aText)), mMin(aMin), mMax(aMax) {
+SpeechPattern::SpeechPattern(std::string aText, int aMin, int aMax)
+    : mText(std::move(aText)), mMin(aMin), mMax(aMax), mLayout(Parse(mText)) {
   Registry().push_back(this);
 }
 
@@ -61,27 +62,27 @@ SpeechPattern::~SpeechPattern() { std::erase(Registry(), this); }
 
 const std::vector<const SpeechPattern*>& SpeechPattern::Declared() { return Registry(); }
 
-SpeechPattern::Layout SpeechPattern::Parse() const {
+SpeechPattern::Layout SpeechPattern::Parse(std::string_view aText) {
   static constexpr std::pair<std::string_view, Slot> kSlots[] = {{"{}", Slot::Whole}, {"{0.00}", Slot::Money}, {"{digits}", Slot::Digits}};
   Layout lLayout;
   std::size_t lStart = 0;
-  for (std::size_t lAt = mText.find('{'); lAt != std::string::npos; lAt = mText.find('{', lAt + 1)) {
-    const std::string_view lRest = std::string_view(mText).substr(lAt);
+  for (std::size_t lAt = aText.find('{'); lAt != std::string::npos; lAt = aText.find('{', lAt + 1)) {
+    const std::string_view lRest = aText.substr(lAt);
     const auto lSlot = std::find_if(std::begin(kSlots), std::end(kSlots), [lRest](const auto& aSlot) { return lRest.starts_with(aSlot.first); });
     if (lSlot == std::end(kSlots)) continue;
-    lLayout.mPieces.push_back(Trimmed(std::string_view(mText).substr(lStart, lAt - lStart)));
+    lLayout.mPieces.push_back(Trimmed(aText.substr(lStart, lAt - lStart)));
     lLayout.mSlots.push_back(lSlot->second);
     lStart = lAt + lSlot->first.size();
     lAt = lStart - 1;
   }
-  lLayout.mPieces.push_back(Trimmed(std::string_view(mText).substr(lStart)));
+  lLayout.mPieces.push_back(Trimmed(aText.substr(lStart)));
   return lLayout;
 }
 
-int SpeechPattern::SlotCount() const { return static_cast<int>(Parse().mSlots.size()); }
+int SpeechPattern::SlotCount() const { return static_cast<int>(mLayout.mSlots.size()); }
 
 std::optional<std::vector<std::string>> SpeechPattern::Match(std::string_view aText) const {
-  const Layout lLayout = Parse();
+  const Layout& lLayout = mLayout;
   std::vector<std::string> lValues;
   std::string_view lRest = aText;
   const auto lSkipSpaces = [&lRest]() {
@@ -136,7 +137,7 @@ std::optional<std::vector<std::string>> SpeechPattern::PartsOf(std::string_view 
 }
 
 std::vector<std::string> SpeechPattern::Parts(const std::vector<int>& aValues) const {
-  const Layout lLayout = Parse();
+  const Layout& lLayout = mLayout;
   if (aValues.size() != lLayout.mSlots.size()) {
     platform::Log::Error("SpeechPattern.Parts(): \"" + mText + "\" has " + std::to_string(lLayout.mSlots.size()) + " slots, given " +
                          std::to_string(aValues.size()) + " values");
@@ -156,7 +157,7 @@ std::vector<std::string> SpeechPattern::Parts(const std::vector<int>& aValues) c
 }
 
 std::vector<std::string> SpeechPattern::PartsOfWritten(const std::vector<std::string>& aValues) const {
-  const Layout lLayout = Parse();
+  const Layout& lLayout = mLayout;
   std::vector<std::string> lParts;
   const auto lOutside = [this](const std::string& aValue) {
     platform::Log::Error("SpeechPattern.Parts(): \"" + mText + "\": " + aValue + " is outside " + std::to_string(mMin) + " to " +
@@ -194,7 +195,7 @@ std::vector<std::string> SpeechPattern::PartsOfWritten(const std::vector<std::st
 }
 
 std::vector<std::string> SpeechPattern::Texts() const {
-  const Layout lLayout = Parse();
+  const Layout& lLayout = mLayout;
   std::vector<std::string> lTexts;
   for (const std::string& lPiece : lLayout.mPieces) {
     if (!lPiece.empty()) lTexts.push_back(lPiece);

@@ -76,13 +76,15 @@ private:
     std::vector<std::string> mPieces;  // the words between the slots, trimmed; one more than the slots
     std::vector<Slot> mSlots;
   };
-  Layout Parse() const;
+  // The words and slots of aText; a pattern's own are worked out once, when it is made.
+  static Layout Parse(std::string_view aText);
   // The parts for the numbers as written in the slots; empty with an error for a value out of range.
   std::vector<std::string> PartsOfWritten(const std::vector<std::string>& aValues) const;
 
   std::string mText;
   int mMin;
   int mMax;
+  Layout mLayout;
 };
 
 }  // namespace app
